@@ -1,0 +1,215 @@
+#include "InstallConfig.h"
+
+#include "Platform/Platform.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString typeName(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+[[noreturn]] void fail(const QString& key, const QString& reason) { throw InstallConfig::DecodeError(key, reason); }
+
+[[noreturn]] void wrongType(const QString& key, const QString& expected, const QJsonValue& v) {
+    fail(key, QStringLiteral("expected %1, found %2").arg(expected, typeName(v)));
+}
+
+// Reads one optional key: absent or null leaves the default in place.
+class Reader {
+public:
+    explicit Reader(const QJsonObject& o) : object_(o) {}
+
+    template <typename Apply> void read(const char* key, Apply apply) const {
+        const QString k = QString::fromLatin1(key);
+        const auto it = object_.constFind(k);
+        if (it == object_.constEnd() || it->isNull())
+            return;
+        apply(k, *it);
+    }
+
+    void integer(const char* key, int& out) const {
+        read(key, [&](const QString& k, const QJsonValue& v) {
+            const double d = v.toDouble();
+            if (!v.isDouble() || std::trunc(d) != d)
+                wrongType(k, QStringLiteral("an integer"), v);
+            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+                fail(k, QStringLiteral("the number %1 is out of range").arg(d, 0, 'g', 17));
+            out = static_cast<int>(d);
+        });
+    }
+
+    void boolean(const char* key, bool& out) const {
+        read(key, [&](const QString& k, const QJsonValue& v) {
+            if (!v.isBool())
+                wrongType(k, QStringLiteral("a boolean"), v);
+            out = v.toBool();
+        });
+    }
+
+    void string(const char* key, QString& out) const {
+        read(key, [&](const QString& k, const QJsonValue& v) {
+            if (!v.isString())
+                wrongType(k, QStringLiteral("a string"), v);
+            out = v.toString();
+        });
+    }
+
+    void optionalString(const char* key, std::optional<QString>& out) const {
+        read(key, [&](const QString& k, const QJsonValue& v) {
+            if (!v.isString())
+                wrongType(k, QStringLiteral("a string"), v);
+            out = v.toString();
+        });
+    }
+
+private:
+    const QJsonObject& object_;
+};
+
+} // namespace
+
+InstallConfig::InstallConfig(QString dir) : InstallConfig(std::move(dir), Lang::system(Platform::preferredLanguages())) {}
+
+InstallConfig::InstallConfig(QString dir_, Lang uiLang_) : dir(std::move(dir_)), uiLang(uiLang_) {}
+
+QString InstallConfig::defaultDir(const QString& home) {
+    QString base = home;
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (base == QLatin1String("/"))
+        return QStringLiteral("/orvantic");
+    return base + QStringLiteral("/orvantic");
+}
+
+InstallConfig::DecodeError::DecodeError(QString key_, QString reason_)
+    : std::runtime_error(QStringLiteral("key \"%1\": %2").arg(key_, reason_).toStdString()), key(std::move(key_)),
+      reason(std::move(reason_)) {}
+
+QString InstallConfig::DecodeError::description() const { return QString::fromStdString(what()); }
+
+InstallConfig InstallConfig::fromJson(const QJsonObject& object, const QStringList& preferredLanguages) {
+    const auto dirIt = object.constFind(QLatin1String("dir"));
+    if (dirIt == object.constEnd())
+        fail(QStringLiteral("dir"), QStringLiteral("the key is required but missing"));
+    if (!dirIt->isString())
+        wrongType(QStringLiteral("dir"), QStringLiteral("a string"), *dirIt);
+
+    InstallConfig c(dirIt->toString(), Lang::en);
+    const Reader r(object);
+    r.read("action", [&](const QString& k, const QJsonValue& v) {
+        if (!v.isString())
+            wrongType(k, QStringLiteral("a string"), v);
+        const auto a = Action::fromRawValue(v.toString());
+        if (!a)
+            fail(k, QStringLiteral("\"%1\" is not one of install, update, repair, uninstall").arg(v.toString()));
+        c.action = *a;
+    });
+    r.integer("port", c.port);
+    r.integer("grpcPort", c.grpcPort);
+    r.integer("runners", c.runners);
+    c.uiLang = Lang::system(preferredLanguages);
+    r.read("uiLang", [&](const QString& k, const QJsonValue& v) {
+        if (!v.isString())
+            wrongType(k, QStringLiteral("a string"), v);
+        const auto l = Lang::fromRawValue(v.toString());
+        if (!l)
+            fail(k, QStringLiteral("\"%1\" is not one of tr, en").arg(v.toString()));
+        c.uiLang = *l;
+    });
+    r.boolean("demo", c.demo);
+    r.boolean("tower", c.tower);
+    r.integer("towerPort", c.towerPort);
+    r.boolean("updater", c.updater);
+    r.string("adminEmail", c.adminEmail);
+    r.string("adminPassword", c.adminPassword);
+    r.boolean("keepData", c.keepData);
+    r.optionalString("version", c.version);
+    r.optionalString("image", c.image);
+    r.optionalString("composeProject", c.composeProject);
+    return c;
+}
+
+InstallConfig InstallConfig::decode(const QByteArray& json, const QStringList& preferredLanguages) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DecodeError(QString(), QStringLiteral("not valid JSON: %1 at offset %2")
+                                         .arg(error.errorString())
+                                         .arg(error.offset));
+    if (!doc.isObject())
+        throw DecodeError(QString(), QStringLiteral("expected a JSON object at the top level, found %1")
+                                         .arg(doc.isArray() ? QStringLiteral("an array") : QStringLiteral("a value")));
+    return fromJson(doc.object(), preferredLanguages);
+}
+
+InstallConfig InstallConfig::decode(const QByteArray& json) { return decode(json, Platform::preferredLanguages()); }
+
+QJsonObject InstallConfig::toJson() const {
+    // QJsonObject keeps keys sorted; encode() writes them in declaration order.
+    QJsonObject o;
+    o.insert(QStringLiteral("action"), action.rawValue());
+    o.insert(QStringLiteral("dir"), dir);
+    o.insert(QStringLiteral("port"), port);
+    o.insert(QStringLiteral("grpcPort"), grpcPort);
+    o.insert(QStringLiteral("runners"), runners);
+    o.insert(QStringLiteral("uiLang"), uiLang.rawValue());
+    o.insert(QStringLiteral("demo"), demo);
+    o.insert(QStringLiteral("tower"), tower);
+    o.insert(QStringLiteral("towerPort"), towerPort);
+    o.insert(QStringLiteral("updater"), updater);
+    o.insert(QStringLiteral("adminEmail"), adminEmail);
+    o.insert(QStringLiteral("adminPassword"), adminPassword);
+    o.insert(QStringLiteral("keepData"), keepData);
+    if (version)
+        o.insert(QStringLiteral("version"), *version);
+    if (image)
+        o.insert(QStringLiteral("image"), *image);
+    if (composeProject)
+        o.insert(QStringLiteral("composeProject"), *composeProject);
+    return o;
+}
+
+QByteArray InstallConfig::encode() const {
+    static const char* const order[] = {"action",    "dir",     "port",       "grpcPort",      "runners",
+                                        "uiLang",    "demo",    "tower",      "towerPort",     "updater",
+                                        "adminEmail", "adminPassword", "keepData", "version", "image",
+                                        "composeProject"};
+    const QJsonObject o = toJson();
+    QByteArray out = "{";
+    bool first = true;
+    for (const char* key : order) {
+        const auto it = o.constFind(QLatin1String(key));
+        if (it == o.constEnd())
+            continue;
+        // A one-element array serialises the value with Qt's own escaping; strip the brackets.
+        QByteArray value = QJsonDocument(QJsonArray{*it}).toJson(QJsonDocument::Compact);
+        value = value.mid(1, value.size() - 2);
+        out += (first ? "" : ",") + QByteArray("\"") + key + "\":" + value;
+        first = false;
+    }
+    out += "}";
+    return out;
+}

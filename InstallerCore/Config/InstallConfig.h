@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Lang.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+// Every setting of one run. Its JSON form is the headless configuration file.
+struct InstallConfig {
+    Action action = Action::install;
+    QString dir;
+    int port = 8470;
+    int grpcPort = 8471;
+    int runners = 2;
+    Lang uiLang = Lang::en;
+    bool demo = true;
+    bool tower = false;
+    int towerPort = 4318;
+    bool updater = false;
+    QString adminEmail;
+    QString adminPassword;
+    bool keepData = true;
+    std::optional<QString> version;
+    std::optional<QString> image;
+    std::optional<QString> composeProject;
+
+    // A fresh install into dir with every default; uiLang from the user's preferred languages now.
+    explicit InstallConfig(QString dir);
+    InstallConfig(QString dir, Lang uiLang);
+
+    // <home>/orvantic, with exactly one separator.
+    static QString defaultDir(const QString& home);
+
+    bool hasAdmin() const { return !adminEmail.isEmpty(); }
+
+    bool operator==(const InstallConfig&) const = default;
+
+    // A decoding failure: which key and why.
+    class DecodeError : public std::runtime_error {
+    public:
+        DecodeError(QString key, QString reason);
+        const QString key;
+        const QString reason;
+        QString description() const;
+    };
+
+    // Decodes the headless file format. "dir" is read first and is required; the other keys are read in declaration
+    // order, null or missing meaning the default; the first failing key throws DecodeError.
+    static InstallConfig fromJson(const QJsonObject& object, const QStringList& preferredLanguages);
+    static InstallConfig decode(const QByteArray& json, const QStringList& preferredLanguages);
+    static InstallConfig decode(const QByteArray& json); // with the platform's preferred languages
+
+    QJsonObject toJson() const;
+    QByteArray encode() const;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Config/InstallConfig.h"
+#include "Failure.h"
+#include "ScriptRunner.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// Carries out one install, update, repair or uninstall and reports its end exactly once.
+class Engine {
+public:
+    struct Outcome {
+        enum class Kind { success, failed };
+        Kind kind = Kind::success;
+        Failure failure; // failed only
+
+        static Outcome success() { return {}; }
+        static Outcome failed(Failure f) { return {Kind::failed, std::move(f)}; }
+        bool isSuccess() const { return kind == Kind::success; }
+        bool operator==(const Outcome& o) const { return kind == o.kind && (isSuccess() || failure == o.failure); }
+    };
+
+    using LineHandler = std::function<void(const QString&)>;
+    using DoneHandler = std::function<void(const Outcome&)>;
+
+    // Thrown by copyPayload(); message is the platform's or the copy command's error text.
+    class CopyError : public std::runtime_error {
+    public:
+        CopyError(int code, const QString& message);
+        const int code;
+        QString description() const { return QString::fromUtf8(what()); }
+    };
+
+    Engine(InstallConfig config, QString payload, QString logDir);
+
+    // <resourceDir>/payload when it holds install.sh.
+    static std::optional<QString> bundledPayload(const QString& resourceDir);
+    static std::optional<QString> bundledPayload(); // in the application's own resource folder
+    // The payload's VERSION, trimmed; "" without one.
+    static QString bundledVersion(const std::optional<QString>& payload);
+
+    void copyPayload();
+    // Runs on the caller's thread until bash is launched; onLine/onDone may then be called from other threads.
+    void start(LineHandler onLine, DoneHandler onDone);
+    void cancel();
+
+    const InstallConfig& config() const { return config_; }
+    const QString& payload() const { return payload_; }
+    ScriptRunner& runner() const { return *runner_; }
+
+private:
+    InstallConfig config_;
+    QString payload_;
+    std::shared_ptr<ScriptRunner> runner_;
+};

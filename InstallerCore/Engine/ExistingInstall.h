@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Environment/FileSystem.h"
+
+#include <QString>
+
+#include <optional>
+
+// An installation found in a folder.
+struct ExistingInstall {
+    QString dir;
+    QString version;
+    int port = 8470;
+    int grpcPort = 8471;
+    QString setupCode;
+    QString composeProject = QStringLiteral("orvantic");
+
+    bool operator==(const ExistingInstall&) const = default;
+
+    // <dir>/deploy/docker/.env
+    static QString envPath(const QString& dir);
+    // The installation in dir, or absent when its .env is unreadable or has no ORVANTIC_SECRET_KEY value.
+    static std::optional<ExistingInstall> detect(const QString& dir, const FileSystem& fm = FileSystem::standard());
+    // ORVANTIC_SETUP_CODE of dir's .env, or empty.
+    static QString setupCode(const QString& dir);
+};

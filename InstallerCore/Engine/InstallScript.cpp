@@ -1,0 +1,135 @@
+#include "InstallScript.h"
+
+#include "Environment/DockerLocator.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace InstallScript {
+
+const QSet<QString>& installFlags() {
+    static const QSet<QString> flags = {
+        QStringLiteral("--yes"),       QStringLiteral("--port"),       QStringLiteral("--grpc-port"),
+        QStringLiteral("--runners"),   QStringLiteral("--with-demo"),  QStringLiteral("--no-demo"),
+        QStringLiteral("--tower"),     QStringLiteral("--tower-port"), QStringLiteral("--updater"),
+        QStringLiteral("--admin-email"), QStringLiteral("--version"),  QStringLiteral("--image")};
+    return flags;
+}
+
+const QSet<QString>& uninstallFlags() {
+    static const QSet<QString> flags = {QStringLiteral("--yes"), QStringLiteral("--purge")};
+    return flags;
+}
+
+QString script(Action action) {
+    return action == Action::uninstall ? QStringLiteral("uninstall.sh") : QStringLiteral("install.sh");
+}
+
+QStringList uninstallArguments(bool keepData) {
+    QStringList args = {QStringLiteral("docker"), QStringLiteral("--yes")};
+    if (!keepData)
+        args << QStringLiteral("--purge");
+    return args;
+}
+
+QStringList arguments(const InstallConfig& c) {
+    if (c.action == Action::uninstall)
+        return uninstallArguments(c.keepData);
+
+    QStringList args = {QStringLiteral("docker"), QStringLiteral("--yes")};
+    if (c.action == Action::install) {
+        const auto onOff = [](bool b) { return b ? QStringLiteral("on") : QStringLiteral("off"); };
+        args << QStringLiteral("--port") << QString::number(c.port);
+        args << QStringLiteral("--grpc-port") << QString::number(c.grpcPort);
+        args << QStringLiteral("--runners") << QString::number(c.runners);
+        args << (c.demo ? QStringLiteral("--with-demo") : QStringLiteral("--no-demo"));
+        args << QStringLiteral("--tower") << onOff(c.tower);
+        args << QStringLiteral("--updater") << onOff(c.updater);
+        if (c.tower && c.towerPort != 4318)
+            args << QStringLiteral("--tower-port") << QString::number(c.towerPort);
+        if (!c.adminEmail.isEmpty())
+            args << QStringLiteral("--admin-email") << c.adminEmail;
+    }
+    if (c.version && !c.version->isEmpty())
+        args << QStringLiteral("--version") << *c.version;
+    if (c.image && !c.image->isEmpty())
+        args << QStringLiteral("--image") << *c.image;
+    return args;
+}
+
+QString shellQuote(const QString& word) {
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    if (safe.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString scriptPath(const InstallConfig& config) {
+    QString dir = config.dir;
+    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    if (dir == QLatin1String("/"))
+        return dir + script(config.action);
+    return dir + QLatin1Char('/') + script(config.action);
+}
+
+QString commandLine(const InstallConfig& config) {
+    QStringList words = {shellQuote(scriptPath(config))};
+    for (const QString& arg : arguments(config))
+        words << shellQuote(arg);
+    return words.join(QLatin1Char(' '));
+}
+
+QMap<QString, QString> environment(const InstallConfig& config, const QMap<QString, QString>& base,
+                                   const QString& home) {
+    QMap<QString, QString> env = base;
+    const auto path = base.constFind(QStringLiteral("PATH"));
+    env.insert(QStringLiteral("PATH"),
+               DockerLocator::searchPath(home, path == base.constEnd() ? std::nullopt : std::optional(*path)));
+    if (!base.contains(QStringLiteral("HOME")))
+        env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("ORVANTIC_LANG"), config.uiLang.rawValue());
+    env.remove(QStringLiteral("ORVANTIC_LANG_AUTO"));
+    env.insert(QStringLiteral("NO_COLOR"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORVANTIC_REPORT"), QStringLiteral("off"));
+    env.remove(QStringLiteral("ORVANTIC_ADMIN_PASSWORD"));
+    env.remove(QStringLiteral("ORVANTIC_ADMIN_EMAIL"));
+    if (config.action == Action::install && !config.adminEmail.isEmpty())
+        env.insert(QStringLiteral("ORVANTIC_ADMIN_PASSWORD"), config.adminPassword);
+    if (config.composeProject && !config.composeProject->isEmpty())
+        env.insert(QStringLiteral("ORVANTIC_COMPOSE_PROJECT"), *config.composeProject);
+    return env;
+}
+
+QSet<QString> parseOptions(const QString& text) {
+    static const QString header = QStringLiteral("while [ $# -gt 0 ]; do");
+    const qsizetype start = text.indexOf(header);
+    if (start < 0)
+        return {};
+    const qsizetype bodyStart = start + header.size();
+    qsizetype end = text.indexOf(QLatin1String("\ndone"), bodyStart);
+    if (end < 0)
+        end = text.size();
+
+    QSet<QString> options;
+    const QStringView body = QStringView(text).mid(bodyStart, end - bodyStart);
+    for (QStringView line : body.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        qsizetype b = 0, e = line.size();
+        while (b < e && (line[b] == QLatin1Char(' ') || line[b] == QLatin1Char('\t')))
+            ++b;
+        while (e > b && (line[e - 1] == QLatin1Char(' ') || line[e - 1] == QLatin1Char('\t')))
+            --e;
+        const QStringView t = line.mid(b, e - b);
+        const qsizetype paren = t.indexOf(QLatin1Char(')'));
+        if (!t.startsWith(QLatin1Char('-')) || paren < 0)
+            continue;
+        for (QStringView piece : t.left(paren).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            if (piece.startsWith(QLatin1Char('-')))
+                options.insert(piece.toString());
+    }
+    return options;
+}
+
+} // namespace InstallScript

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ResourceProfile.h"
+
+#include <QString>
+
+#include <optional>
+
+// What a running Docker reports about itself.
+struct DockerInfo {
+    qint64 cpus = 0;
+    qint64 memBytes = 0;
+    QString serverVersion;
+    std::optional<QString> composeVersion;
+
+    bool operator==(const DockerInfo&) const = default;
+
+    // "<cpus>|<memBytes>|<serverVersion>[|…]" after trimming; absent when it does not read.
+    static std::optional<DockerInfo> parse(const QString& text);
+
+    double memGB() const { return double(memBytes) / 1073741824.0; }
+    std::optional<ResourceProfile> profile() const { return ResourceProfile::classify(cpus, memBytes); }
+};

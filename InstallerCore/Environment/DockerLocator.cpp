@@ -1,0 +1,67 @@
+#include "DockerLocator.h"
+
+#include "Platform/Platform.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace DockerLocator {
+
+QStringList candidateDirs(const QString& home) {
+    return {QStringLiteral("/usr/local/bin"), QStringLiteral("/opt/homebrew/bin"),
+            QDir(home).filePath(QStringLiteral(".docker/bin")),
+            QStringLiteral("/Applications/Docker.app/Contents/Resources/bin")};
+}
+
+QString searchPath(const QString& home, const std::optional<QString>& inherited) {
+    QStringList all = inherited.value_or(QString()).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    all += candidateDirs(home);
+    all += {QStringLiteral("/usr/bin"), QStringLiteral("/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& dir : all) {
+        if (dir.isEmpty() || seen.contains(dir))
+            continue;
+        seen.insert(dir);
+        kept << dir;
+    }
+    return kept.join(QLatin1Char(':'));
+}
+
+std::optional<QString> docker(const QString& home, const std::optional<QString>& inherited, const FileSystem& fm) {
+    for (const QString& dir : searchPath(home, inherited).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString candidate = QDir(dir).filePath(QStringLiteral("docker"));
+        if (fm.isExecutableFile(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> docker(const QString& home, const FileSystem& fm) { return docker(home, inheritedPath(), fm); }
+
+bool desktopInstalled(const QString& home, const FileSystem& fm) {
+    for (const QString& path : Platform::dockerDesktopPaths(home))
+        if (fm.exists(path))
+            return true;
+    return false;
+}
+
+std::optional<QString> brew(const FileSystem& fm) {
+    for (const char* path : {"/opt/homebrew/bin/brew", "/usr/local/bin/brew"})
+        if (fm.isExecutableFile(QString::fromLatin1(path)))
+            return QString::fromLatin1(path);
+    return std::nullopt;
+}
+
+const QUrl& downloadPage() {
+    static const QUrl url(QStringLiteral("https://www.docker.com/products/docker-desktop/"));
+    return url;
+}
+
+std::optional<QString> inheritedPath() {
+    if (!qEnvironmentVariableIsSet("PATH"))
+        return std::nullopt;
+    return qEnvironmentVariable("PATH");
+}
+
+} // namespace DockerLocator

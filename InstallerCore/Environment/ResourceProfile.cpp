@@ -1,0 +1,29 @@
+#include "ResourceProfile.h"
+
+#include <limits>
+
+const QList<ResourceProfile>& ResourceProfile::all() {
+    static const QList<ResourceProfile> profiles = {
+        {QStringLiteral("Büyük"), QStringLiteral("Large"), QStringLiteral("10.000 VU'ya kadar, ~50.000 istek/sn"),
+         QStringLiteral("up to 10,000 VUs, ~50,000 requests/s"), 16, 288},
+        {QStringLiteral("Orta"), QStringLiteral("Medium"), QStringLiteral("5.000 VU'ya kadar, ~25.000 istek/sn"),
+         QStringLiteral("up to 5,000 VUs, ~25,000 requests/s"), 8, 144},
+        {QStringLiteral("Küçük ekip"), QStringLiteral("Small team"),
+         QStringLiteral("2.000 VU'ya kadar, ~10.000 istek/sn"), QStringLiteral("up to 2,000 VUs, ~10,000 requests/s"), 4,
+         72},
+        {QStringLiteral("Deneme"), QStringLiteral("Trial"), QStringLiteral("500 VU'ya kadar, ~2.000 istek/sn"),
+         QStringLiteral("up to 500 VUs, ~2,000 requests/s"), 2, 36},
+    };
+    return profiles;
+}
+
+std::optional<ResourceProfile> ResourceProfile::classify(qint64 cpus, qint64 memBytes) {
+    constexpr qint64 gib = 1073741824;
+    // Ten times the memory would overflow past this; such sizes are capped (Docker never reports them).
+    const qint64 tenths = memBytes > std::numeric_limits<qint64>::max() / 10 ? std::numeric_limits<qint64>::max() / gib
+                                                                             : memBytes * 10 / gib;
+    for (const ResourceProfile& p : all())
+        if (cpus >= p.minCPU && tenths >= p.minMemTenths)
+            return p;
+    return std::nullopt;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMap>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// Everything that differs between macOS (the product's platform) and the systems we develop and test on.
+// One implementation file per platform is compiled in; no other code asks which system it runs on.
+namespace Platform {
+
+struct OSVersion {
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+    bool operator==(const OSVersion&) const = default;
+};
+
+// An external program by absolute path with its arguments.
+struct Command {
+    QString program;
+    QStringList arguments;
+    bool operator==(const Command&) const = default;
+};
+
+// The current user's home folder.
+QString homeDir();
+
+// The application's resource folder (the one that holds "payload"); it may not exist.
+QString resourceDir();
+
+// The folder install logs and failure reports go to by default.
+QString logDir();
+
+// The application's user-defaults store.
+std::unique_ptr<QSettings> userDefaults();
+
+// The user's preferred languages, most preferred first (for example "tr-TR", "en-US").
+QStringList preferredLanguages();
+
+// The running operating system's version, as the environment checks judge it.
+OSVersion osVersion();
+
+// True on Apple silicon (on other systems: an arm64 machine).
+bool appleSilicon();
+
+// The hardware name reported by uname, with "x86_64" reported as "amd64".
+QString architectureName();
+
+// The command that copies the payload folder's contents into the installation folder, merging with what is there.
+Command payloadCopyCommand(const QString& payload, const QString& dir);
+
+// The command that starts Docker Desktop.
+Command startDockerDesktopCommand();
+
+// Paths whose existence means Docker Desktop is installed.
+QStringList dockerDesktopPaths(const QString& home);
+
+// The command that reveals a file in the file manager, selected; absent where the desktop opens its folder instead.
+std::optional<Command> revealFileCommand(const QString& file);
+
+// The command that runs the Docker command file visibly; absent where opening the file runs it.
+std::optional<Command> commandFileRunner(const QString& file);
+
+// The current user's own temporary folder.
+QString userTempDir();
+
+// This process's environment as a map.
+QMap<QString, QString> processEnvironment();
+
+} // namespace Platform

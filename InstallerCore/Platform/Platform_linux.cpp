@@ -1,0 +1,85 @@
+// Linux stand-ins for the macOS behaviour, so every mode builds, runs and is tested here.
+#include "Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+namespace Platform {
+
+QString homeDir() { return QDir::homePath(); }
+
+QString resourceDir() {
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    const QString binDir = QFileInfo(exe.canonicalFilePath()).absolutePath();
+    return QDir::cleanPath(binDir + QStringLiteral("/../share/orvantic-installer"));
+}
+
+QString logDir() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = homeDir() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/orvantic-installer/logs");
+}
+
+std::unique_ptr<QSettings> userDefaults() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("orvantic"),
+                                       QStringLiteral("orvantic-installer"));
+}
+
+QStringList preferredLanguages() { return QLocale::system().uiLanguages(); }
+
+OSVersion osVersion() {
+    // Stand-in for the macOS version: ORVANTIC_MACOS_VERSION (for example 13.6.9), else 14.0.0.
+    const QString text = qEnvironmentVariable("ORVANTIC_MACOS_VERSION", QStringLiteral("14.0.0"));
+    const QStringList parts = text.split(QLatin1Char('.'));
+    OSVersion v;
+    v.major = parts.value(0).toInt();
+    v.minor = parts.value(1).toInt();
+    v.patch = parts.value(2).toInt();
+    return v;
+}
+
+bool appleSilicon() {
+    struct utsname info {};
+    if (uname(&info) != 0)
+        return false;
+    const QByteArray machine(info.machine);
+    return machine == "aarch64" || machine == "arm64";
+}
+
+Command payloadCopyCommand(const QString& payload, const QString& dir) {
+    return {QStringLiteral("/bin/cp"), {QStringLiteral("-a"), payload + QStringLiteral("/."), dir}};
+}
+
+Command startDockerDesktopCommand() {
+    return {QStringLiteral("/usr/bin/systemctl"),
+            {QStringLiteral("--user"), QStringLiteral("start"), QStringLiteral("docker-desktop")}};
+}
+
+QStringList dockerDesktopPaths(const QString& home) {
+    return {QStringLiteral("/Applications/Docker.app"), QDir(home).filePath(QStringLiteral("Applications/Docker.app")),
+            QStringLiteral("/opt/docker-desktop")};
+}
+
+std::optional<Command> revealFileCommand(const QString&) { return std::nullopt; }
+
+std::optional<Command> commandFileRunner(const QString& file) {
+    const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
+    if (terminal.isEmpty())
+        return std::nullopt;
+    return Command{terminal, {QStringLiteral("-e"), QStringLiteral("/bin/bash"), file}};
+}
+
+QString userTempDir() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime;
+    return QDir::tempPath();
+}
+
+} // namespace Platform

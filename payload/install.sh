@@ -1,0 +1,4 @@
+#!/usr/bin/env bash
+while [ $# -gt 0 ]; do
+  shift
+done

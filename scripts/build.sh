@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (program at build/bin/orvantic-installer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake --build build "$@"

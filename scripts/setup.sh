@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the tests and the benchmarks need.
+# Debian/Ubuntu through apt, macOS through Homebrew. Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+debian_packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    xvfb xauth fonts-dejavu-core
+    hyperfine time python3 procps
+)
+
+if [ "$(uname -s)" = "Darwin" ]; then
+    command -v brew >/dev/null || { echo "Homebrew is required: https://brew.sh" >&2; exit 1; }
+    brew list --versions qt cmake ninja googletest google-benchmark hyperfine >/dev/null 2>&1 ||
+        brew install qt cmake ninja googletest google-benchmark hyperfine
+    exit 0
+fi
+
+missing=()
+for p in "${debian_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
