@@ -1,0 +1,422 @@
+// WizardModel: construction, the published properties, the page flow and the forward/back rules.
+#include "WizardModel.h"
+
+#include "Desktop.h"
+#include "Engine/LastInstall.h"
+#include "MainThreadQueue.h"
+#include "Platform/Platform.h"
+
+#include <QFile>
+
+#include <pwd.h>
+#include <sys/types.h>
+
+namespace {
+
+template <typename T> bool assign(T& field, const T& value) {
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+// Port problems never come from these pages, so their validation needs no port probe.
+bool noPortIsBusy(int) { return false; }
+
+QList<Problem> filtered(const QList<Problem>& all, const std::function<bool(const QString&)>& keep) {
+    QList<Problem> out;
+    for (const Problem& p : all)
+        if (keep(p.field))
+            out.append(p);
+    return out;
+}
+
+QString readLicense(const std::optional<QString>& payload) {
+    if (!payload)
+        return {};
+    QFile file(*payload + QStringLiteral("/LICENSE.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop, const FileSystem& fileSystem,
+                         Timing timing, QObject* parent)
+    : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), lang_(lang),
+      config_(InstallConfig::defaultDir(Platform::homeDir()), lang),
+      queue_(std::make_shared<MainThreadQueue>(this)) {
+    // The wait for Docker holds a thread for minutes; the checks must never queue behind it.
+    pool_.setMaxThreadCount(8);
+
+    payload_ = std::move(payload);
+    version_ = Engine::bundledVersion(payload_);
+    license_ = readLicense(payload_);
+
+    if (const std::optional<ExistingInstall> last = LastInstall::find(Platform::homeDir()))
+        enterMaintenance(*last);
+}
+
+WizardModel::~WizardModel() {
+    // Stop the background loops first (a sleeping wait wakes at once), then let the running ones end: none of them
+    // can reach this object afterwards.
+    queue_->close();
+    pool_.waitForDone();
+}
+
+// ---- Published properties ----------------------------------------------------------------------------------------
+
+void WizardModel::setLang(Lang lang) {
+    if (assign(lang_, lang))
+        Q_EMIT changed(Property::lang);
+    if (!uiLangTouched_)
+        editConfig([lang](InstallConfig& c) { c.uiLang = lang; });
+}
+
+void WizardModel::setPage(Page page) {
+    if (assign(page_, page))
+        Q_EMIT changed(Property::page);
+}
+
+void WizardModel::setConfig(const InstallConfig& config) {
+    if (assign(config_, config))
+        Q_EMIT changed(Property::config);
+}
+
+void WizardModel::setConfirm(const QString& confirm) {
+    if (assign(confirm_, confirm))
+        Q_EMIT changed(Property::confirm);
+}
+
+void WizardModel::setAccepted(bool accepted) {
+    if (assign(accepted_, accepted))
+        Q_EMIT changed(Property::accepted);
+}
+
+void WizardModel::setExisting(const std::optional<ExistingInstall>& existing) {
+    if (assign(existing_, existing))
+        Q_EMIT changed(Property::existing);
+}
+
+void WizardModel::setProblems(const QList<Problem>& problems) {
+    if (assign(problems_, problems))
+        Q_EMIT changed(Property::problems);
+}
+
+void WizardModel::setChecking(bool checking) {
+    if (assign(checking_, checking))
+        Q_EMIT changed(Property::checking);
+}
+
+void WizardModel::setDocker(const std::optional<Checks::DockerState>& docker) {
+    if (assign(docker_, docker))
+        Q_EMIT changed(Property::docker);
+}
+
+void WizardModel::setFreeDiskGB(std::optional<double> freeDiskGB) {
+    if (assign(freeDiskGB_, freeDiskGB))
+        Q_EMIT changed(Property::freeDiskGB);
+}
+
+void WizardModel::setDockerBusy(const std::optional<QString>& dockerBusy) {
+    if (assign(dockerBusy_, dockerBusy))
+        Q_EMIT changed(Property::dockerBusy);
+}
+
+void WizardModel::setInstallInfo(const QString& installInfo) {
+    if (assign(installInfo_, installInfo))
+        Q_EMIT changed(Property::installInfo);
+}
+
+void WizardModel::setLines(const QStringList& lines) {
+    if (assign(lines_, lines))
+        Q_EMIT changed(Property::lines);
+}
+
+void WizardModel::setStepTitle(const QString& stepTitle) {
+    if (assign(stepTitle_, stepTitle))
+        Q_EMIT changed(Property::stepTitle);
+}
+
+void WizardModel::setRunning(bool running) {
+    if (assign(running_, running))
+        Q_EMIT changed(Property::running);
+}
+
+void WizardModel::setOutcome(const std::optional<Engine::Outcome>& outcome) {
+    if (assign(outcome_, outcome))
+        Q_EMIT changed(Property::outcome);
+}
+
+void WizardModel::setSetupCode(const QString& setupCode) {
+    if (assign(setupCode_, setupCode))
+        Q_EMIT changed(Property::setupCode);
+}
+
+void WizardModel::setLogURL(const std::optional<QString>& logURL) {
+    if (assign(logURL_, logURL))
+        Q_EMIT changed(Property::logURL);
+}
+
+void WizardModel::setShowDetails(bool showDetails) {
+    if (assign(showDetails_, showDetails))
+        Q_EMIT changed(Property::showDetails);
+}
+
+void WizardModel::setReport(const std::optional<Report::Fields>& report) {
+    if (assign(report_, report))
+        Q_EMIT changed(Property::report);
+}
+
+void WizardModel::setReportFile(const std::optional<QString>& reportFile) {
+    if (assign(reportFile_, reportFile))
+        Q_EMIT changed(Property::reportFile);
+}
+
+void WizardModel::setReportEmail(const QString& reportEmail) {
+    if (assign(reportEmail_, reportEmail))
+        Q_EMIT changed(Property::reportEmail);
+}
+
+void WizardModel::setReportSending(bool reportSending) {
+    if (assign(reportSending_, reportSending))
+        Q_EMIT changed(Property::reportSending);
+}
+
+void WizardModel::setReportResult(const std::optional<QString>& reportResult) {
+    if (assign(reportResult_, reportResult))
+        Q_EMIT changed(Property::reportResult);
+}
+
+void WizardModel::setReportSent(bool reportSent) {
+    if (assign(reportSent_, reportSent))
+        Q_EMIT changed(Property::reportSent);
+}
+
+void WizardModel::chooseProductLang(Lang lang) {
+    uiLangTouched_ = true;
+    editConfig([lang](InstallConfig& c) { c.uiLang = lang; });
+}
+
+// ---- Derived values ----------------------------------------------------------------------------------------------
+
+QList<WizardModel::Page> WizardModel::pages() const {
+    if (existing_)
+        return {Page::maintenance, Page::checks, Page::summary, Page::progress, Page::finish};
+    return {Page::welcome, Page::checks,  Page::license,  Page::folder, Page::settings,
+            Page::admin,   Page::summary, Page::progress, Page::finish};
+}
+
+int WizardModel::index() const {
+    const qsizetype i = pages().indexOf(page_);
+    return i < 0 ? 0 : int(i);
+}
+
+bool WizardModel::canGoBack() const { return index() != 0 && page_ != Page::progress && page_ != Page::finish; }
+
+bool WizardModel::canGoNext() const {
+    switch (page_) {
+    case Page::license:
+        return accepted_;
+    case Page::checks:
+        return checksPass();
+    case Page::progress:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool WizardModel::checksPass() const {
+    return Checks::macOSSupported(Platform::osVersion()) && docker_ && docker_->isRunning();
+}
+
+QString WizardModel::nextLabel() const {
+    switch (page_) {
+    case Page::license:
+        return lang_.t(QStringLiteral("Kabul ediyorum"), QStringLiteral("I agree"));
+    case Page::summary:
+        switch (config_.action) {
+        case Action::install:
+            return lang_.t(QStringLiteral("Kur"), QStringLiteral("Install"));
+        case Action::update:
+            return lang_.t(QStringLiteral("Güncelle"), QStringLiteral("Update"));
+        case Action::repair:
+            return lang_.t(QStringLiteral("Onar"), QStringLiteral("Repair"));
+        case Action::uninstall:
+            return lang_.t(QStringLiteral("Kaldır"), QStringLiteral("Uninstall"));
+        }
+        break;
+    case Page::finish:
+        return lang_.t(QStringLiteral("Kapat"), QStringLiteral("Close"));
+    default:
+        break;
+    }
+    return lang_.t(QStringLiteral("İleri"), QStringLiteral("Continue"));
+}
+
+QString WizardModel::title(Page page) const {
+    switch (page) {
+    case Page::welcome:
+        return lang_.t(QStringLiteral("Hoş geldiniz"), QStringLiteral("Welcome"));
+    case Page::maintenance:
+        return lang_.t(QStringLiteral("Bakım"), QStringLiteral("Maintenance"));
+    case Page::license:
+        return lang_.t(QStringLiteral("Lisans"), QStringLiteral("Licence"));
+    case Page::checks:
+        return lang_.t(QStringLiteral("Ön kontroller"), QStringLiteral("Checks"));
+    case Page::folder:
+        return lang_.t(QStringLiteral("Klasör"), QStringLiteral("Folder"));
+    case Page::settings:
+        return lang_.t(QStringLiteral("Ayarlar"), QStringLiteral("Settings"));
+    case Page::admin:
+        return lang_.t(QStringLiteral("İlk yönetici"), QStringLiteral("First admin"));
+    case Page::summary:
+        return lang_.t(QStringLiteral("Kurulacaklar"), QStringLiteral("Summary"));
+    case Page::progress:
+        switch (config_.action) {
+        case Action::install:
+            return lang_.t(QStringLiteral("Kurulum"), QStringLiteral("Installing"));
+        case Action::update:
+            return lang_.t(QStringLiteral("Güncelleme"), QStringLiteral("Updating"));
+        case Action::repair:
+            return lang_.t(QStringLiteral("Onarım"), QStringLiteral("Repairing"));
+        case Action::uninstall:
+            return lang_.t(QStringLiteral("Kaldırma"), QStringLiteral("Removing"));
+        }
+        break;
+    case Page::finish:
+        if (outcome_ && !outcome_->isSuccess())
+            return lang_.t(QStringLiteral("Sonuç"), QStringLiteral("Result"));
+        return lang_.t(QStringLiteral("Bitti"), QStringLiteral("Finish"));
+    }
+    return {};
+}
+
+std::optional<QString> WizardModel::problem(const QString& field) const {
+    for (const Problem& p : problems_)
+        if (p.field == field)
+            return p.text(lang_);
+    return std::nullopt;
+}
+
+QString WizardModel::orvanticURL() const { return QStringLiteral("http://localhost:") + QString::number(config_.port); }
+
+QString WizardModel::supportEmail() const { return Report::supportEmail(lang_); }
+
+QString WizardModel::reportJSON() const { return report_ ? Report::json(*report_, reportEmail_) : QString(); }
+
+// ---- Flow --------------------------------------------------------------------------------------------------------
+
+QString WizardModel::expandTilde(const QString& path) {
+    if (!path.startsWith(QLatin1Char('~')))
+        return path;
+    const qsizetype slash = path.indexOf(QLatin1Char('/'));
+    const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : path.mid(slash);
+    QString home;
+    if (user.isEmpty()) {
+        home = Platform::homeDir();
+    } else {
+        const QByteArray name = user.toUtf8();
+        if (const passwd* entry = ::getpwnam(name.constData()); entry && entry->pw_dir)
+            home = QString::fromUtf8(entry->pw_dir);
+    }
+    if (home.isEmpty())
+        return path;
+    while (home.size() > 1 && home.endsWith(QLatin1Char('/')))
+        home.chop(1);
+    if (home == QLatin1String("/") && !rest.isEmpty())
+        return rest;
+    return home + rest;
+}
+
+void WizardModel::next() {
+    setProblems({});
+    QList<Problem> found;
+    switch (page_) {
+    case Page::folder: {
+        editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
+        found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy),
+                         [](const QString& f) { return f == QLatin1String("dir"); });
+        // A "~name" that names no user stays unexpanded; it is no full path either.
+        if (found.isEmpty() && !config_.dir.startsWith(QLatin1Char('/')))
+            found.append(Problem{QStringLiteral("dir"), QStringLiteral("Klasör tam bir yol olmalı."),
+                                 QStringLiteral("The folder must be a full path.")});
+        if (found.isEmpty()) {
+            if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_)) {
+                found.append(Problem{
+                    QStringLiteral("existing"),
+                    QStringLiteral("Bu klasörde Orvantic ") + install->version +
+                        QStringLiteral(" zaten kurulu. Güncellemek, onarmak ya da kaldırmak için bakım sayfasına "
+                                       "geçin."),
+                    QStringLiteral("Orvantic ") + install->version +
+                        QStringLiteral(" is already installed in this folder. Switch to maintenance to update, "
+                                       "repair or uninstall it.")});
+            }
+        }
+        break;
+    }
+    case Page::settings: {
+        static const QStringList fields = {QStringLiteral("port"), QStringLiteral("grpcPort"),
+                                           QStringLiteral("towerPort"), QStringLiteral("runners")};
+        found = filtered(Validator::problems(config_, std::nullopt),
+                         [](const QString& f) { return fields.contains(f); });
+        break;
+    }
+    case Page::admin:
+        found = filtered(Validator::problems(config_, confirm_, noPortIsBusy),
+                         [](const QString& f) { return f.startsWith(QLatin1String("admin")); });
+        break;
+    case Page::summary:
+        start();
+        return;
+    case Page::finish:
+        desktop_.quit();
+        return;
+    case Page::welcome:
+    case Page::maintenance:
+    case Page::checks:
+    case Page::license:
+    case Page::progress:
+        break;
+    }
+    setProblems(found);
+    if (!found.isEmpty())
+        return;
+    const QList<Page> flow = pages();
+    const int i = index();
+    if (i + 1 < flow.size())
+        setPage(flow.at(i + 1));
+}
+
+void WizardModel::back() {
+    setProblems({});
+    const int i = index();
+    if (i == 0)
+        return;
+    setPage(pages().at(i - 1));
+}
+
+void WizardModel::enterMaintenance(const ExistingInstall& install) {
+    setExisting(install);
+    editConfig([&install](InstallConfig& c) {
+        c.dir = install.dir;
+        c.port = install.port;
+        c.grpcPort = install.grpcPort;
+        // An installation whose settings name no project reports the default; passing it on would be redundant.
+        c.composeProject = install.composeProject == QLatin1String("orvantic")
+                               ? std::nullopt
+                               : std::optional<QString>(install.composeProject);
+        c.action = Action::update;
+    });
+    setProblems({});
+    setPage(Page::maintenance);
+}
+
+void WizardModel::leaveMaintenance() {
+    setExisting(std::nullopt);
+    setConfig(InstallConfig(InstallConfig::defaultDir(Platform::homeDir()), lang_));
+    setPage(Page::welcome);
+}

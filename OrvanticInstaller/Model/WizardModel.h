@@ -1,0 +1,288 @@
+#pragma once
+
+#include "Config/InstallConfig.h"
+#include "Config/Validator.h"
+#include "Engine/Engine.h"
+#include "Engine/ExistingInstall.h"
+#include "Environment/Checks.h"
+#include "Environment/FileSystem.h"
+#include "Report/Report.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Desktop;
+class MainThreadQueue;
+
+// The wait for Docker and the time-outs of the short commands. The defaults are the product's; tests shorten them.
+struct WizardTiming {
+    std::chrono::milliseconds pollInterval = std::chrono::seconds(4);
+    std::chrono::milliseconds startWait = std::chrono::seconds(180);    // after starting Docker Desktop
+    std::chrono::milliseconds installWait = std::chrono::seconds(1200); // after the Homebrew command file
+    double startCommandTimeout = 10.0;                                  // seconds
+    double reportTimeout = 10.0;                                        // seconds
+};
+
+// The one model behind the wizard window: the configuration being edited, the page shown, the check results, the
+// run's lines and outcome, the failure report, and the actions behind every button.
+//
+// Lives on the main thread and is read, written and called there only. Every published property has a getter, a
+// setter that does nothing when the value is unchanged, and announces each change through the one signal
+// changed(property); views re-read the model when it fires (the argument says which property changed, for views
+// that care). Background work (the Docker check, the disk measurement, the wait for Docker, the run's lines and end)
+// hands its results to the main thread through a queue that keeps posting order and is applied in batches; nothing
+// posted is applied after the model is gone.
+class WizardModel : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Page { welcome, maintenance, license, checks, folder, settings, admin, summary, progress, finish };
+    Q_ENUM(Page)
+
+    // The published properties, in declaration order.
+    enum class Property {
+        lang,
+        page,
+        config,
+        confirm,
+        accepted,
+        existing,
+        problems,
+        checking,
+        docker,
+        freeDiskGB,
+        dockerBusy,
+        installInfo,
+        lines,
+        stepTitle,
+        running,
+        outcome,
+        setupCode,
+        logURL,
+        showDetails,
+        report,
+        reportFile,
+        reportEmail,
+        reportSending,
+        reportResult,
+        reportSent,
+    };
+    Q_ENUM(Property)
+
+    // The wait for Docker and the time-outs of the short commands (see WizardTiming).
+    using Timing = WizardTiming;
+
+    // The most lines the progress page keeps.
+    static constexpr qsizetype maxLines = 5000;
+
+    // payload: the payload folder, or absent. desktop: the desktop seam, kept by reference (it must outlive the
+    // model). fileSystem: where Homebrew is looked for (kept by reference).
+    WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop,
+                const FileSystem& fileSystem = FileSystem::standard(), Timing timing = Timing(),
+                QObject* parent = nullptr);
+    ~WizardModel() override;
+
+    WizardModel(const WizardModel&) = delete;
+    WizardModel& operator=(const WizardModel&) = delete;
+
+    // ---- Published properties ----------------------------------------------------------------------------------
+    Lang lang() const { return lang_; }
+    // Also makes the product's language follow, until the user picked that one explicitly (uiLangTouched).
+    void setLang(Lang lang);
+
+    Page page() const { return page_; }
+    void setPage(Page page);
+
+    const InstallConfig& config() const { return config_; }
+    void setConfig(const InstallConfig& config);
+    // Applies an edit to a copy of the configuration and stores it (one notification, none when nothing changed).
+    template <typename Edit> void editConfig(Edit&& edit) {
+        InstallConfig copy = config_;
+        edit(copy);
+        setConfig(copy);
+    }
+
+    const QString& confirm() const { return confirm_; }
+    void setConfirm(const QString& confirm);
+
+    bool accepted() const { return accepted_; }
+    void setAccepted(bool accepted);
+
+    const std::optional<ExistingInstall>& existing() const { return existing_; }
+    void setExisting(const std::optional<ExistingInstall>& existing);
+
+    const QList<Problem>& problems() const { return problems_; }
+    void setProblems(const QList<Problem>& problems);
+
+    bool checking() const { return checking_; }
+    void setChecking(bool checking);
+
+    const std::optional<Checks::DockerState>& docker() const { return docker_; }
+    void setDocker(const std::optional<Checks::DockerState>& docker);
+
+    std::optional<double> freeDiskGB() const { return freeDiskGB_; }
+    void setFreeDiskGB(std::optional<double> freeDiskGB);
+
+    const std::optional<QString>& dockerBusy() const { return dockerBusy_; }
+    void setDockerBusy(const std::optional<QString>& dockerBusy);
+
+    const QString& installInfo() const { return installInfo_; }
+    void setInstallInfo(const QString& installInfo);
+
+    const QStringList& lines() const { return lines_; }
+    void setLines(const QStringList& lines);
+
+    const QString& stepTitle() const { return stepTitle_; }
+    void setStepTitle(const QString& stepTitle);
+
+    bool running() const { return running_; }
+    void setRunning(bool running);
+
+    const std::optional<Engine::Outcome>& outcome() const { return outcome_; }
+    void setOutcome(const std::optional<Engine::Outcome>& outcome);
+
+    const QString& setupCode() const { return setupCode_; }
+    void setSetupCode(const QString& setupCode);
+
+    const std::optional<QString>& logURL() const { return logURL_; }
+    void setLogURL(const std::optional<QString>& logURL);
+
+    bool showDetails() const { return showDetails_; }
+    void setShowDetails(bool showDetails);
+
+    const std::optional<Report::Fields>& report() const { return report_; }
+    void setReport(const std::optional<Report::Fields>& report);
+
+    const std::optional<QString>& reportFile() const { return reportFile_; }
+    void setReportFile(const std::optional<QString>& reportFile);
+
+    const QString& reportEmail() const { return reportEmail_; }
+    void setReportEmail(const QString& reportEmail);
+
+    bool reportSending() const { return reportSending_; }
+    void setReportSending(bool reportSending);
+
+    const std::optional<QString>& reportResult() const { return reportResult_; }
+    void setReportResult(const std::optional<QString>& reportResult);
+
+    bool reportSent() const { return reportSent_; }
+    void setReportSent(bool reportSent);
+
+    // ---- Unpublished state -------------------------------------------------------------------------------------
+    // The user chose the product's own language (config.uiLang) explicitly; nothing in the model resets it.
+    bool uiLangTouched() const { return uiLangTouched_; }
+    void setUiLangTouched(bool touched) { uiLangTouched_ = touched; }
+    // The settings page's language choice: sets config.uiLang and marks it as the user's own.
+    void chooseProductLang(Lang lang);
+
+    // The engine of the run (kept after its end for the report).
+    const std::shared_ptr<Engine>& engine() const { return engine_; }
+    const std::optional<QString>& payload() const { return payload_; }
+    const QString& version() const { return version_; }
+    const QString& license() const { return license_; }
+    // Lines appended since the run started; lines() holds the newest maxLines of them. A log view can append
+    // linesTotal() - (what it has seen) lines from the end of lines() instead of rebuilding itself.
+    qint64 linesTotal() const { return linesTotal_; }
+    const Timing& timing() const { return timing_; }
+
+    // ---- Derived values ----------------------------------------------------------------------------------------
+    QList<Page> pages() const;
+    int index() const;
+    bool canGoBack() const;
+    bool canGoNext() const;
+    bool checksPass() const;
+    QString nextLabel() const;
+    QString title(Page page) const;
+    std::optional<QString> problem(const QString& field) const;
+    QString orvanticURL() const;
+    QString supportEmail() const;
+    QString reportJSON() const;
+
+    // ---- Actions: flow -----------------------------------------------------------------------------------------
+    void next();
+    void back();
+    void enterMaintenance(const ExistingInstall& install);
+    void leaveMaintenance();
+
+    // ---- Actions: checks and Docker assistance -----------------------------------------------------------------
+    void runChecks();
+    void installDocker();
+    void startDockerDesktop();
+    // Shows text in dockerBusy and polls Docker until it runs or the time is up.
+    void waitForDocker(const QString& text, int seconds);
+    void waitForDocker(const QString& text, std::chrono::milliseconds limit);
+    // Free space in gigabytes of 2^30 bytes on the volume of the folder or of its nearest existing ancestor.
+    static std::optional<double> freeGB(const QString& near);
+
+    // ---- Actions: run, finish, reports -------------------------------------------------------------------------
+    void start();
+    void chooseFolder();
+    void copyInstallInfo();
+    void showInstallInfo();
+    void copyLog();
+    void showLog();
+    void sendReport();
+    void mailSupport();
+
+    // "~" and "~user" at the start of a path expanded to the home folder; any other path unchanged.
+    static QString expandTilde(const QString& path);
+
+Q_SIGNALS:
+    // Emitted after every change of a published property.
+    void changed(WizardModel::Property property);
+
+private:
+    friend class MainThreadQueue;
+
+    void append(const QStringList& batch, qint64 total, const std::optional<QString>& step);
+    void done(const Engine::Outcome& outcome);
+    void makeReport(const Engine::Outcome& outcome);
+    bool writeCommandFile(const QString& path, const QString& text) const;
+
+    Desktop& desktop_;
+    const FileSystem& fileSystem_;
+    Timing timing_;
+
+    Lang lang_;
+    Page page_ = Page::welcome;
+    InstallConfig config_;
+    QString confirm_;
+    bool accepted_ = false;
+    std::optional<ExistingInstall> existing_;
+    QList<Problem> problems_;
+    bool checking_ = false;
+    std::optional<Checks::DockerState> docker_;
+    std::optional<double> freeDiskGB_;
+    std::optional<QString> dockerBusy_;
+    QString installInfo_;
+    QStringList lines_;
+    QString stepTitle_;
+    bool running_ = false;
+    std::optional<Engine::Outcome> outcome_;
+    QString setupCode_;
+    std::optional<QString> logURL_;
+    bool showDetails_ = false;
+    std::optional<Report::Fields> report_;
+    std::optional<QString> reportFile_;
+    QString reportEmail_;
+    bool reportSending_ = false;
+    std::optional<QString> reportResult_;
+    bool reportSent_ = false;
+
+    bool uiLangTouched_ = false;
+    std::shared_ptr<Engine> engine_;
+    std::optional<QString> payload_;
+    QString version_;
+    QString license_;
+    qint64 linesTotal_ = 0;
+
+    std::shared_ptr<MainThreadQueue> queue_;
+    QThreadPool pool_;
+};

@@ -1,0 +1,162 @@
+// WizardModel: the environment checks, the disk measurement and the help with installing and starting Docker.
+#include "WizardModel.h"
+
+#include "Desktop.h"
+#include "Environment/DockerLocator.h"
+#include "Environment/DockerSetup.h"
+#include "Environment/Shell.h"
+#include "MainThreadQueue.h"
+#include "Platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+namespace {
+
+constexpr double bytesPerGB = 1073741824.0;
+
+// The path without its last component ("/a/b" → "/a", "/a" → "/", "a" → ""); the path itself when there is none.
+QString parentOf(const QString& path) {
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return p.isEmpty() ? p : QString();
+    if (slash == 0)
+        return QStringLiteral("/");
+    return p.left(slash);
+}
+
+} // namespace
+
+std::optional<double> WizardModel::freeGB(const QString& near) {
+    QString path = near;
+    while (!QFileInfo::exists(path) && path != QLatin1String("/")) {
+        const QString parent = parentOf(path);
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    if (path.isEmpty())
+        return std::nullopt;
+    const QStorageInfo volume(path);
+    if (!volume.isValid() || !volume.isReady())
+        return std::nullopt;
+    const qint64 available = volume.bytesAvailable();
+    if (available < 0)
+        return std::nullopt;
+    return double(available) / bytesPerGB;
+}
+
+void WizardModel::runChecks() {
+    if (checking_)
+        return;
+    setChecking(true);
+    const QString dir = expandTilde(config_.dir);
+    pool_.start([queue = queue_, dir] {
+        const Checks::DockerState state = Checks::docker();
+        if (!queue->isOpen())
+            return;
+        const std::optional<double> free = freeGB(dir);
+        queue->post([state, free](WizardModel& model) {
+            model.setDocker(state);
+            model.setFreeDiskGB(free);
+            model.setChecking(false);
+        });
+    });
+}
+
+void WizardModel::waitForDocker(const QString& text, int seconds) {
+    waitForDocker(text, std::chrono::milliseconds(qint64(seconds) * 1000));
+}
+
+void WizardModel::waitForDocker(const QString& text, std::chrono::milliseconds limit) {
+    setDockerBusy(text);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    pool_.start([queue = queue_, deadline, poll = timing_.pollInterval] {
+        Checks::DockerState state = Checks::docker();
+        while (!state.isRunning() && std::chrono::steady_clock::now() < deadline) {
+            if (!queue->sleepFor(poll))
+                return; // the model is gone
+            state = Checks::docker();
+            queue->post([state](WizardModel& model) {
+                if (model.dockerBusy())
+                    model.setDocker(state);
+            });
+        }
+        queue->post([state](WizardModel& model) {
+            model.setDocker(state);
+            model.setDockerBusy(std::nullopt);
+        });
+    });
+}
+
+void WizardModel::startDockerDesktop() {
+    const Platform::Command command = Platform::startDockerDesktopCommand();
+    Shell::run(command.program, command.arguments, std::nullopt, timing_.startCommandTimeout);
+    waitForDocker(lang_.t(QStringLiteral("Docker Desktop başlatılıyor; en fazla 3 dakika bekleniyor. İlk açılışta "
+                                         "sözleşmeyi kabul etmeniz gerekebilir…"),
+                          QStringLiteral("Starting Docker Desktop; waiting up to 3 minutes. On its first start you may "
+                                         "need to accept its agreement…")),
+                  timing_.startWait);
+}
+
+bool WizardModel::writeCommandFile(const QString& path, const QString& text) const {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
+}
+
+void WizardModel::installDocker() {
+    const std::optional<QString> brew = DockerLocator::brew(fileSystem_);
+    const QString message = lang_.t(QStringLiteral("Docker kurulu değil. Sizin için kurmama izin verir misiniz?"),
+                                    QStringLiteral("Docker is not installed. May I install it for you?"));
+    const QString note = QStringLiteral("\n\n") + DockerSetup::licenseNote(lang_);
+    const QString cancel = lang_.t(QStringLiteral("Vazgeç"), QStringLiteral("Cancel"));
+
+    if (!brew) {
+        const QString informative =
+            lang_.t(QStringLiteral("Bu Mac'te Homebrew yok; Docker Desktop'ın indirme sayfasını açarım. İndirip "
+                                   "kurun, açın, sonra Yeniden dene'ye basın."),
+                    QStringLiteral("This Mac has no Homebrew; I will open Docker Desktop's download page. Download and "
+                                   "install it, start it, then press Retry.")) +
+            note;
+        const QString open = lang_.t(QStringLiteral("İndirme sayfasını aç"), QStringLiteral("Open the download page"));
+        if (desktop_.ask(Desktop::Style::informational, message, informative, open, cancel) == Desktop::Choice::first)
+            desktop_.openUrl(DockerLocator::downloadPage());
+        return;
+    }
+
+    const QString& b = *brew;
+    const QString informative =
+        lang_.t(QStringLiteral("Terminal'de ") + b +
+                    QStringLiteral(" install --cask docker çalışır; Mac şifrenizi isteyebilir. Bitince Docker Desktop "
+                                   "açılır ve sihirbaz onu bekler."),
+                QStringLiteral("Terminal runs ") + b +
+                    QStringLiteral(" install --cask docker; it may ask for your Mac password. Then Docker Desktop "
+                                   "opens and the wizard waits for it.")) +
+        note;
+    const QString install = lang_.t(QStringLiteral("Evet, kur"), QStringLiteral("Yes, install"));
+    if (desktop_.ask(Desktop::Style::informational, message, informative, install, cancel) != Desktop::Choice::first)
+        return;
+
+    const QString path = QDir(Platform::userTempDir()).filePath(DockerSetup::commandFileName);
+    // Without the command file, or without a terminal to run it in, the download page is the way left.
+    if (!writeCommandFile(path, DockerSetup::commandFile(b, lang_)) || !desktop_.runCommandFile(path)) {
+        desktop_.openUrl(DockerLocator::downloadPage());
+        return;
+    }
+    waitForDocker(lang_.t(QStringLiteral("Docker Desktop kuruluyor (Terminal penceresine bakın)…"),
+                          QStringLiteral("Installing Docker Desktop (see the Terminal window)…")),
+                  timing_.installWait);
+}

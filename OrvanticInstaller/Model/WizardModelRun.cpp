@@ -1,0 +1,168 @@
+// WizardModel: the install run, its lines and end, the finish page's actions and the failure report.
+#include "WizardModel.h"
+
+#include "Desktop.h"
+#include "Engine/LastInstall.h"
+#include "Engine/ScriptRunner.h"
+#include "Environment/InstallInfo.h"
+#include "MainThreadQueue.h"
+#include "Platform/Platform.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+
+void WizardModel::start() {
+    if (running_)
+        return;
+    if (!payload_) {
+        setOutcome(Engine::Outcome::failed(
+            Failure{lang_.t(QStringLiteral("Uygulamanın içinde kurulum dosyaları yok."),
+                            QStringLiteral("The installation files are missing from the app.")),
+                    lang_.t(QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."),
+                            QStringLiteral("Download Orvantic.dmg again.")),
+                    QString()}));
+        setPage(Page::finish);
+        return;
+    }
+    // A password typed without an e-mail address creates no account and is not passed on.
+    if (config_.adminEmail.isEmpty())
+        editConfig([](InstallConfig& c) { c.adminPassword.clear(); });
+
+    setLines({});
+    linesTotal_ = 0;
+    setStepTitle(QString());
+    setOutcome(std::nullopt);
+    setReport(std::nullopt);
+    setReportFile(std::nullopt);
+
+    setRunning(true);
+    setPage(Page::progress);
+
+    engine_ = std::make_shared<Engine>(config_, *payload_, ScriptRunner::defaultLogDir());
+    setLogURL(engine_->runner().logURL());
+
+    // The callbacks come from the runner's threads (and from this one, inside start). They hold the queue, never the
+    // model: whatever they post is applied later on this thread, in order, and only while the model exists.
+    const std::shared_ptr<MainThreadQueue> queue = queue_;
+    engine_->start([queue](const QString& line) { queue->postLine(line); },
+                   [queue](const Engine::Outcome& outcome) {
+                       queue->post([outcome](WizardModel& model) { model.done(outcome); });
+                   });
+}
+
+void WizardModel::append(const QStringList& batch, qint64 total, const std::optional<QString>& step) {
+    linesTotal_ += total;
+    if (batch.size() >= maxLines) {
+        lines_ = batch.mid(batch.size() - maxLines);
+    } else {
+        lines_ += batch;
+        if (lines_.size() > maxLines)
+            lines_.remove(0, lines_.size() - maxLines);
+    }
+    Q_EMIT changed(Property::lines);
+    if (step)
+        setStepTitle(*step);
+}
+
+void WizardModel::done(const Engine::Outcome& outcome) {
+    setRunning(false);
+    setOutcome(outcome);
+    if (!outcome.isSuccess()) {
+        setShowDetails(true);
+        makeReport(outcome);
+    } else if (config_.action == Action::uninstall) {
+        LastInstall::set(std::nullopt);
+    } else {
+        LastInstall::set(config_.dir);
+        setSetupCode(config_.action == Action::install && config_.adminEmail.isEmpty()
+                         ? ExistingInstall::setupCodeIn(config_.dir)
+                         : QString());
+        if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_))
+            editConfig([port = install->port](InstallConfig& c) { c.port = port; });
+        setInstallInfo(InstallInfo::read(config_.dir).value_or(QString()));
+    }
+    setPage(Page::finish);
+}
+
+void WizardModel::makeReport(const Engine::Outcome& outcome) {
+    if (outcome.isSuccess())
+        return;
+    setReportEmail(QString());
+    setReportResult(std::nullopt);
+    setReportSent(false);
+
+    const QStringList known = {config_.adminPassword, ExistingInstall::setupCodeIn(config_.dir)};
+    const QString output = engine_ ? engine_->runner().output() : lines_.join(QLatin1Char('\n'));
+    const Report::Fields fields = Report::make(outcome.failure, stepTitle_, output, version_, lang_, known);
+    setReport(fields);
+
+    const QString dir = logURL_ ? QFileInfo(*logURL_).absolutePath() : ScriptRunner::defaultLogDir();
+    std::optional<QString> file;
+    try {
+        file = Report::write(fields, dir, QDateTime::currentDateTime());
+    } catch (const std::exception&) {
+        // No report file; the report can still be sent or mailed.
+    }
+    setReportFile(file);
+}
+
+void WizardModel::sendReport() {
+    if (!report_ || reportSending_)
+        return;
+    setReportSending(true);
+    const QString body = Report::json(*report_, reportEmail_);
+    const Lang lang = lang_;
+    const QString path = reportFile_ ? *reportFile_ : logURL_ ? *logURL_ : QString();
+    const QUrl url = Report::endpoint(lang, Platform::processEnvironment());
+    // The upload runs on this thread's event loop without blocking it; with the model as its context, an answer
+    // that arrives after the model is gone is dropped.
+    QPointer<WizardModel> self(this);
+    Report::send(
+        body, url, timing_.reportTimeout,
+        [self, lang, path](std::optional<QString> id) {
+            if (!self)
+                return;
+            self->setReportSending(false);
+            self->setReportSent(id.has_value());
+            self->setReportResult(Report::resultText(id, lang, path));
+        },
+        this);
+}
+
+void WizardModel::mailSupport() {
+    const QString code = outcome_ && !outcome_->isSuccess() ? outcome_->failure.code : QString();
+    QUrl url(QStringLiteral("mailto:") + supportEmail());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"),
+                       QStringLiteral("Orvantic macOS ") + lang_.t(QStringLiteral("kurulum"), QStringLiteral("installer")) +
+                           QLatin1Char(' ') + code);
+    url.setQuery(query);
+    if (url.isValid())
+        desktop_.openUrl(url);
+}
+
+void WizardModel::chooseFolder() {
+    QString start = config_.dir;
+    while (start.size() > 1 && start.endsWith(QLatin1Char('/')))
+        start.chop(1);
+    const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
+    start = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : start.left(slash);
+    const std::optional<QString> chosen =
+        desktop_.chooseFolder(expandTilde(start), lang_.t(QStringLiteral("Seç"), QStringLiteral("Choose")));
+    if (chosen && !chosen->isEmpty())
+        editConfig([&chosen](InstallConfig& c) { c.dir = *chosen; });
+}
+
+void WizardModel::copyInstallInfo() { desktop_.copyText(installInfo_); }
+
+void WizardModel::showInstallInfo() { desktop_.revealFile(InstallInfo::path(config_.dir)); }
+
+void WizardModel::copyLog() { desktop_.copyText(lines_.join(QLatin1Char('\n'))); }
+
+void WizardModel::showLog() {
+    if (logURL_)
+        desktop_.revealFile(*logURL_);
+}

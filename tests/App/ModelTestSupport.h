@@ -1,0 +1,158 @@
+#pragma once
+
+// Shared pieces of the WizardModel tests: a docker stand-in whose state a test can switch while the model polls it,
+// payloads made on the spot, free and busy ports, and a fixture that starts every test from a clean home.
+
+#include "Engine/LastInstall.h"
+#include "FakeDesktop.h"
+#include "Model/WizardModel.h"
+#include "Platform/Platform.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A docker command first on PATH that answers from a state file ("running" or "stopped") and logs every call, one
+// line of arguments each. It is put in place once per test process, before any background work starts.
+class FakeDockerCommand {
+public:
+    static FakeDockerCommand& instance() {
+        static FakeDockerCommand fake;
+        return fake;
+    }
+
+    void setRunning(bool running) {
+        TestSupport::writeFile(statePath(), running ? "running\n" : "stopped\n");
+    }
+    void clearCalls() { QFile::remove(logPath()); }
+    // Calls whose first argument is the given command ("info", "compose").
+    int calls(const QString& command) const {
+        int n = 0;
+        const QByteArray log = TestSupport::readFile(logPath());
+        for (const QByteArray& line : log.split('\n'))
+            if (line == command.toUtf8() || line.startsWith(command.toUtf8() + ' '))
+                ++n;
+        return n;
+    }
+
+private:
+    FakeDockerCommand() {
+        dir_.setAutoRemove(true);
+        const QString script = QStringLiteral(
+                                   "#!/bin/bash\n"
+                                   "dir='%1'\n"
+                                   "echo \"$*\" >> \"$dir/calls.log\"\n"
+                                   "state=$(cat \"$dir/state\" 2>/dev/null)\n"
+                                   "case \"$1\" in\n"
+                                   "  info)\n"
+                                   "    if [ \"$state\" = running ]; then echo '8|17179869184|28.5.1'; exit 0; fi\n"
+                                   "    echo 'Cannot connect to the Docker daemon. Is the docker daemon running?' >&2\n"
+                                   "    exit 1;;\n"
+                                   "  compose)\n"
+                                   "    if [ \"$state\" = running ]; then echo 'v2.29.1'; exit 0; fi\n"
+                                   "    exit 1;;\n"
+                                   "esac\n"
+                                   "exit 0\n")
+                                   .arg(dir_.path());
+        TestSupport::writeFile(dir_.filePath(QStringLiteral("docker")), script.toUtf8(), 0755);
+        setRunning(true);
+        qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + qgetenv("PATH"));
+    }
+    QString statePath() const { return dir_.filePath(QStringLiteral("state")); }
+    QString logPath() const { return dir_.filePath(QStringLiteral("calls.log")); }
+
+    QTemporaryDir dir_;
+};
+
+// The file system as it is, but with Homebrew wherever a test says.
+class BrewFileSystem : public FileSystem {
+public:
+    explicit BrewFileSystem(std::optional<QString> brew) : brew_(std::move(brew)) {}
+    bool isExecutableFile(const QString& path) const override {
+        if (path.endsWith(QLatin1String("/brew")))
+            return brew_ && path == *brew_;
+        return FileSystem::isExecutableFile(path);
+    }
+
+private:
+    std::optional<QString> brew_;
+};
+
+namespace ModelTest {
+
+// A payload folder: install.sh and uninstall.sh with the given bodies (after "#!/bin/bash" and a cd into the
+// installation folder), VERSION and LICENSE.md.
+inline QString makePayload(const QString& dir, const QByteArray& install,
+                           const QByteArray& uninstall = "rm -f deploy/docker/.env\necho '==> Removed'\n",
+                           const QByteArray& version = "1.4.2\n") {
+    const QByteArray head = "#!/bin/bash\ncd \"$(dirname \"$0\")\" || exit 9\n";
+    TestSupport::writeFile(dir + QStringLiteral("/install.sh"), head + install, 0755);
+    TestSupport::writeFile(dir + QStringLiteral("/uninstall.sh"), head + uninstall, 0755);
+    TestSupport::writeFile(dir + QStringLiteral("/VERSION"), version);
+    TestSupport::writeFile(dir + QStringLiteral("/LICENSE.md"), "Türkçe lisans\n---\nEnglish licence\n");
+    return dir;
+}
+
+// The .env of an installation in dir.
+inline void writeInstallation(const QString& dir, int port, int grpcPort, const QString& setupCode,
+                              const QString& project = QString(), const QString& version = QStringLiteral("1.2.3")) {
+    QByteArray env = "ORVANTIC_SECRET_KEY=s3cr3t\n";
+    env += "ORVANTIC_PORT=" + QByteArray::number(port) + "\n";
+    env += "ORVANTIC_GRPC_PORT=" + QByteArray::number(grpcPort) + "\n";
+    env += "ORVANTIC_SETUP_CODE=" + setupCode.toUtf8() + "\n";
+    if (!project.isEmpty())
+        env += "ORVANTIC_COMPOSE_PROJECT=" + project.toUtf8() + "\n";
+    TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"), env);
+    TestSupport::writeFile(dir + QStringLiteral("/VERSION"), version.toUtf8() + "\n");
+}
+
+// A port nothing listens on right now.
+inline int freePort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+inline const WizardModel::Timing& fastTiming() {
+    static const WizardModel::Timing timing = [] {
+        WizardModel::Timing t;
+        t.pollInterval = std::chrono::milliseconds(50);
+        t.startWait = std::chrono::milliseconds(400);
+        t.installWait = std::chrono::milliseconds(400);
+        t.reportTimeout = 5.0;
+        return t;
+    }();
+    return timing;
+}
+
+// Every test: docker running, no remembered installation, nothing in ~/orvantic, a scratch folder.
+class Fixture : public testing::Test {
+protected:
+    void SetUp() override {
+        FakeDockerCommand::instance().setRunning(true);
+        FakeDockerCommand::instance().clearCalls();
+        LastInstall::set(std::nullopt);
+        QDir(TestSupport::home() + QStringLiteral("/orvantic")).removeRecursively();
+        ASSERT_TRUE(scratch.isValid());
+    }
+    void TearDown() override { LastInstall::set(std::nullopt); }
+
+    QString path(const QString& name) const { return scratch.filePath(name); }
+
+    std::unique_ptr<WizardModel> makeModel(std::optional<QString> payload, Lang lang = Lang::en,
+                                           const FileSystem& fs = FileSystem::standard()) {
+        return std::make_unique<WizardModel>(std::move(payload), lang, desktop, fs, fastTiming());
+    }
+
+    QTemporaryDir scratch;
+    FakeDesktop desktop;
+};
+
+} // namespace ModelTest

@@ -1,0 +1,375 @@
+// The install run, its end, the finish page's actions and the failure report.
+#include "ModelTestSupport.h"
+
+#include "Environment/InstallInfo.h"
+
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+using ModelTest::Fixture;
+using Page = WizardModel::Page;
+
+namespace {
+
+// Writes an installation's settings and install info, with two step headings.
+const QByteArray installingScript = "echo '==> [1/2] Preparing'\n"
+                                    "mkdir -p deploy/docker\n"
+                                    "printf 'ORVANTIC_SECRET_KEY=k3y\\nORVANTIC_PORT=9555\\n"
+                                    "ORVANTIC_SETUP_CODE=ABCD-EFGH-JKMN\\n' > deploy/docker/.env\n"
+                                    "echo '==> [2/2] Starting'\n"
+                                    "printf 'Open http://localhost:9555\\nSetup code: ABCD-EFGH-JKMN\\n\\n' "
+                                    "> orvantic-install-info.txt\n"
+                                    "echo 'all done'\n";
+
+// Fails with an error, a fix and a code, after printing the password and the setup code.
+const QByteArray failingScript = "echo '==> [1/3] Checking ports'\n"
+                                 "mkdir -p deploy/docker\n"
+                                 "echo 'ORVANTIC_SETUP_CODE=setup-7f3k9q' > deploy/docker/.env\n"
+                                 "echo \"raw $ORVANTIC_ADMIN_PASSWORD\"\n"
+                                 "echo 'the code is setup-7f3k9q'\n"
+                                 "echo 'ERROR: Port 8470 is busy'\n"
+                                 "echo 'Fix: stop the other program'\n"
+                                 "echo 'see OV-1.2.3-L7'\n"
+                                 "exit 3\n";
+
+bool finished(const WizardModel& model) { return model.page() == Page::finish && !model.running(); }
+
+// A report endpoint on the loopback address: counts requests, keeps their bodies and answers as it is told.
+class ReportServer : public QObject {
+public:
+    int status = 200;
+    QByteArray answer = R"({"id":"R-42"})";
+    QList<QByteArray> bodies;
+
+    ReportServer() {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                auto buffer = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                    *buffer += socket->readAll();
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    qsizetype length = 0;
+                    for (const QByteArray& line : buffer->left(end).split('\n'))
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    if (buffer->size() < end + 4 + length)
+                        return;
+                    bodies << buffer->mid(end + 4, length);
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                                  " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                                  QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        qputenv("ORVANTIC_REPORT_URL",
+                QStringLiteral("http://127.0.0.1:%1/api/install-report").arg(server_.serverPort()).toUtf8());
+    }
+    ~ReportServer() override { qputenv("ORVANTIC_REPORT_URL", "http://127.0.0.1:9/api/install-report"); }
+
+private:
+    QTcpServer server_;
+};
+
+} // namespace
+
+class WizardModelRun : public Fixture {
+protected:
+    // A model on the summary page for a run into dir.
+    std::unique_ptr<WizardModel> summaryModel(const QString& payload, const QString& dir, Lang lang = Lang::en) {
+        auto model = makeModel(payload, lang);
+        model->editConfig([&](InstallConfig& c) { c.dir = dir; });
+        model->setPage(Page::summary);
+        return model;
+    }
+};
+
+TEST_F(WizardModelRun, SuccessfulRunsFinishWithWhatTheInstallationSays) {
+    const struct {
+        const char* name;
+        Action action;
+        QString adminEmail;
+        bool preinstalled; // the folder holds the scripts before the run
+        QString setupCode;
+        bool remembered;
+        int port;
+        bool installInfo;
+    } cases[] = {
+        {"install without admin", Action::install, QString(), false, QStringLiteral("ABCD-EFGH-JKMN"), true, 9555,
+         true},
+        {"install with admin", Action::install, QStringLiteral("ada@example.com"), false, QString(), true, 9555, true},
+        {"update", Action::update, QString(), true, QString(), true, 9555, true},
+        {"repair", Action::repair, QString(), true, QString(), true, 9555, true},
+        {"uninstall", Action::uninstall, QString(), true, QString(), false, 8470, false},
+    };
+    const QString payload = ModelTest::makePayload(path("payload"), installingScript);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = path(QStringLiteral("install-%1").arg(++n));
+        if (c.preinstalled) {
+            ModelTest::makePayload(dir, installingScript);
+            ModelTest::writeInstallation(dir, 9555, 8471, QStringLiteral("ABCD-EFGH-JKMN"));
+        }
+        LastInstall::set(path("elsewhere"));
+        auto model = summaryModel(payload, dir);
+        model->editConfig([&](InstallConfig& cfg) {
+            cfg.action = c.action;
+            cfg.adminEmail = c.adminEmail;
+            cfg.adminPassword = c.adminEmail.isEmpty() ? QString() : QStringLiteral("long enough");
+        });
+        model->next();
+        EXPECT_EQ(model->page(), Page::progress);
+        EXPECT_TRUE(model->running());
+        ASSERT_TRUE(model->logURL());
+        EXPECT_EQ(QFileInfo(*model->logURL()).absolutePath(), Platform::logDir());
+
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));
+        ASSERT_TRUE(model->outcome());
+        EXPECT_TRUE(model->outcome()->isSuccess()) << model->outcome()->failure.message.toStdString();
+        EXPECT_EQ(model->title(Page::finish), QStringLiteral("Finish"));
+        EXPECT_EQ(model->setupCode(), c.setupCode);
+        EXPECT_EQ(LastInstall::get(), c.remembered ? std::optional<QString>(dir) : std::nullopt);
+        EXPECT_EQ(model->config().port, c.port);
+        EXPECT_EQ(model->orvanticURL(), QStringLiteral("http://localhost:%1").arg(c.port));
+        EXPECT_EQ(model->installInfo(), c.installInfo ? QStringLiteral("Open http://localhost:9555\nSetup code: "
+                                                                       "ABCD-EFGH-JKMN")
+                                                      : QString());
+        EXPECT_FALSE(model->report());
+        EXPECT_FALSE(model->showDetails());
+        if (c.action != Action::uninstall) {
+            EXPECT_EQ(model->stepTitle(), QStringLiteral("Starting")); // the lines after it carry no step
+            EXPECT_EQ(model->lines().last(), QStringLiteral("all done"));
+        }
+    }
+}
+
+TEST_F(WizardModelRun, PasswordWithoutAnEmailIsNotPassedOn) {
+    const QString payload = ModelTest::makePayload(path("payload"), "echo \"pw=[$ORVANTIC_ADMIN_PASSWORD]\"\n");
+    auto model = summaryModel(payload, path("pw"));
+    model->editConfig([](InstallConfig& c) { c.adminPassword = QStringLiteral("typed by mistake"); });
+    model->next();
+    EXPECT_EQ(model->config().adminPassword, QString());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));
+    EXPECT_FALSE(model->lines().join(QLatin1Char('\n')).contains(QStringLiteral("typed by mistake")));
+}
+
+TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
+    const QString payload = ModelTest::makePayload(path("payload"), failingScript);
+    auto model = summaryModel(payload, path("failing"));
+    model->editConfig([](InstallConfig& c) {
+        c.adminEmail = QStringLiteral("ada@example.com");
+        c.adminPassword = QStringLiteral("Zq9!longsecret");
+    });
+    model->next();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));
+
+    ASSERT_TRUE(model->outcome());
+    EXPECT_EQ(model->outcome()->failure, (Failure{QStringLiteral("Port 8470 is busy"),
+                                                  QStringLiteral("stop the other program"),
+                                                  QStringLiteral("OV-1.2.3-L7")}));
+    EXPECT_EQ(model->title(Page::finish), QStringLiteral("Result"));
+    EXPECT_TRUE(model->showDetails());
+    EXPECT_EQ(model->stepTitle(), QStringLiteral("Checking ports"));
+    EXPECT_EQ(LastInstall::get(), std::nullopt);
+
+    ASSERT_TRUE(model->report());
+    const Report::Fields& report = *model->report();
+    EXPECT_EQ(report.code, QStringLiteral("OV-1.2.3-L7"));
+    EXPECT_EQ(report.version, QStringLiteral("1.4.2"));
+    EXPECT_EQ(report.step, QStringLiteral("Checking ports"));
+    EXPECT_TRUE(report.logTail.contains(QStringLiteral("ERROR: Port 8470 is busy")));
+    for (const QString& secret : {QStringLiteral("Zq9!longsecret"), QStringLiteral("setup-7f3k9q")}) {
+        EXPECT_FALSE(report.logTail.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(model->reportJSON().contains(secret)) << secret.toStdString();
+    }
+    ASSERT_TRUE(model->reportFile());
+    EXPECT_EQ(QFileInfo(*model->reportFile()).absolutePath(), QFileInfo(*model->logURL()).absolutePath());
+    EXPECT_EQ(TestSupport::readFile(*model->reportFile()), Report::json(report, QString()).toUtf8());
+    EXPECT_EQ(model->reportEmail(), QString());
+    EXPECT_FALSE(model->reportResult());
+    EXPECT_FALSE(model->reportSent());
+}
+
+TEST_F(WizardModelRun, MissingPayloadFailsAtOnce) {
+    const struct {
+        Lang lang;
+        Failure failure;
+    } cases[] = {
+        {Lang::en, {QStringLiteral("The installation files are missing from the app."),
+                    QStringLiteral("Download Orvantic.dmg again."), QString()}},
+        {Lang::tr, {QStringLiteral("Uygulamanın içinde kurulum dosyaları yok."),
+                    QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."), QString()}},
+    };
+    for (const auto& c : cases) {
+        auto model = makeModel(std::nullopt, c.lang);
+        EXPECT_EQ(model->version(), QString());
+        EXPECT_EQ(model->license(), QString());
+        model->setPage(Page::summary);
+        model->next();
+        EXPECT_EQ(model->page(), Page::finish);
+        EXPECT_FALSE(model->running());
+        EXPECT_EQ(model->outcome(), std::optional<Engine::Outcome>(Engine::Outcome::failed(c.failure)));
+        EXPECT_FALSE(model->report());
+        EXPECT_FALSE(model->engine());
+    }
+}
+
+TEST_F(WizardModelRun, LogKeepsTheNewestLinesInOrder) {
+    const QString payload = ModelTest::makePayload(path("payload"), "seq -f 'line %g' 1 6000\n");
+    auto model = summaryModel(payload, path("chatty"));
+    model->next();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));
+    const QStringList& lines = model->lines();
+    ASSERT_EQ(lines.size(), WizardModel::maxLines);
+    for (int i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines.at(i), QStringLiteral("line %1").arg(1001 + i)) << i;
+    EXPECT_GE(model->linesTotal(), 6000);
+
+    model->copyLog();
+    ASSERT_EQ(desktop.copied.size(), 1);
+    EXPECT_EQ(desktop.copied.first(), lines.join(QLatin1Char('\n')));
+}
+
+TEST_F(WizardModelRun, DestroyedModelIsNotReachedByItsRun) {
+    const QString marker = path("ended");
+    const QString payload = ModelTest::makePayload(
+        path("payload"),
+        QStringLiteral("for i in $(seq 1 40); do echo \"==> [$i/40] tick\"; sleep 0.01; done\ntouch '%1'\n")
+            .arg(marker)
+            .toUtf8());
+    auto model = summaryModel(payload, path("orphan"));
+    model->next();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->lines().isEmpty(); }));
+    const std::shared_ptr<Engine> engine = model->engine(); // the run goes on without its model
+    model.reset();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));
+    EXPECT_TRUE(engine->runner().output().contains(QStringLiteral("[40/40] tick")));
+    TestSupport::waitUntil([] { return false; }, 300); // let the end of the run arrive and be dropped
+}
+
+TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
+    const struct {
+        int status;
+        QByteArray answer;
+        std::optional<QString> id;
+    } cases[] = {
+        {200, R"({"id":"R-42"})", QStringLiteral("R-42")},
+        {500, R"({"id":"R-42"})", std::nullopt},
+        {200, R"({"id":42})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        ReportServer server;
+        server.status = c.status;
+        server.answer = c.answer;
+        auto model = makeModel(std::nullopt, Lang::tr);
+        model->sendReport(); // nothing to send yet
+        EXPECT_FALSE(model->reportSending());
+
+        Report::Fields report;
+        report.code = QStringLiteral("OV-1.2.3-L7");
+        report.message = QStringLiteral("Port busy");
+        model->setReport(report);
+        model->setReportFile(path("orvantic-install-report.json"));
+        model->setReportEmail(QStringLiteral("ada@example.com"));
+
+        model->sendReport();
+        EXPECT_TRUE(model->reportSending());
+        model->setReportEmail(QStringLiteral("changed@example.com")); // the text was taken at the call
+        model->sendReport();                                          // one is running: nothing
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->reportSending(); }));
+
+        ASSERT_EQ(server.bodies.size(), 1);
+        EXPECT_EQ(server.bodies.first(), Report::json(report, QStringLiteral("ada@example.com")).toUtf8());
+        EXPECT_EQ(model->reportSent(), c.id.has_value());
+        EXPECT_EQ(model->reportResult(),
+                  std::optional<QString>(Report::resultText(c.id, Lang::tr, path("orvantic-install-report.json"))));
+    }
+}
+
+TEST_F(WizardModelRun, FailedRunReportCanBeSent) {
+    ReportServer server;
+    auto model = summaryModel(ModelTest::makePayload(path("payload"), failingScript), path("failing"));
+    model->next();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));
+    ASSERT_TRUE(model->reportFile());
+    model->sendReport();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->reportSending(); }));
+    EXPECT_TRUE(model->reportSent());
+    EXPECT_EQ(server.bodies, QList<QByteArray>{model->reportJSON().toUtf8()});
+    EXPECT_EQ(model->reportResult(),
+              std::optional<QString>(Report::resultText(QStringLiteral("R-42"), Lang::en, *model->reportFile())));
+}
+
+TEST_F(WizardModelRun, MailToSupportCarriesTheCodeInItsSubject) {
+    const struct {
+        Lang lang;
+        std::optional<Engine::Outcome> outcome;
+        QString subject;
+    } cases[] = {
+        {Lang::en, Engine::Outcome::failed({QStringLiteral("m"), QString(), QStringLiteral("OV-1.2.3-L7")}),
+         QStringLiteral("Orvantic macOS installer OV-1.2.3-L7")},
+        {Lang::en, Engine::Outcome::success(), QStringLiteral("Orvantic macOS installer ")},
+        {Lang::en, std::nullopt, QStringLiteral("Orvantic macOS installer ")},
+        {Lang::tr, Engine::Outcome::failed({QStringLiteral("m"), QString(), QStringLiteral("OV-2.0-L12")}),
+         QStringLiteral("Orvantic macOS kurulum OV-2.0-L12")},
+        {Lang::tr, Engine::Outcome::success(), QStringLiteral("Orvantic macOS kurulum ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject.toStdString());
+        FakeDesktop mail;
+        WizardModel model(std::nullopt, c.lang, mail, FileSystem::standard(), ModelTest::fastTiming());
+        model.setOutcome(c.outcome);
+        model.mailSupport();
+        ASSERT_EQ(mail.openedUrls.size(), 1);
+        const QUrl& url = mail.openedUrls.first();
+        EXPECT_EQ(url.scheme(), QStringLiteral("mailto"));
+        EXPECT_EQ(url.path(), Report::supportEmail(c.lang));
+        EXPECT_EQ(model.supportEmail(), Report::supportEmail(c.lang));
+        const QUrlQuery query(url);
+        EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 1);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), c.subject);
+    }
+}
+
+TEST_F(WizardModelRun, ChoosingAFolderKeepsTheChoiceOrNothing) {
+    const struct {
+        Lang lang;
+        std::optional<QString> chosen;
+        QString title;
+    } cases[] = {
+        {Lang::en, QStringLiteral("/Volumes/Data/load"), QStringLiteral("Choose")},
+        {Lang::tr, std::nullopt, QStringLiteral("Seç")},
+    };
+    for (const auto& c : cases) {
+        FakeDesktop panel;
+        panel.folders = {c.chosen};
+        WizardModel model(std::nullopt, c.lang, panel, FileSystem::standard(), ModelTest::fastTiming());
+        const QString before = model.config().dir;
+        model.chooseFolder();
+        ASSERT_EQ(panel.folderRequests.size(), 1);
+        EXPECT_EQ(panel.folderRequests.first().startFolder, TestSupport::home());
+        EXPECT_EQ(panel.folderRequests.first().confirmTitle, c.title);
+        EXPECT_EQ(model.config().dir, c.chosen.value_or(before));
+    }
+}
+
+TEST_F(WizardModelRun, FinishPageActionsReachTheDesktop) {
+    auto model = makeModel(std::nullopt);
+    model->showLog(); // no log yet: nothing
+    EXPECT_TRUE(desktop.revealed.isEmpty());
+
+    model->editConfig([&](InstallConfig& c) { c.dir = path("done"); });
+    model->setInstallInfo(QStringLiteral("Open http://localhost:8470"));
+    model->setLogURL(path("install-1.log"));
+    model->copyInstallInfo();
+    model->showInstallInfo();
+    model->showLog();
+    EXPECT_EQ(desktop.copied, QStringList{QStringLiteral("Open http://localhost:8470")});
+    EXPECT_EQ(desktop.revealed, (QStringList{InstallInfo::path(path("done")), path("install-1.log")}));
+}
