@@ -78,7 +78,7 @@ void WizardModel::done(const Engine::Outcome& outcome) {
     } else {
         LastInstall::set(config_.dir);
         setSetupCode(config_.action == Action::install && config_.adminEmail.isEmpty()
-                         ? ExistingInstall::setupCodeIn(config_.dir)
+                         ? ExistingInstall::readSetupCode(config_.dir)
                          : QString());
         if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_))
             editConfig([port = install->port](InstallConfig& c) { c.port = port; });
@@ -94,7 +94,7 @@ void WizardModel::makeReport(const Engine::Outcome& outcome) {
     setReportResult(std::nullopt);
     setReportSent(false);
 
-    const QStringList known = {config_.adminPassword, ExistingInstall::setupCodeIn(config_.dir)};
+    const QStringList known = {config_.adminPassword, ExistingInstall::readSetupCode(config_.dir)};
     const QString output = engine_ ? engine_->runner().output() : lines_.join(QLatin1Char('\n'));
     const Report::Fields fields = Report::make(outcome.failure, stepTitle_, output, version_, lang_, known);
     setReport(fields);
