@@ -98,7 +98,15 @@ Started start(const Options& options) {
 #ifdef POSIX_SPAWN_CLOEXEC_DEFAULT
     flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
 #endif
-    if (options.ownProcessGroup) flags |= POSIX_SPAWN_SETPGROUP;
+    bool newGroup = false;
+    if (options.ownSession) {
+#ifdef POSIX_SPAWN_SETSID
+        flags |= POSIX_SPAWN_SETSID; // a session leader also leads its own process group
+#else
+        flags |= POSIX_SPAWN_SETPGROUP;
+        newGroup = true;
+#endif
+    }
     if (rc == 0) {
         // The child starts with no blocked signals and the usual dispositions, whatever this process ignores.
         sigset_t none;
@@ -109,9 +117,12 @@ Started start(const Options& options) {
              {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN, SIGTTOU})
             sigaddset(&defaults, sig);
         rc = posix_spawnattr_setsigmask(&setup.attr, &none);
-        if (rc == 0) rc = posix_spawnattr_setsigdefault(&setup.attr, &defaults);
-        if (rc == 0 && options.ownProcessGroup) rc = posix_spawnattr_setpgroup(&setup.attr, 0);
-        if (rc == 0) rc = posix_spawnattr_setflags(&setup.attr, flags);
+        if (rc == 0)
+            rc = posix_spawnattr_setsigdefault(&setup.attr, &defaults);
+        if (rc == 0 && newGroup)
+            rc = posix_spawnattr_setpgroup(&setup.attr, 0);
+        if (rc == 0)
+            rc = posix_spawnattr_setflags(&setup.attr, flags);
     }
 
     pid_t pid = -1;

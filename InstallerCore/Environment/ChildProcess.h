@@ -18,7 +18,9 @@ struct Options {
     QStringList arguments;                // argv[1…]
     QMap<QString, QString> environment;   // exactly what the child gets
     std::optional<QString> workingFolder; // absent: ours
-    bool ownProcessGroup = false;         // the child leads a new process group (so a signal can reach its children)
+    // The child leads a new session and process group: a signal to the group reaches what it started, and having no
+    // controlling terminal, nothing it runs can stop waiting for one.
+    bool ownSession = false;
 };
 
 struct Started {
