@@ -334,6 +334,9 @@ QString WizardModel::expandTilde(const QString& path) {
 
 void WizardModel::next() {
     setProblems({});
+    // The forward button's own rule: a stray press (a key, a late click) never skips the licence or the checks.
+    if (!canGoNext())
+        return;
     QList<Problem> found;
     switch (page_) {
     case Page::folder: {
@@ -393,9 +396,10 @@ void WizardModel::next() {
 
 void WizardModel::back() {
     setProblems({});
-    const int i = index();
-    if (i == 0)
+    // There is no way back from the first page, nor from a run that started or ended.
+    if (!canGoBack())
         return;
+    const int i = index();
     setPage(pages().at(i - 1));
 }
 

@@ -18,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // A docker command first on PATH that answers from a state file ("running" or "stopped") and logs every call, one
 // line of arguments each. It is put in place once per test process, before any background work starts.

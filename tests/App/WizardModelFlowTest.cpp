@@ -127,6 +127,10 @@ TEST_F(WizardModelFlow, RememberedInstallationOpensMaintenanceAndWalksItsPages) 
     model->back();
     EXPECT_EQ(model->page(), Page::maintenance);
     model->next();
+    model->next(); // no forward before Docker was found running
+    EXPECT_EQ(model->page(), Page::checks);
+    model->runChecks();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return checksDone(*model); }));
     model->next();
     expectTexts(*model, {Page::summary, "Kurulacaklar", "Summary", "Güncelle", "Update", true});
 
@@ -344,6 +348,30 @@ TEST_F(WizardModelFlow, ChecksGateFollowsDockerAndTheSystemVersion) {
         EXPECT_EQ(model->canGoNext(), c.pass) << c.osVersion;
     }
     qunsetenv("ORVANTIC_MACOS_VERSION");
+}
+
+TEST_F(WizardModelFlow, ButtonsDoNothingWhereTheyAreNotOffered) {
+    const struct {
+        Page page;
+        bool accepted;
+        bool forward; // next() or back()
+        Page expected;
+    } cases[] = {
+        {Page::license, false, true, Page::license},   {Page::license, true, true, Page::folder},
+        {Page::checks, false, true, Page::checks},     {Page::progress, true, true, Page::progress},
+        {Page::progress, true, false, Page::progress}, {Page::finish, true, false, Page::finish},
+        {Page::welcome, true, false, Page::welcome},   {Page::admin, true, false, Page::settings},
+    };
+    for (const auto& c : cases) {
+        auto model = makeModel(std::nullopt);
+        model->setPage(c.page);
+        model->setAccepted(c.accepted);
+        model->setProblems({Problem{QStringLiteral("port"), QStringLiteral("x"), QStringLiteral("x")}});
+        c.forward ? model->next() : model->back();
+        EXPECT_EQ(model->page(), c.expected) << int(c.page) << (c.forward ? " next" : " back");
+        EXPECT_TRUE(model->problems().isEmpty());
+        EXPECT_EQ(desktop.quits, 0);
+    }
 }
 
 TEST_F(WizardModelFlow, SettersAnnounceRealChangesOnly) {
