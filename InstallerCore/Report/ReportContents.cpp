@@ -51,6 +51,22 @@ bool exceeds(QStringView s, qsizetype max) {
     return !whole;
 }
 
+// The start of the line that holds position i.
+qsizetype lineStart(QStringView s, qsizetype i) { return i <= 0 ? 0 : s.lastIndexOf(u'\n', i) + 1; }
+
+// Whether the output can be cleaned from the line start p on by itself, with the same result as the end of the
+// cleaned whole. Cleaning removes escape sequences and carriage returns; all but one kind stay inside a line. An
+// operating-system command (ESC, "]", text, then BEL or ESC and a backslash) may run over line feeds, and it
+// crosses p only when it is the last ESC before p and no BEL lies between it and p.
+bool cleanCutAt(QStringView raw, qsizetype p) {
+    if (p <= 0)
+        return true;
+    const qsizetype esc = raw.lastIndexOf(QChar(0x1B), p - 1);
+    if (esc < 0 || raw[esc + 1] != u']') // raw[p - 1] is a line feed, so esc + 1 < p
+        return true;
+    return raw.mid(esc + 2, p - esc - 2).contains(QChar(0x07));
+}
+
 QString hex4(char16_t c) {
     static const char digits[] = "0123456789abcdef";
     QString out = QStringLiteral("\\u");
@@ -90,18 +106,16 @@ Fields make(const Failure& failure, const QString& step, const QString& output, 
         message += QLatin1Char('\n') + lang.t(QStringLiteral("Çözüm: "), QStringLiteral("Fix: ")) + failure.fix;
     fields.message = Redaction::redact(message, parts);
 
-    // Redaction is line by line, so only the last lines can reach the tail: redact a growing ending of the
-    // cleaned output, starting at a line, until its trimmed text is longer than the tail. The tail of that
-    // ending is the tail of the whole.
-    const QString cleaned = LogParser::strip(output);
-    const QStringView all(cleaned);
+    // Only the last lines of the output can reach the tail, and cleaning and redaction both work line by line
+    // (see cleanCutAt), so a growing ending of the output that starts at a line is cleaned and redacted until its
+    // trimmed text is longer than the tail: the tail of that ending is the tail of the whole.
+    const QStringView raw(output);
     for (qsizetype chunk = qsizetype(maxTail) * 4;; chunk *= 4) {
-        qsizetype start = 0;
-        if (all.size() > chunk) {
-            const qsizetype lf = all.lastIndexOf(u'\n', all.size() - chunk);
-            start = lf < 0 ? 0 : lf + 1;
-        }
-        const QString redacted = Redaction::redact(start == 0 ? cleaned : cleaned.mid(start), parts);
+        qsizetype start = raw.size() > chunk ? lineStart(raw, raw.size() - chunk) : 0;
+        while (!cleanCutAt(raw, start))
+            start = lineStart(raw, raw.lastIndexOf(QChar(0x1B), start - 1));
+        const QString cleaned = LogParser::strip(start == 0 ? output : output.mid(start));
+        const QString redacted = Redaction::redact(cleaned, parts);
         if (start == 0 || exceeds(QStringView(redacted).trimmed(), maxTail)) {
             fields.logTail = tail(redacted, maxTail);
             break;

@@ -219,9 +219,11 @@ TEST(ReportMake, FillsEveryFieldAndRedactsAllButTheCode) {
 TEST(ReportMake, LogTailIsTheTailOfTheWholeRedactedOutput) {
     // make redacts only as much of the end as the tail needs; it must agree with redacting everything.
     const QString line = QStringLiteral("step --token abc ünïcødé ABCD-EFGH-JKMN \x1B[1mbold\x1B[0m\r");
-    QString longLines;
-    for (int i = 0; i < 4000; ++i)
+    QString longLines, plainLines; // plainLines have no escape sequences, which would end an open command
+    for (int i = 0; i < 4000; ++i) {
         longLines += line + QString::number(i) + QLatin1Char('\n');
+        plainLines += QStringLiteral("plain --token abc ABCD-EFGH-JKMN line\r") + QString::number(i) + QLatin1Char('\n');
+    }
     const struct {
         const char* name;
         QString output;
@@ -233,6 +235,14 @@ TEST(ReportMake, LogTailIsTheTailOfTheWholeRedactedOutput) {
         {"one very long line", QString(100000, QLatin1Char('a')) + QStringLiteral(" password=zz")},
         {"long line after lines", longLines.left(20000) + QString(70000, QChar(0x00E7))},
         {"just over the tail", QString(15990, QLatin1Char('b')) + QStringLiteral("\n--token 0123456789")},
+        // operating-system commands may run over lines; cleaning must see them whole
+        {"open command over everything", QStringLiteral("\x1B]8;;") + plainLines + QStringLiteral("\x07" "after")},
+        {"open command ended by ESC backslash",
+         plainLines + QStringLiteral("\x1B]0;title\n") + plainLines + QStringLiteral("\x1B\\end\n") + plainLines.left(5000)},
+        {"closed command among lines", plainLines + QStringLiteral("\x1B]0;title\x07\n") + plainLines},
+        {"command never closed", plainLines.left(30000) + QStringLiteral("\x1B]0;x\n") + plainLines},
+        {"BEL inside the lines", QStringLiteral("\x1B]0;x\n") + plainLines + QStringLiteral("\x07\n") + plainLines},
+        {"colour then open command", longLines + QStringLiteral("\x1B]0;x\n") + plainLines + QStringLiteral("\x07z")},
         {"empty", QString()},
     };
     for (const auto& c : cases) {
