@@ -32,8 +32,7 @@ QString insideDoubleQuotes(const QString& word) {
 // A comment ends at a line break; control characters are shown as "?".
 QString forComment(QString text) {
     for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('?');
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
     return text;
 }
 
@@ -50,8 +49,8 @@ QString commandFile(const QString& brew, Lang lang) {
     const QString q = InstallScript::shellQuote(brew);
     const QString a = brewArgs().join(QLatin1Char(' '));
     const QString page = DockerLocator::downloadPage().toString();
-    const QString title =
-        lang.t(QStringLiteral("Docker Desktop Homebrew ile kuruluyor"), QStringLiteral("Installing Docker Desktop with Homebrew"));
+    const QString title = lang.t(QStringLiteral("Docker Desktop Homebrew ile kuruluyor"),
+                                 QStringLiteral("Installing Docker Desktop with Homebrew"));
     const QString success = lang.t(
         QStringLiteral("Docker Desktop kuruldu ve açılıyor. İlk açılışta sözleşmeyi kabul edin; sonra bu pencereyi "
                        "kapatıp kurulum sihirbazına dönün."),

@@ -36,7 +36,9 @@ struct Contact {
 constexpr Contact turkishContact{"https://reports.orvantic.com.tr/api/install-report", "destek@orvantic.com.tr"};
 constexpr Contact englishContact{"https://reports.orvantic.com/api/install-report", "support@orvantic.com"};
 
-const Contact& contact(Lang lang) { return lang == Lang::tr ? turkishContact : englishContact; }
+const Contact& contact(Lang lang) {
+    return lang == Lang::tr ? turkishContact : englishContact;
+}
 
 // Answers bigger than this are not a report number.
 constexpr qint64 maxAnswerBytes = 64 * 1024;
@@ -50,8 +52,8 @@ public:
 };
 
 [[noreturn]] void fail(const QString& what, const QString& path, int error) {
-    throw WriteError(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error)))
-                         .toStdString());
+    throw WriteError(
+        QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
 }
 
 // A file name can only name a file inside the folder.
@@ -67,8 +69,7 @@ bool writeAll(int fd, const QByteArray& data) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         p += n;
@@ -78,20 +79,15 @@ bool writeAll(int fd, const QByteArray& data) {
 }
 
 std::optional<QString> reportNumber(QNetworkReply* reply) {
-    if (reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        return std::nullopt;
+    if (reply->error() != QNetworkReply::NoError) return std::nullopt;
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return std::nullopt;
     const QByteArray body = reply->read(maxAnswerBytes + 1);
-    if (body.size() > maxAnswerBytes)
-        return std::nullopt;
+    if (body.size() > maxAnswerBytes) return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
     const QJsonValue id = doc.object().value(QLatin1String("id"));
-    if (!id.isString() || id.toString().isEmpty())
-        return std::nullopt;
+    if (!id.isString() || id.toString().isEmpty()) return std::nullopt;
     return id.toString();
 }
 
@@ -102,29 +98,26 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
         fail(QStringLiteral("cannot create the folder"), dir, errno ? errno : EIO);
 
     const QString stamp = QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString name = safeNamePart(fields.product) + QStringLiteral("-install-report-") + stamp +
-                         QStringLiteral(".json");
+    const QString name =
+        safeNamePart(fields.product) + QStringLiteral("-install-report-") + stamp + QStringLiteral(".json");
     const QString path = QDir(dir).absoluteFilePath(name);
     const QByteArray contents = json(fields, QString()).toUtf8();
 
     // A new file that only its owner can read from its first byte, renamed over any older one: the name never
     // points at a half-written file, and a wider file of that name is replaced, not reused.
-    QByteArray temp = QFile::encodeName(QDir(dir).absoluteFilePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
+    QByteArray temp =
+        QFile::encodeName(QDir(dir).absoluteFilePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        fail(QStringLiteral("cannot create"), path, errno);
+    if (fd < 0) fail(QStringLiteral("cannot create"), path, errno);
     auto discard = [&](const QString& what) {
         const int error = errno;
         ::close(fd);
         ::unlink(temp.constData());
         fail(what, path, error);
     };
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        discard(QStringLiteral("cannot set the permissions of"));
-    if (!writeAll(fd, contents))
-        discard(QStringLiteral("cannot write"));
-    if (::fsync(fd) != 0)
-        discard(QStringLiteral("cannot write"));
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) discard(QStringLiteral("cannot set the permissions of"));
+    if (!writeAll(fd, contents)) discard(QStringLiteral("cannot write"));
+    if (::fsync(fd) != 0) discard(QStringLiteral("cannot write"));
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
@@ -150,7 +143,9 @@ QUrl endpoint(Lang lang, const QMap<QString, QString>& env) {
     return QUrl(QString::fromLatin1(contact(lang).endpoint));
 }
 
-QString supportEmail(Lang lang) { return QString::fromLatin1(contact(lang).email); }
+QString supportEmail(Lang lang) {
+    return QString::fromLatin1(contact(lang).email);
+}
 
 void send(const QString& body, const QUrl& url, double timeoutSeconds, std::function<void(std::optional<QString>)> done,
           QObject* context) {
@@ -182,27 +177,22 @@ void send(const QString& body, const QUrl& url, double timeoutSeconds, std::func
     deadline->start(timeoutMs);
 
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxAnswerBytes)
-            reply->abort();
+        if (received > maxAnswerBytes) reply->abort();
     });
 
     const bool watched = context != nullptr;
     QPointer<QObject> guard(context);
-    if (context)
-        QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    if (context) QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
 
     auto finished = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::finished, manager,
                      [manager, reply, deadline, finished, done = std::move(done), watched, guard] {
-                         if (std::exchange(*finished, true))
-                             return;
+                         if (std::exchange(*finished, true)) return;
                          deadline->stop();
                          const std::optional<QString> id = reportNumber(reply);
                          manager->deleteLater();
-                         if (watched && guard.isNull())
-                             return;
-                         if (done)
-                             done(id);
+                         if (watched && guard.isNull()) return;
+                         if (done) done(id);
                      });
 }
 

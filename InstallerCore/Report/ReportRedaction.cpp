@@ -12,9 +12,12 @@
 #include <QStringMatcher>
 #include <QThread>
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -39,16 +42,14 @@ QList<Piece> parseTemplate(const QString& tmpl) {
     QString literal;
     for (qsizetype i = 0; i < tmpl.size(); ++i) {
         if (tmpl[i] == QLatin1Char('$') && i + 1 < tmpl.size() && tmpl[i + 1].isDigit()) {
-            if (!literal.isEmpty())
-                pieces.append(Piece{-1, std::exchange(literal, QString())});
+            if (!literal.isEmpty()) pieces.append(Piece{-1, std::exchange(literal, QString())});
             pieces.append(Piece{tmpl[i + 1].digitValue(), {}});
             ++i;
         } else {
             literal += tmpl[i];
         }
     }
-    if (!literal.isEmpty())
-        pieces.append(Piece{-1, literal});
+    if (!literal.isEmpty()) pieces.append(Piece{-1, literal});
     return pieces;
 }
 
@@ -98,8 +99,7 @@ const std::array<Rule, Redaction::ruleCount>& rules() {
 // Replaces every match of the rule in line; absent when there is none.
 std::optional<QString> applyRule(const Rule& rule, QStringView line) {
     QRegularExpressionMatchIterator it = rule.re.globalMatch(line);
-    if (!it.hasNext())
-        return std::nullopt;
+    if (!it.hasNext()) return std::nullopt;
     QString out;
     out.reserve(line.size() + 16);
     qsizetype last = 0;
@@ -120,14 +120,15 @@ std::optional<QString> applyRule(const Rule& rule, QStringView line) {
 
 // ---- Pre-checks -------------------------------------------------------------------------------------------------
 
-constexpr unsigned bit(int rule) { return 1u << rule; } // rule is 0-based
+constexpr unsigned bit(int rule) {
+    return 1u << rule;
+} // rule is 0-based
 
 // What a case-insensitive match lets stand for a key-word letter: ASCII letters in both cases, the Kelvin sign for
 // k, the long s for s, both cases of ş; the dotted and dotless i are let through for i as well (a pre-check may
 // let through more than the rule matches, never less).
 inline char16_t fold(char16_t c) {
-    if (c >= u'A' && c <= u'Z')
-        return char16_t(c + 32);
+    if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
     switch (c) {
     case 0x212A:
         return u'k';
@@ -145,45 +146,37 @@ inline char16_t fold(char16_t c) {
 
 // Characters of a key word's word: [A-Za-z0-9_] under case folding, and the non-ASCII letters of the key words.
 inline bool keyChar(char16_t c) {
-    if (c < 128)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    if (c < 128) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
     return c == 0x212A || c == 0x017F || c == 0x015E || c == 0x015F || c == 0x0130 || c == 0x0131;
 }
 
 inline bool codeChar(char16_t c) {
-    if (c >= u'2' && c <= u'9')
-        return true;
+    if (c >= u'2' && c <= u'9') return true;
     return c >= u'A' && c <= u'Z' && c != u'I' && c != u'L' && c != u'O';
 }
 
 // s[at…] spells word (lower case) under case folding.
 inline bool foldedAt(const char16_t* s, qsizetype n, qsizetype at, std::u16string_view word) {
-    if (at < 0 || n - at < qsizetype(word.size()))
-        return false;
+    if (at < 0 || n - at < qsizetype(word.size())) return false;
     for (size_t k = 0; k < word.size(); ++k)
-        if (fold(s[at + qsizetype(k)]) != word[k])
-            return false;
+        if (fold(s[at + qsizetype(k)]) != word[k]) return false;
     return true;
 }
 
 // s[at…] is word exactly.
 inline bool exactAt(const char16_t* s, qsizetype n, qsizetype at, std::u16string_view word) {
-    if (at < 0 || n - at < qsizetype(word.size()))
-        return false;
+    if (at < 0 || n - at < qsizetype(word.size())) return false;
     for (size_t k = 0; k < word.size(); ++k)
-        if (s[at + qsizetype(k)] != word[k])
-            return false;
+        if (s[at + qsizetype(k)] != word[k]) return false;
     return true;
 }
 
 // Rule 1: after a '-', one of the option names and then a space or '='.
 bool optionAfterDash(const char16_t* s, qsizetype n, qsizetype at) {
-    if (at >= n)
-        return false;
+    if (at >= n) return false;
     for (std::u16string_view name : {u"admin-password", u"adminpassword", u"password", u"token", u"secret"}) {
         const qsizetype end = at + qsizetype(name.size());
-        if (end < n && (s[end] == u' ' || s[end] == u'=') && foldedAt(s, n, at, name))
-            return true;
+        if (end < n && (s[end] == u' ' || s[end] == u'=') && foldedAt(s, n, at, name)) return true;
     }
     return false;
 }
@@ -196,8 +189,7 @@ bool keyWordBefore(const char16_t* s, qsizetype at) {
     const qsizetype end = j;
     while (j > 0 && keyChar(s[j - 1]))
         --j;
-    if (end - j < 5)
-        return false;
+    if (end - j < 5) return false;
     for (qsizetype p = j; p + 5 <= end; ++p) {
         switch (fold(s[p])) {
         case u'p':
@@ -205,24 +197,19 @@ bool keyWordBefore(const char16_t* s, qsizetype at) {
                 return true;
             break;
         case u't':
-            if (foldedAt(s, end, p, u"token"))
-                return true;
+            if (foldedAt(s, end, p, u"token")) return true;
             break;
         case u's':
-            if (foldedAt(s, end, p, u"secret") || foldedAt(s, end, p, u"setup_code"))
-                return true;
+            if (foldedAt(s, end, p, u"secret") || foldedAt(s, end, p, u"setup_code")) return true;
             break;
         case 0x015F:
-            if (foldedAt(s, end, p, u"şifre"))
-                return true;
+            if (foldedAt(s, end, p, u"şifre")) return true;
             break;
         case u'a':
-            if (foldedAt(s, end, p, u"api_key") || foldedAt(s, end, p, u"apikey"))
-                return true;
+            if (foldedAt(s, end, p, u"api_key") || foldedAt(s, end, p, u"apikey")) return true;
             break;
         case u'l':
-            if (foldedAt(s, end, p, u"license_key"))
-                return true;
+            if (foldedAt(s, end, p, u"license_key")) return true;
             break;
         default:
             break;
@@ -233,27 +220,22 @@ bool keyWordBefore(const char16_t* s, qsizetype at) {
 
 // Rule 2: one of the token prefixes right before a '_', a token character after it.
 bool productTokenAt(const char16_t* s, qsizetype n, qsizetype underscore) {
-    if (underscore + 1 >= n)
-        return false;
+    if (underscore + 1 >= n) return false;
     const char16_t next = s[underscore + 1];
     const bool tokenChar = (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') ||
                            (next >= u'0' && next <= u'9') || next == u'.' || next == u'_' || next == u'~' ||
                            next == u'+' || next == u'/' || next == u'=' || next == u'-';
-    if (!tokenChar)
-        return false;
+    if (!tokenChar) return false;
     for (std::u16string_view prefix : {u"ovotlp", u"ovtower", u"ovrun", u"ovhook"})
-        if (exactAt(s, n, underscore - qsizetype(prefix.size()), prefix))
-            return true;
+        if (exactAt(s, n, underscore - qsizetype(prefix.size()), prefix)) return true;
     return false;
 }
 
 // Rule 7: XXXX-XXXX-XXXX around the first hyphen, from the code alphabet.
 bool setupCodeAt(const char16_t* s, qsizetype n, qsizetype dash) {
-    if (dash < 4 || dash + 9 >= n || s[dash + 5] != u'-')
-        return false;
+    if (dash < 4 || dash + 9 >= n || s[dash + 5] != u'-') return false;
     for (qsizetype k = 1; k <= 4; ++k)
-        if (!codeChar(s[dash - k]) || !codeChar(s[dash + k]) || !codeChar(s[dash + 5 + k]))
-            return false;
+        if (!codeChar(s[dash - k]) || !codeChar(s[dash + k]) || !codeChar(s[dash + 5 + k])) return false;
     return true;
 }
 
@@ -277,36 +259,29 @@ unsigned candidates(const char16_t* s, qsizetype n) {
     bool scheme = false;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
-        if (c >= 128)
+        if (c >= 128 || anchorTable[c] == none) [[likely]]
             continue;
         switch (anchorTable[c]) {
         case none:
             break;
         case dash:
-            if (!(flags & bit(0)) && optionAfterDash(s, n, i + 1))
-                flags |= bit(0);
-            if (!(flags & bit(6)) && setupCodeAt(s, n, i))
-                flags |= bit(6);
+            if (!(flags & bit(0)) && optionAfterDash(s, n, i + 1)) flags |= bit(0);
+            if (!(flags & bit(6)) && setupCodeAt(s, n, i)) flags |= bit(6);
             break;
         case colon:
-            if (i + 2 < n && s[i + 1] == u'/' && s[i + 2] == u'/')
-                scheme = true;
+            if (i + 2 < n && s[i + 1] == u'/' && s[i + 2] == u'/') scheme = true;
             [[fallthrough]];
         case equals:
-            if (!(flags & bit(3)) && keyWordBefore(s, i))
-                flags |= bit(3);
+            if (!(flags & bit(3)) && keyWordBefore(s, i)) flags |= bit(3);
             break;
         case at:
-            if (scheme)
-                flags |= bit(5);
+            if (scheme) flags |= bit(5);
             break;
         case underscore:
-            if (!(flags & bit(1)) && productTokenAt(s, n, i))
-                flags |= bit(1);
+            if (!(flags & bit(1)) && productTokenAt(s, n, i)) flags |= bit(1);
             break;
         case bigO:
-            if (exactAt(s, n, i, u"OVR1."))
-                flags |= bit(2);
+            if (exactAt(s, n, i, u"OVR1.")) flags |= bit(2);
             break;
         case bigB:
             if ((exactAt(s, n, i, u"Bearer") && i + 6 < n && (s[i + 6] == u' ' || s[i + 6] == u'\t')) ||
@@ -318,7 +293,9 @@ unsigned candidates(const char16_t* s, qsizetype n) {
     return flags;
 }
 
-inline unsigned candidates(QStringView line) { return candidates(line.utf16(), line.size()); }
+inline unsigned candidates(QStringView line) {
+    return candidates(line.utf16(), line.size());
+}
 
 // A lone surrogate makes the expressions refuse the whole line; such a line is matched with U+FFFD in its place.
 bool hasLoneSurrogate(QStringView line) {
@@ -347,28 +324,51 @@ QString withoutLoneSurrogates(QStringView line) {
     return out;
 }
 
-// Applies the rules a line's pre-checks let through; absent when the line stays as it is.
-std::optional<QString> redactLine(QStringView line, unsigned flags) {
+// Plain, case-sensitive replacement of every occurrence of part (no line feed inside) with "[redacted]".
+QString replaceKnown(QStringView line, const QString& part) {
+    const QString mark = QStringLiteral("[redacted]");
+    qsizetype hit = line.indexOf(part);
+    if (hit < 0) return line.toString();
+    QString out;
+    out.reserve(line.size() + 2 * mark.size());
+    qsizetype last = 0;
+    while (hit >= 0) {
+        out += line.mid(last, hit - last);
+        out += mark;
+        last = hit + part.size();
+        hit = line.indexOf(part, last);
+    }
+    out += line.mid(last);
+    return out;
+}
+
+// Removes the known parts (when the line holds one of them) and applies the rules the pre-checks let through;
+// absent when the line stays as it is.
+std::optional<QString> redactLine(QStringView line, bool holdsKnown, const QStringList& parts) {
     QString current;
     bool changed = false;
-    if (hasLoneSurrogate(line)) {
-        current = withoutLoneSurrogates(line);
-        changed = true;
-        flags = candidates(current);
+    unsigned flags = 0;
+    if (holdsKnown) {
+        current = line.toString();
+        for (const QString& part : parts)
+            current = replaceKnown(current, part);
+        changed = current != line;
     }
+    if (hasLoneSurrogate(changed ? QStringView(current) : line)) {
+        current = withoutLoneSurrogates(changed ? QStringView(current) : line);
+        changed = true;
+    }
+    flags = candidates(changed ? QStringView(current) : line);
     const auto& all = rules();
     for (int r = 0; r < Redaction::ruleCount; ++r) {
-        if (!(flags & bit(r)))
-            continue;
+        if (!(flags & bit(r))) continue;
         std::optional<QString> out = applyRule(all[r], changed ? QStringView(current) : line);
-        if (!out)
-            continue;
+        if (!out) continue;
         current = std::move(*out);
         changed = true;
         flags = candidates(current);
     }
-    if (!changed)
-        return std::nullopt;
+    if (!changed) return std::nullopt;
     return current;
 }
 
@@ -380,46 +380,47 @@ struct Edit {
     QString text;
 };
 
-// Redacts the lines that start in [from, to); from is a line start.
-void redactRange(QStringView text, qsizetype from, qsizetype to, std::vector<Edit>& edits) {
+// Redacts the lines that start in [from, to); from is a line start. knownLines holds, sorted, a position in every
+// line that holds a known part.
+void redactRange(QStringView text, qsizetype from, qsizetype to, const std::vector<qsizetype>& knownLines,
+                 const QStringList& parts, std::vector<Edit>& edits) {
     const char16_t* d = text.utf16();
+    auto known = std::lower_bound(knownLines.begin(), knownLines.end(), from);
     qsizetype pos = from;
     while (pos < to) {
         qsizetype end = QStringView(d + pos, text.size() - pos).indexOf(u'\n');
         end = end < 0 ? text.size() : pos + end;
-        const unsigned flags = candidates(d + pos, end - pos);
-        if (flags != 0) {
-            if (std::optional<QString> line = redactLine(QStringView(d + pos, end - pos), flags))
-                edits.push_back({pos, end, std::move(*line)});
+        bool holdsKnown = false;
+        while (known != knownLines.end() && *known < end) {
+            holdsKnown = true;
+            ++known;
+        }
+        const QStringView line(d + pos, end - pos);
+        if (holdsKnown || candidates(line.utf16(), line.size()) != 0) {
+            if (std::optional<QString> out = redactLine(line, holdsKnown, parts))
+                edits.push_back({pos, end, std::move(*out)});
         }
         pos = end + 1;
     }
 }
 
-// Plain, case-sensitive replacement of every occurrence of needle (no line feed inside) with "[redacted]".
-QString replaceKnown(const QString& text, const QString& needle) {
-    const QString mark = QStringLiteral("[redacted]");
-    const QStringView hay(text);
-    std::optional<QStringMatcher> matcher;
-    if (needle.size() > 1)
-        matcher.emplace(needle, Qt::CaseSensitive);
-    auto find = [&](qsizetype from) {
-        return matcher ? matcher->indexIn(hay, from) : hay.indexOf(needle.front(), from);
-    };
-    qsizetype hit = find(0);
-    if (hit < 0)
-        return text;
-    QString out;
-    out.reserve(text.size() + (mark.size() > needle.size() ? 64 * (mark.size() - needle.size()) : 0));
-    qsizetype last = 0;
-    while (hit >= 0) {
-        out += hay.mid(last, hit - last);
-        out += mark;
-        last = hit + needle.size();
-        hit = find(last);
+// A position in every line that holds one of the parts, sorted; at most one per line and part. A line without
+// any part is left alone by the known-part step, whatever the order of the parts.
+std::vector<qsizetype> linesWithKnownParts(QStringView text, const QStringList& parts) {
+    std::vector<qsizetype> found;
+    for (const QString& part : parts) {
+        const QStringMatcher matcher(part, Qt::CaseSensitive);
+        qsizetype from = 0;
+        while (from < text.size()) {
+            const qsizetype hit = part.size() == 1 ? text.indexOf(part.front(), from) : matcher.indexIn(text, from);
+            if (hit < 0) break;
+            found.push_back(hit);
+            const qsizetype lf = text.indexOf(u'\n', hit + part.size());
+            from = lf < 0 ? text.size() : lf + 1;
+        }
     }
-    out += hay.mid(last);
-    return out;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 constexpr qsizetype minCharsPerThread = qsizetype(4) << 20;
@@ -431,26 +432,23 @@ namespace Redaction {
 QStringList knownParts(const QStringList& known) {
     QStringList parts;
     for (const QString& entry : known) {
-        if (entry.isEmpty())
-            continue;
+        if (entry.isEmpty()) continue;
         if (!entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r'))) {
             parts.append(entry);
             continue;
         }
-        for (QStringView piece : QStringView(entry).split(QRegularExpression(QStringLiteral("[\r\n]")),
-                                                           Qt::SkipEmptyParts))
+        for (QStringView piece :
+             QStringView(entry).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts))
             parts.append(piece.toString());
     }
     return parts;
 }
 
-QString redact(const QString& input, const QStringList& parts) {
-    QString text = input;
-    for (const QString& part : parts)
-        text = replaceKnown(text, part);
-
+QString redact(const QString& text, const QStringList& parts) {
     const QStringView view(text);
     const qsizetype size = view.size();
+    const std::vector<qsizetype> knownLines = linesWithKnownParts(view, parts);
+    rules(); // compiled once, before any worker uses them
     const int threads = int(std::clamp<qsizetype>(size / minCharsPerThread, 1, qMax(1, QThread::idealThreadCount())));
 
     // Cut the text into ranges at line starts, one per thread.
@@ -462,43 +460,61 @@ QString redact(const QString& input, const QStringList& parts) {
     }
     bounds.push_back(size);
 
-    std::vector<std::vector<Edit>> edits(bounds.size() - 1);
-    std::vector<std::thread> workers;
-    for (size_t i = 1; i < edits.size(); ++i)
-        workers.emplace_back([&, i] { redactRange(view, bounds[i], bounds[i + 1], edits[i]); });
-    redactRange(view, bounds[0], bounds[1], edits[0]);
-    for (std::thread& w : workers)
-        w.join();
+    // Each range is worked on by a thread of its own (the calling thread takes the first), once to find the
+    // changed lines and once more to copy the range with its changes into the result.
+    const size_t ranges = bounds.size() - 1;
+    auto inParallel = [ranges](const std::function<void(size_t)>& work) {
+        std::vector<std::thread> workers;
+        for (size_t i = 1; i < ranges; ++i) {
+            try {
+                workers.emplace_back(work, i);
+            } catch (const std::system_error&) {
+                work(i); // no thread to be had: the work is done all the same, here
+            }
+        }
+        work(0);
+        for (std::thread& w : workers)
+            w.join();
+    };
 
-    qsizetype delta = 0;
+    std::vector<std::vector<Edit>> edits(ranges);
+    inParallel([&](size_t i) { redactRange(view, bounds[i], bounds[i + 1], knownLines, parts, edits[i]); });
+
+    std::vector<qsizetype> outStart(ranges + 1, 0);
     bool any = false;
-    for (const auto& list : edits) {
-        for (const Edit& e : list)
+    for (size_t i = 0; i < ranges; ++i) {
+        qsizetype delta = 0;
+        for (const Edit& e : edits[i])
             delta += e.text.size() - (e.end - e.start);
-        any = any || !list.empty();
+        outStart[i + 1] = outStart[i] + (bounds[i + 1] - bounds[i]) + delta;
+        any = any || !edits[i].empty();
     }
-    if (!any)
-        return text;
+    if (!any) return text;
 
-    QString out;
-    out.reserve(size + delta);
-    qsizetype last = 0;
-    for (const auto& list : edits) {
-        for (const Edit& e : list) {
-            out += view.mid(last, e.start - last);
-            out += e.text;
+    QString out(outStart[ranges], Qt::Uninitialized);
+    char16_t* const dst = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* const src = view.utf16();
+    inParallel([&](size_t i) {
+        char16_t* to = dst + outStart[i];
+        qsizetype last = bounds[i];
+        auto copy = [&to](const char16_t* from, qsizetype n) {
+            std::memcpy(to, from, size_t(n) * sizeof(char16_t));
+            to += n;
+        };
+        for (const Edit& e : edits[i]) {
+            copy(src + last, e.start - last);
+            copy(reinterpret_cast<const char16_t*>(e.text.utf16()), e.text.size());
             last = e.end;
         }
-    }
-    out += view.mid(last);
+        copy(src + last, bounds[i + 1] - last);
+    });
     return out;
 }
 
 QString applyRulesPlain(QStringView line) {
     QString current = line.toString();
     for (const Rule& rule : rules())
-        if (std::optional<QString> out = applyRule(rule, current))
-            current = std::move(*out);
+        if (std::optional<QString> out = applyRule(rule, current)) current = std::move(*out);
     return current;
 }
 

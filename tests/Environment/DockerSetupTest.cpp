@@ -8,11 +8,15 @@
 #include <ostream>
 
 // Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 const char* successEn = "Docker Desktop is installed and starting. Accept its agreement on the first start; then close "
                         "this window and go back to the setup wizard.";
@@ -92,11 +96,10 @@ TEST(DockerSetup, ShellCharactersInThePathAreShownNotRun) {
         QStringLiteral("/Users/x y/brew\\"),
     };
     for (const QString& brew : paths) {
-        const QString quoted = QStringLiteral("'") + QString(brew).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-                               QLatin1Char('\'');
-        EXPECT_EQ(announced(brew),
-                  QStringLiteral("==> Installing Docker Desktop with Homebrew: ") + quoted +
-                      QStringLiteral(" install --cask docker\n"))
+        const QString quoted =
+            QStringLiteral("'") + QString(brew).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+        EXPECT_EQ(announced(brew), QStringLiteral("==> Installing Docker Desktop with Homebrew: ") + quoted +
+                                       QStringLiteral(" install --cask docker\n"))
             << brew.toStdString();
         EXPECT_FALSE(QFileInfo::exists(marker)) << brew.toStdString();
     }

@@ -9,7 +9,9 @@
 #include <ostream>
 
 // Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -40,14 +42,17 @@ TEST(InstallInfo, ReadsTheTrimmedTextOrNothing) {
         {"blank lines", QByteArray("\n  \n\t\r\n\n"), std::nullopt},
         {"text and blank lines", QByteArray("Web: http://localhost:8080\n\n\n"),
          QStringLiteral("Web: http://localhost:8080")},
-        {"inner lines kept", QByteArray("  \nLogin: admin\n  Kod: ABCD\n\n"), QStringLiteral("Login: admin\n  Kod: ABCD")},
+        {"inner lines kept", QByteArray("  \nLogin: admin\n  Kod: ABCD\n\n"),
+         QStringLiteral("Login: admin\n  Kod: ABCD")},
         {"Turkish", QByteArray("Kurulum tamamlandı: çğışöü\n"), QString::fromUtf8("Kurulum tamamlandı: çğışöü")},
-        {"invalid UTF-8", QByteArray("a\xff" "b\n"), QStringLiteral("a\uFFFDb")},
+        {"invalid UTF-8",
+         QByteArray("a\xff"
+                    "b\n"),
+         QStringLiteral("a\uFFFDb")},
     };
     for (const auto& c : cases) {
         QTemporaryDir tmp;
-        if (c.content)
-            TestSupport::writeFile(InstallInfo::path(tmp.path()), *c.content);
+        if (c.content) TestSupport::writeFile(InstallInfo::path(tmp.path()), *c.content);
         EXPECT_EQ(InstallInfo::read(tmp.path()), c.expected) << c.name;
         EXPECT_EQ(InstallInfo::read(tmp.path() + QLatin1Char('/')), c.expected) << c.name;
     }

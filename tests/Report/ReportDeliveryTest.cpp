@@ -13,7 +13,9 @@
 #include <ostream>
 
 // Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 #include <memory>
 
@@ -24,7 +26,9 @@ namespace {
 using TestSupport::fileMode;
 using TestSupport::readFile;
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // ---- The file ----------------------------------------------------------------------------------------------------
 
@@ -75,9 +79,7 @@ TEST(ReportWrite, ThrowsWhenTheFileCannotBeMade) {
     TestSupport::writeFile(tmp.path() + QStringLiteral("/plain-file"), "x");
     QDir().mkpath(tmp.path() + QStringLiteral("/taken/orvantic-install-report-20240102-030405.json/inside"));
     const QString dirs[] = {
-        QString(),
-        tmp.path() + QStringLiteral("/plain-file"),
-        tmp.path() + QStringLiteral("/plain-file/sub"),
+        QString(), tmp.path() + QStringLiteral("/plain-file"), tmp.path() + QStringLiteral("/plain-file/sub"),
         tmp.path() + QStringLiteral("/taken"), // a folder holds the name
     };
     for (const QString& dir : dirs)
@@ -157,8 +159,7 @@ class CannedServer {
 public:
     explicit CannedServer(QByteArray answer, bool silent = false) : answer_(std::move(answer)), silent_(silent) {
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
-        if (!server_.listen(QHostAddress::LocalHost))
-            ADD_FAILURE() << "cannot listen";
+        if (!server_.listen(QHostAddress::LocalHost)) ADD_FAILURE() << "cannot listen";
     }
 
     QUrl url(const QString& path = QStringLiteral("/api/install-report")) const {
@@ -173,18 +174,14 @@ private:
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                 buffer->append(socket->readAll());
                 const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-                if (headerEnd < 0)
-                    return;
+                if (headerEnd < 0) return;
                 qsizetype length = 0;
                 for (const QByteArray& line : buffer->left(headerEnd).split('\n'))
-                    if (line.toLower().startsWith("content-length:"))
-                        length = line.mid(15).trimmed().toLongLong();
-                if (buffer->size() < headerEnd + 4 + length)
-                    return;
+                    if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+                if (buffer->size() < headerEnd + 4 + length) return;
                 requests_.append(*buffer);
                 buffer->clear();
-                if (silent_)
-                    return;
+                if (silent_) return;
                 socket->write(answer_);
                 socket->disconnectFromHost();
             });
@@ -198,8 +195,9 @@ private:
 };
 
 QByteArray http(int status, const QByteArray& body, const QByteArray& headers = {}) {
-    return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           " Status\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
 }
 
 struct Delivery {

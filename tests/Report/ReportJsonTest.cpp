@@ -9,11 +9,15 @@
 #include <ostream>
 
 // Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 TEST(ReportTail, KeepsCompleteLinesOfTheLastBytes) {
     const struct {
@@ -22,19 +26,19 @@ TEST(ReportTail, KeepsCompleteLinesOfTheLastBytes) {
         const char* expected;
     } cases[] = {
         {"  abc \n", 100, "abc"},
-        {"\n\t one\ntwo \n\n", 7, "one\ntwo"},        // exactly max bytes after trimming: kept whole
-        {"line1\nline2\nline3", 8, "line3"},           // cut inside line2
-        {"line1\nline2\nline3", 11, "line3"},          // a window starting at a line start still loses that line
-        {"line1\nline2\nline3", 12, "line2\nline3"},   // the window starts with a line feed
-        {"abcdefgh", 4, ""},                           // no line feed in the last bytes
-        {"ğ\nğ\nğ", 4, "ğ"},                           // the cut falls inside a two-byte letter
+        {"\n\t one\ntwo \n\n", 7, "one\ntwo"},       // exactly max bytes after trimming: kept whole
+        {"line1\nline2\nline3", 8, "line3"},         // cut inside line2
+        {"line1\nline2\nline3", 11, "line3"},        // a window starting at a line start still loses that line
+        {"line1\nline2\nline3", 12, "line2\nline3"}, // the window starts with a line feed
+        {"abcdefgh", 4, ""},                         // no line feed in the last bytes
+        {"ğ\nğ\nğ", 4, "ğ"},                         // the cut falls inside a two-byte letter
         {"ğ\nğ\nğ", 5, "ğ"},
         {"ğ\nğ\nğ", 6, "ğ\nğ"},
-        {"ééé", 4, ""},                                // multi-byte letters without a line feed
-        {"a\n😀😀", 5, ""},                            // the cut falls inside a four-byte character
+        {"ééé", 4, ""},   // multi-byte letters without a line feed
+        {"a\n😀😀", 5, ""}, // the cut falls inside a four-byte character
         {"a\n😀😀", 9, "😀😀"},
         {"a\n😀😀", 10, "a\n😀😀"},
-        {"x\n   y", 5, "   y"},                        // only the whole text is trimmed
+        {"x\n   y", 5, "   y"}, // only the whole text is trimmed
         {"", 10, ""},
         {"   \n\n  ", 10, ""},
     };
@@ -50,8 +54,8 @@ TEST(ReportTail, NeverMoreThanMaxBytesAndAlwaysWholeCharacters) {
         const QString t = Report::tail(text, max);
         const QByteArray bytes = t.toUtf8();
         EXPECT_LE(bytes.size(), max);
-        EXPECT_EQ(QString::fromUtf8(bytes), t);               // no replacement characters: no partial character
-        EXPECT_TRUE(text.trimmed().endsWith(t));              // an ending of the text
+        EXPECT_EQ(QString::fromUtf8(bytes), t);  // no replacement characters: no partial character
+        EXPECT_TRUE(text.trimmed().endsWith(t)); // an ending of the text
         if (!t.isEmpty()) {
             EXPECT_TRUE(t.startsWith(QStringLiteral("satır"))); // that begins at a line start
         }
@@ -127,9 +131,17 @@ TEST(ReportJson, IsValidJsonThatCarriesTheFieldsUnchanged) {
     const QJsonObject o = doc.object();
     EXPECT_EQ(o.size(), 11);
     const std::pair<const char*, QString> members[] = {
-        {"product", f.product}, {"version", f.version}, {"os", f.os},           {"arch", f.arch},
-        {"method", f.method},   {"step", f.step},       {"code", f.code},       {"message", f.message},
-        {"logTail", f.logTail}, {"email", QStringLiteral("a@b.co")}, {"lang", QStringLiteral("en")},
+        {"product", f.product},
+        {"version", f.version},
+        {"os", f.os},
+        {"arch", f.arch},
+        {"method", f.method},
+        {"step", f.step},
+        {"code", f.code},
+        {"message", f.message},
+        {"logTail", f.logTail},
+        {"email", QStringLiteral("a@b.co")},
+        {"lang", QStringLiteral("en")},
     };
     for (const auto& [key, value] : members)
         EXPECT_EQ(o.value(QLatin1String(key)).toString(), value) << key;

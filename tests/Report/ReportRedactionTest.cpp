@@ -9,7 +9,9 @@
 #include <ostream>
 
 // Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -18,12 +20,15 @@ struct Case {
     const char* expected;
 };
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 // Lines that carry a secret, with exactly what must be left of them.
 const Case ruleCases[] = {
     // options with a password, token or secret
-    {"bash install.sh docker --admin-password hunter22 --yes", "bash install.sh docker --admin-password [redacted] --yes"},
+    {"bash install.sh docker --admin-password hunter22 --yes",
+     "bash install.sh docker --admin-password [redacted] --yes"},
     {"--admin-password=hunter22", "--admin-password=[redacted]"},
     {"RUN --ADMIN-PASSWORD Hunter22", "RUN --ADMIN-PASSWORD [redacted]"},
     {"x --adminpassword s3cr3t", "x --adminpassword [redacted]"},
@@ -32,7 +37,7 @@ const Case ruleCases[] = {
     {"args '-password xyz' end", "args '-password [redacted] end"},
     {"args \"--token abc\" end", "args \"--token [redacted] end"},
     {"--token a --token b", "--token [redacted] --token [redacted]"},
-    {"x--password y", "x--password y"},        // glued to a word: not an option
+    {"x--password y", "x--password y"},         // glued to a word: not an option
     {"--password\tvalue", "--password\tvalue"}, // a tab is not an option separator
     // key = value and key: value
     {"ORVANTIC_ADMIN_PASSWORD=s3cret!", "ORVANTIC_ADMIN_PASSWORD=[redacted]"},
@@ -120,19 +125,19 @@ TEST(ReportRedaction, UnchangedTextIsReturnedAsItIs) {
 // Lines made of pieces that come close to every rule, glued in many orders.
 QStringList generatedLines(int count) {
     const QStringList pieces = {
-        QStringLiteral("--token"),  QStringLiteral("-password="), QStringLiteral("--admin-password "),
-        QStringLiteral(" "),        QStringLiteral("\t"),         QStringLiteral("'"),
-        QStringLiteral("\""),       QStringLiteral("value"),      QStringLiteral("PASSWORD"),
-        QStringLiteral("Şifre"),    QStringLiteral("parola"),     QStringLiteral("api_KEY"),
-        QStringLiteral("setup_code"), QStringLiteral("="),        QStringLiteral(":"),
-        QStringLiteral("ovotlp_"),  QStringLiteral("ovrun"),      QStringLiteral("_x"),
-        QStringLiteral("OVR1."),    QStringLiteral("ab-c"),       QStringLiteral("."),
-        QStringLiteral("Bearer"),   QStringLiteral("Basic"),      QStringLiteral("https://"),
-        QStringLiteral("u:p@h"),    QStringLiteral("@"),          QStringLiteral("ABCD"),
-        QStringLiteral("-"),        QStringLiteral("2345"),       QStringLiteral("X"),
-        QStringLiteral("ç"),        QStringLiteral("\u212A"),     QStringLiteral("\u017F"),
-        QStringLiteral("tok"),      QStringLiteral("en"),         QStringLiteral("sec"),
-        QStringLiteral("ret"),      QStringLiteral("9"),          QStringLiteral("/"),
+        QStringLiteral("--token"),    QStringLiteral("-password="), QStringLiteral("--admin-password "),
+        QStringLiteral(" "),          QStringLiteral("\t"),         QStringLiteral("'"),
+        QStringLiteral("\""),         QStringLiteral("value"),      QStringLiteral("PASSWORD"),
+        QStringLiteral("Şifre"),      QStringLiteral("parola"),     QStringLiteral("api_KEY"),
+        QStringLiteral("setup_code"), QStringLiteral("="),          QStringLiteral(":"),
+        QStringLiteral("ovotlp_"),    QStringLiteral("ovrun"),      QStringLiteral("_x"),
+        QStringLiteral("OVR1."),      QStringLiteral("ab-c"),       QStringLiteral("."),
+        QStringLiteral("Bearer"),     QStringLiteral("Basic"),      QStringLiteral("https://"),
+        QStringLiteral("u:p@h"),      QStringLiteral("@"),          QStringLiteral("ABCD"),
+        QStringLiteral("-"),          QStringLiteral("2345"),       QStringLiteral("X"),
+        QStringLiteral("ç"),          QStringLiteral("\u212A"),     QStringLiteral("\u017F"),
+        QStringLiteral("tok"),        QStringLiteral("en"),         QStringLiteral("sec"),
+        QStringLiteral("ret"),        QStringLiteral("9"),          QStringLiteral("/"),
     };
     QRandomGenerator rng(20240601);
     QStringList lines;
@@ -183,7 +188,8 @@ TEST(ReportMake, MessageCarriesTheFixInTheInterfaceLanguage) {
         {{QStringLiteral("Port busy"), QString(), QString()}, Lang::en, "Port busy"},
         {{QStringLiteral("Port busy"), QStringLiteral("free it"), QString()}, Lang::en, "Port busy\nFix: free it"},
         {{QStringLiteral("Port dolu"), QStringLiteral("boşaltın"), QString()}, Lang::tr, "Port dolu\nÇözüm: boşaltın"},
-        {{QStringLiteral("bad --token abc"), QStringLiteral("use password=xyz"), QString()}, Lang::en,
+        {{QStringLiteral("bad --token abc"), QStringLiteral("use password=xyz"), QString()},
+         Lang::en,
          "bad --token [redacted]\nFix: use password=[redacted]"},
     };
     for (const auto& c : cases) {
@@ -198,9 +204,9 @@ TEST(ReportMake, FillsEveryFieldAndRedactsAllButTheCode) {
                           QStringLiteral("OV-1.3.0-L1191")};
     const QString output = QStringLiteral("==> [1] Checks\n\x1B[31mERROR: bad\x1B[0m\r\n"
                                           "ORVANTIC_ADMIN_PASSWORD=hunter22\nprogress 10%\rprogress 100%\n");
-    const Report::Fields f = Report::make(failure, QStringLiteral("Step with hunter22"), output,
-                                          QStringLiteral("1.3.0"), Lang::en,
-                                          {QStringLiteral("hunter22"), QStringLiteral("1191")});
+    const Report::Fields f =
+        Report::make(failure, QStringLiteral("Step with hunter22"), output, QStringLiteral("1.3.0"), Lang::en,
+                     {QStringLiteral("hunter22"), QStringLiteral("1191")});
     Report::Fields expected;
     expected.version = QStringLiteral("1.3.0");
     expected.step = QStringLiteral("Step with [redacted]");
@@ -222,7 +228,8 @@ TEST(ReportMake, LogTailIsTheTailOfTheWholeRedactedOutput) {
     QString longLines, plainLines; // plainLines have no escape sequences, which would end an open command
     for (int i = 0; i < 4000; ++i) {
         longLines += line + QString::number(i) + QLatin1Char('\n');
-        plainLines += QStringLiteral("plain --token abc ABCD-EFGH-JKMN line\r") + QString::number(i) + QLatin1Char('\n');
+        plainLines +=
+            QStringLiteral("plain --token abc ABCD-EFGH-JKMN line\r") + QString::number(i) + QLatin1Char('\n');
     }
     const struct {
         const char* name;
@@ -236,9 +243,11 @@ TEST(ReportMake, LogTailIsTheTailOfTheWholeRedactedOutput) {
         {"long line after lines", longLines.left(20000) + QString(70000, QChar(0x00E7))},
         {"just over the tail", QString(15990, QLatin1Char('b')) + QStringLiteral("\n--token 0123456789")},
         // operating-system commands may run over lines; cleaning must see them whole
-        {"open command over everything", QStringLiteral("\x1B]8;;") + plainLines + QStringLiteral("\x07" "after")},
-        {"open command ended by ESC backslash",
-         plainLines + QStringLiteral("\x1B]0;title\n") + plainLines + QStringLiteral("\x1B\\end\n") + plainLines.left(5000)},
+        {"open command over everything", QStringLiteral("\x1B]8;;") + plainLines +
+                                             QStringLiteral("\x07"
+                                                            "after")},
+        {"open command ended by ESC backslash", plainLines + QStringLiteral("\x1B]0;title\n") + plainLines +
+                                                    QStringLiteral("\x1B\\end\n") + plainLines.left(5000)},
         {"closed command among lines", plainLines + QStringLiteral("\x1B]0;title\x07\n") + plainLines},
         {"command never closed", plainLines.left(30000) + QStringLiteral("\x1B]0;x\n") + plainLines},
         {"BEL inside the lines", QStringLiteral("\x1B]0;x\n") + plainLines + QStringLiteral("\x07\n") + plainLines},
