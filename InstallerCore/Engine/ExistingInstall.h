@@ -21,6 +21,7 @@ struct ExistingInstall {
     static QString envPath(const QString& dir);
     // The installation in dir, or absent when its .env is unreadable or has no ORVANTIC_SECRET_KEY value.
     static std::optional<ExistingInstall> detect(const QString& dir, const FileSystem& fm = FileSystem::standard());
-    // ORVANTIC_SETUP_CODE of dir's .env, or empty.
-    static QString setupCode(const QString& dir);
+    // ORVANTIC_SETUP_CODE of dir's .env, or empty. Works on folders detect() rejects. (Named apart from the
+    // setupCode field, which C++ cannot overload with a static function.)
+    static QString readSetupCode(const QString& dir);
 };

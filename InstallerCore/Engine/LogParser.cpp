@@ -30,7 +30,14 @@ QStringView trimSpaces(QStringView s) {
     return s.mid(b, e - b);
 }
 
-bool startsWith(QStringView s, QLatin1String prefix) { return s.startsWith(prefix); }
+// The text after an error prefix, or absent when the line is no error line.
+std::optional<QString> afterErrorPrefix(QStringView t, const QString& prefix) {
+    if (t.startsWith(prefix))
+        return t.mid(prefix.size()).toString();
+    if (t == QStringView(prefix).chopped(1))
+        return QString();
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -82,10 +89,11 @@ std::optional<Failure> failure(const QString& output) {
     for (QStringView raw : QStringView(output).split(QLatin1Char('\n'))) {
         const QString cleaned = strip(raw.toString());
         const QStringView t = trimSpaces(cleaned);
-        if (t.startsWith(errTR))
-            current = Failure{t.mid(errTR.size()).toString(), {}, {}};
-        if (t.startsWith(errEN))
-            current = Failure{t.mid(errEN.size()).toString(), {}, {}};
+        // A bare "ERROR:" loses its space to the trimming; it still opens a failure, with an empty message.
+        if (const auto message = afterErrorPrefix(t, errTR))
+            current = Failure{*message, {}, {}};
+        if (const auto message = afterErrorPrefix(t, errEN))
+            current = Failure{*message, {}, {}};
         if (!current)
             continue;
         if (t.startsWith(fixTR))

@@ -1,0 +1,80 @@
+#include "Engine/LogParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QString esc(const char* s) { return QString::fromUtf8(s).replace(QLatin1Char('^'), QChar(0x1B)); }
+} // namespace
+
+TEST(LogParser, Strip) {
+    const struct {
+        QString in;
+        QString out;
+    } cases[] = {
+        {esc("^[32mok^[0m"), QStringLiteral("ok")},
+        {esc("^]0;title\aafter"), QStringLiteral("after")},
+        {esc("^]8;;http://x^\\link^]8;;^\\"), QStringLiteral("link")},
+        {QStringLiteral("10%\r20%\r30%"), QStringLiteral("10%20%30%")},
+        {esc("^[1;31mERROR: x^[0m\r"), QStringLiteral("ERROR: x")},
+        {esc("keep ^(B other \x01 controls"), esc("keep ^(B other \x01 controls")},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogParser::strip(c.in), c.out) << c.in.toStdString();
+}
+
+TEST(LogParser, Step) {
+    const struct {
+        QString line;
+        std::optional<QString> title;
+    } cases[] = {
+        {QStringLiteral("==> [3] Pulling images"), QStringLiteral("Pulling images")},
+        {QStringLiteral("==> [1] Checks"), QStringLiteral("Checks")},
+        {QStringLiteral("==> Copying the files: /Users/you/orvantic"),
+         QStringLiteral("Copying the files: /Users/you/orvantic")},
+        {esc("^[1m==> [2] Settings^[0m"), QStringLiteral("Settings")},
+        {QStringLiteral("   ==> [4] Indented"), QStringLiteral("Indented")},
+        {QStringLiteral("==>x"), std::nullopt},
+        {QStringLiteral("==>    "), std::nullopt},
+        {QStringLiteral("==> [2]"), std::nullopt},
+        {QStringLiteral("==> [2]   "), std::nullopt},
+        {QStringLiteral("==> [x"), QStringLiteral("[x")},
+        {QStringLiteral("==>  x"), QStringLiteral(" x")},
+        {QStringLiteral("==> [5]\u00A0Ayarlar\u2003"), QStringLiteral("Ayarlar")},
+        {QStringLiteral("plain output"), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogParser::step(c.line), c.title) << c.line.toStdString();
+}
+
+TEST(LogParser, Failure) {
+    const struct {
+        const char* name;
+        QString output;
+        std::optional<Failure> expected;
+    } cases[] = {
+        {"none", QStringLiteral("Fix: x\nOV-1.0-L1\nall fine\n"), std::nullopt},
+        {"turkish block",
+         QStringLiteral("==> [1] Ön kontroller\nHATA: Docker Desktop çalışmıyor.\nÇözüm: Docker Desktop'u açın\n"
+                        "kod OV-1.3.0-L1191\n"),
+         Failure{QStringLiteral("Docker Desktop çalışmıyor."), QStringLiteral("Docker Desktop'u açın"),
+                 QStringLiteral("OV-1.3.0-L1191")}},
+        {"code on the error line", QStringLiteral("ERROR: port busy (OV-1.3.0-L1191)"),
+         Failure{QStringLiteral("port busy (OV-1.3.0-L1191)"), {}, QStringLiteral("OV-1.3.0-L1191")}},
+        {"fix before error ignored", QStringLiteral("Fix: early\nERROR: late"),
+         Failure{QStringLiteral("late"), {}, {}}},
+        {"second block wins",
+         QStringLiteral("ERROR: one\nFix: f1\nOV-1-L1\nERROR: two\nOV-2.0-rc.1+b-L22 then OV-9-L9\n"),
+         Failure{QStringLiteral("two"), {}, QStringLiteral("OV-2.0-rc.1+b-L22")}},
+        {"later fix and code replace",
+         QStringLiteral("HATA: x\nÇözüm: a\nFix: b\nOV-1-L1\nOV-1-L2\nno code here\n"),
+         Failure{QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("OV-1-L2")}},
+        {"not error lines", QStringLiteral("error: x\n[ERROR] x\n ERROR:x\n"), std::nullopt},
+        {"carriage return and colour", esc("\r^[31mERROR: x^[0m\n  Fix: y  \n"),
+         Failure{QStringLiteral("x"), QStringLiteral("y"), {}}},
+        {"empty message", QStringLiteral("ERROR: \nFix: do this"), Failure{{}, QStringLiteral("do this"), {}}},
+        {"glued after a carriage return", esc("50%\rERROR: x"), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogParser::failure(c.output), c.expected) << c.name;
+}
