@@ -82,7 +82,7 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
     QString line = QStringLiteral("RESULT: ok http://localhost:") +
                    QString::number(installed ? installed->port : config.port);
     if (config.action == Action::install && config.adminEmail.isEmpty()) {
-        const QString code = ExistingInstall::setupCode(config.dir);
+        const QString code = ExistingInstall::readSetupCode(config.dir);
         if (!code.isEmpty())
             line += QStringLiteral(" setup-code ") + code;
     }

@@ -45,11 +45,12 @@ if [ -t 1 ] && [ -z "${NO_COLOR:-}" ]; then
     BOLD=$'\033[1m' DIM=$'\033[2m' RED=$'\033[31m' RESET=$'\033[0m'
 fi
 
-# t TR EN: prints the text of the run's language.
-t() { if [ "$UI_LANG" = tr ]; then printf '%s' "$1"; else printf '%s' "$2"; fi; }
-say() { printf '%s\n' "$(t "$1" "$2")"; }
-step() { printf '%s==> [%s] %s%s\n' "$BOLD" "$1" "$(t "$2" "$3")" "$RESET"; }
+# t TR EN: sets T to the text of the run's language (a variable rather than output: no subshell per message).
+t() { if [ "$UI_LANG" = tr ]; then T=$1; else T=$2; fi; }
+say() { t "$1" "$2"; printf '%s\n' "$T"; }
+step() { t "$2" "$3"; printf '%s==> [%s] %s%s\n' "$BOLD" "$1" "$T" "$RESET"; }
 detail() { printf '%s    %s%s\n' "$DIM" "$1" "$RESET"; }
+note() { t "$1" "$2"; detail "$T"; }
 
 # Writes a short failure summary next to the installation, unless ORVANTIC_REPORT=off. No secrets go into it.
 write_failure_summary() {
@@ -64,14 +65,12 @@ write_failure_summary() {
 # fail LINE MESSAGE_TR MESSAGE_EN FIX_TR FIX_EN: reports a failure with its fix and code, then stops.
 fail() {
     local code="OV-${SCRIPT_VERSION}-L$1" message fix
-    message=$(t "$2" "$3")
-    fix=$(t "$4" "$5")
     trap - ERR
-    {
-        printf '%s%s%s%s\n' "$RED" "$(t "HATA: " "ERROR: ")" "$message" "$RESET"
-        printf '%s%s\n' "$(t "Çözüm: " "Fix: ")" "$fix"
-        printf '%s%s\n' "$(t "Kod: " "Code: ")" "$code"
-    } >&2
+    t "$2" "$3" && message=$T
+    t "$4" "$5" && fix=$T
+    t "HATA: " "ERROR: " && printf '%s%s%s%s\n' "$RED" "$T" "$message" "$RESET" >&2
+    t "Çözüm: " "Fix: " && printf '%s%s\n' "$T" "$fix" >&2
+    t "Kod: " "Code: " && printf '%s%s\n' "$T" "$code" >&2
     write_failure_summary "$code" "$message" "$fix"
     exit 1
 }
@@ -122,32 +121,28 @@ setup_code() {
     printf '%s-%s-%s' "${code:0:4}" "${code:4:4}" "${code:8:4}"
 }
 
-# env_get KEY: the value of KEY in the existing settings file (the last one wins), or nothing. The file is read,
-# never sourced: its lines are data, not commands.
-env_get() {
-    local line value=""
-    [ -r "$ENV_FILE" ] || return 0
-    while IFS= read -r line || [ -n "$line" ]; do
-        line=${line%$'\r'}
-        case "$line" in "$1="*) value=${line#*=} ;; esac
-    done <"$ENV_FILE"
-    printf '%s' "$value"
-}
-
-# The lines of the existing settings file whose keys this script does not manage: kept as they are on update.
-env_foreign_lines() {
-    local line key
-    [ -r "$ENV_FILE" ] || return 0
-    while IFS= read -r line || [ -n "$line" ]; do
-        case "$line" in '' | '#'* | *[!A-Za-z0-9_]*=* | [!A-Za-z_]*) continue ;; esac
-        key=${line%%=*}
-        case " $MANAGED_KEYS " in *" $key "*) continue ;; esac
-        printf '%s\n' "$line"
-    done <"$ENV_FILE"
-}
 readonly MANAGED_KEYS="ORVANTIC_SECRET_KEY ORVANTIC_DB_PASSWORD ORVANTIC_IMAGE ORVANTIC_VERSION ORVANTIC_PORT \
 ORVANTIC_GRPC_PORT ORVANTIC_RUNNERS ORVANTIC_DEMO ORVANTIC_TOWER ORVANTIC_TOWER_PORT ORVANTIC_UPDATER ORVANTIC_LANG \
 ORVANTIC_ADMIN_EMAIL ORVANTIC_COMPOSE_PROJECT ORVANTIC_SETUP_CODE"
+
+# Reads the existing settings file, if any: each key this script manages becomes OLD_<key> (the last line wins), and
+# the lines of any other key are kept in FOREIGN_LINES to be written back unchanged. The file is read, never
+# sourced: its lines are data, not commands.
+load_settings() {
+    local line key key_name
+    for key_name in $MANAGED_KEYS; do printf -v "OLD_$key_name" '%s' ''; done
+    FOREIGN_LINES=""
+    [ -r "$ENV_FILE" ] || return 0
+    while IFS= read -r line || [ -n "$line" ]; do
+        line=${line%$'\r'}
+        case "$line" in '' | '#'* | [!A-Za-z_]* | *[!A-Za-z0-9_]*=*) continue ;; *=*) ;; *) continue ;; esac
+        key=${line%%=*}
+        case " $MANAGED_KEYS " in
+        *" $key "*) printf -v "OLD_$key" '%s' "${line#*=}" ;;
+        *) FOREIGN_LINES="$FOREIGN_LINES$line"$'\n' ;;
+        esac
+    done <"$ENV_FILE"
+}
 
 # ---- Arguments ----------------------------------------------------------------------------------------------------
 
@@ -232,8 +227,9 @@ if [ ! -r "$COMPOSE_FILE" ]; then
         "Kurulum dosyalarını yeniden kopyalayın (Güncelle)." "Copy the installation files again (Update)."
 fi
 
+load_settings
 EXISTING=0
-[ -n "$(env_get ORVANTIC_SECRET_KEY)" ] && EXISTING=1
+[ -n "$OLD_ORVANTIC_SECRET_KEY" ] && EXISTING=1
 
 FOLDER_VERSION=""
 if [ -r VERSION ]; then
@@ -249,7 +245,7 @@ else
 fi
 
 if [ "$ASSUME_YES" = 0 ] && [ -t 0 ] && [ -t 1 ]; then
-    printf '%s' "$(t "Devam edilsin mi? [e/H] " "Go on? [y/N] ")"
+    t "Devam edilsin mi? [e/H] " "Go on? [y/N] " && printf '%s' "$T"
     read -r answer || answer=""
     case "$answer" in y | Y | yes | e | E | evet) ;; *) say "Vazgeçildi." "Cancelled."; exit 1 ;; esac
 fi
@@ -292,26 +288,25 @@ detail "Docker Compose $compose_version"
 step 2 "Ayarlar hazırlanıyor" "Preparing the settings"
 
 # Start from the existing settings (or the defaults), then apply what the command line gives.
-current() { local v; v=$(env_get "$1"); if [ -n "$v" ]; then printf '%s' "$v"; else printf '%s' "$2"; fi; }
-SECRET_KEY=$(env_get ORVANTIC_SECRET_KEY)
-DB_PASSWORD=$(env_get ORVANTIC_DB_PASSWORD)
-SETUP_CODE=$(env_get ORVANTIC_SETUP_CODE)
-PORT=$(current ORVANTIC_PORT 8470)
-GRPC_PORT=$(current ORVANTIC_GRPC_PORT 8471)
-RUNNERS=$(current ORVANTIC_RUNNERS 2)
-DEMO=$(current ORVANTIC_DEMO on)
-TOWER=$(current ORVANTIC_TOWER off)
-TOWER_PORT=$(current ORVANTIC_TOWER_PORT 4318)
-UPDATER=$(current ORVANTIC_UPDATER off)
-PRODUCT_LANG=$(current ORVANTIC_LANG "$UI_LANG")
-ADMIN_EMAIL=$(env_get ORVANTIC_ADMIN_EMAIL)
-PROJECT=$(env_get ORVANTIC_COMPOSE_PROJECT)
-PREVIOUS_IMAGE=$(env_get ORVANTIC_IMAGE)
+SECRET_KEY="$OLD_ORVANTIC_SECRET_KEY"
+DB_PASSWORD="$OLD_ORVANTIC_DB_PASSWORD"
+SETUP_CODE="$OLD_ORVANTIC_SETUP_CODE"
+PORT="${OLD_ORVANTIC_PORT:-8470}"
+GRPC_PORT="${OLD_ORVANTIC_GRPC_PORT:-8471}"
+RUNNERS="${OLD_ORVANTIC_RUNNERS:-2}"
+DEMO="${OLD_ORVANTIC_DEMO:-on}"
+TOWER="${OLD_ORVANTIC_TOWER:-off}"
+TOWER_PORT="${OLD_ORVANTIC_TOWER_PORT:-4318}"
+UPDATER="${OLD_ORVANTIC_UPDATER:-off}"
+PRODUCT_LANG="${OLD_ORVANTIC_LANG:-$UI_LANG}"
+ADMIN_EMAIL="$OLD_ORVANTIC_ADMIN_EMAIL"
+PROJECT="$OLD_ORVANTIC_COMPOSE_PROJECT"
+PREVIOUS_IMAGE="$OLD_ORVANTIC_IMAGE"
 
 if [ -z "$PROJECT" ]; then
     PROJECT="${ORVANTIC_COMPOSE_PROJECT:-orvantic}"
 elif [ -n "${ORVANTIC_COMPOSE_PROJECT:-}" ] && [ "$ORVANTIC_COMPOSE_PROJECT" != "$PROJECT" ]; then
-    detail "$(t "Mevcut Compose projesi korunuyor: $PROJECT" "Keeping the existing Compose project: $PROJECT")"
+    note "Mevcut Compose projesi korunuyor: $PROJECT" "Keeping the existing Compose project: $PROJECT"
 fi
 if ! is_project "$PROJECT"; then
     fail $LINENO "Geçersiz Compose proje adı: $PROJECT" "Not a valid Compose project name: $PROJECT" \
@@ -385,7 +380,6 @@ fi
 # The settings file is private to the user: it holds the keys. Written beside the old one, then moved over it.
 mkdir -p "$SECRETS_DIR"
 chmod 700 "$SECRETS_DIR"
-foreign=$(env_foreign_lines)
 settings=$(
     printf '# Orvantic settings, written by install.sh %s. Private: it holds the installation'\''s keys.\n' \
         "$SCRIPT_VERSION"
@@ -404,7 +398,7 @@ settings=$(
     printf 'ORVANTIC_ADMIN_EMAIL=%s\n' "$ADMIN_EMAIL"
     printf 'ORVANTIC_COMPOSE_PROJECT=%s\n' "$PROJECT"
     [ -z "$SETUP_CODE" ] || printf 'ORVANTIC_SETUP_CODE=%s\n' "$SETUP_CODE"
-    [ -z "$foreign" ] || printf '%s\n' "$foreign"
+    printf '%s' "$FOREIGN_LINES"
 )
 umask 077
 printf '%s\n' "$settings" >"$ENV_FILE.new"
@@ -423,8 +417,8 @@ fi
 umask 022
 chmod 600 "$ADMIN_PASSWORD_FILE"
 
-detail "$(t "Ayarlar: $INSTALL_DIR/$ENV_FILE" "Settings: $INSTALL_DIR/$ENV_FILE")"
-detail "$(t "İmaj: $IMAGE" "Image: $IMAGE")"
+note "Ayarlar: $INSTALL_DIR/$ENV_FILE" "Settings: $INSTALL_DIR/$ENV_FILE"
+note "İmaj: $IMAGE" "Image: $IMAGE"
 
 PROFILE_ARGS=()
 [ "$DEMO" = on ] && PROFILE_ARGS+=(--profile demo)
@@ -478,7 +472,7 @@ while :; do
     fi
     sleep 2
 done
-detail "$(t "Web servisi sağlıklı." "The web service is healthy.")"
+note "Web servisi sağlıklı." "The web service is healthy."
 
 # The account exists now: the password is no longer needed on disk.
 : >"$ADMIN_PASSWORD_FILE"
@@ -489,31 +483,36 @@ step 6 "Kurulum tamamlanıyor" "Finishing the installation"
 printf '%s\n' "$VERSION_WANTED" >VERSION
 
 ADDRESS="http://localhost:$PORT"
-q_dir=$(printf '%q' "$INSTALL_DIR")
+printf -v q_dir '%q' "$INSTALL_DIR"
 COMPOSE_COMMAND="docker compose -p $PROJECT -f $q_dir/$COMPOSE_FILE --env-file $q_dir/$ENV_FILE"
-# label TR EN: a label of the install-info file, padded so the values line up.
-label() { printf '%-18s' "$(t "$1" "$2"):"; }
-info=$(
-    printf 'Orvantic %s\n\n' "$VERSION_WANTED"
-    printf '%s%s\n' "$(label "Adres" "Address")" "$ADDRESS"
-    printf '%s%s (gRPC)\n' "$(label "Runner portu" "Runner port")" "$GRPC_PORT"
-    [ "$TOWER" = off ] || printf '%s%s\n' "$(label "Redad (OTLP)" "Redad (OTLP)")" "$TOWER_PORT"
-    printf '%s%s\n' "$(label "Klasör" "Folder")" "$INSTALL_DIR"
-    printf '%s%s/%s %s\n' "$(label "Anahtarlar" "Keys")" "$INSTALL_DIR" "$ENV_FILE" \
-        "$(t "(gizli tutun ve yedekleyin)" "(keep it private and back it up)")"
-    if [ -n "$SETUP_CODE" ]; then
-        printf '%s%s\n' "$(label "Kurulum kodu" "Setup code")" \
-            "$(t "ayarlar dosyasındaki ORVANTIC_SETUP_CODE; ilk yönetici hesabı tarayıcıda bu kodla açılır" \
-                "ORVANTIC_SETUP_CODE in the settings file; the first administrator account is created with it in the browser")"
-    else
-        printf '%s%s\n' "$(label "Yönetici" "Administrator")" "$ADMIN_EMAIL"
-    fi
-    printf '\n%s\n  %s exec -T db pg_dump -U orvantic orvantic > %s\n' \
-        "$(t "Veritabanı yedeği:" "Database backup:")" "$COMPOSE_COMMAND" "$(t orvantic-yedek.sql orvantic-backup.sql)"
-    printf '\n%s\n  bash %s/uninstall.sh docker\n' "$(t "Kaldırma:" "Uninstall:")" "$q_dir"
-)
+# The install-info file: "Label: value" lines.
+info=""
+info_line() { info="$info$1"$'\n'; }
+info_field() { t "$1" "$2"; info_line "$T: $3"; }
+info_line "Orvantic $VERSION_WANTED"
+info_line ""
+info_field "Adres" "Address" "$ADDRESS"
+info_field "Runner portu" "Runner port" "$GRPC_PORT (gRPC)"
+[ "$TOWER" = off ] || info_field "Redad (OTLP)" "Redad (OTLP)" "$TOWER_PORT"
+info_field "Klasör" "Folder" "$INSTALL_DIR"
+t "(gizli tutun ve yedekleyin)" "(keep it private and back it up)"
+info_field "Anahtarlar" "Keys" "$INSTALL_DIR/$ENV_FILE $T"
+if [ -n "$SETUP_CODE" ]; then
+    t "ayarlar dosyasındaki ORVANTIC_SETUP_CODE; ilk yönetici hesabı tarayıcıda bu kodla açılır" \
+        "ORVANTIC_SETUP_CODE in the settings file; the first administrator account is created with it in the browser"
+    info_field "Kurulum kodu" "Setup code" "$T"
+else
+    info_field "Yönetici" "Administrator" "$ADMIN_EMAIL"
+fi
+info_line ""
+t "Veritabanı yedeği:" "Database backup:" && info_line "$T"
+t orvantic-yedek.sql orvantic-backup.sql
+info_line "  $COMPOSE_COMMAND exec -T db pg_dump -U orvantic orvantic > $T"
+info_line ""
+t "Kaldırma:" "Uninstall:" && info_line "$T"
+info_line "  bash $q_dir/uninstall.sh docker"
 umask 077
-printf '%s\n' "$info" >"$INFO_FILE.new"
+printf '%s' "$info" >"$INFO_FILE.new"
 umask 022
 chmod 600 "$INFO_FILE.new"
 mv -f "$INFO_FILE.new" "$INFO_FILE"
