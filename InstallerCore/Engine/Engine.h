@@ -49,6 +49,10 @@ public:
     void start(LineHandler onLine, DoneHandler onDone);
     void cancel();
 
+    // What a script's exit means: success for status 0, otherwise the failure the log explains (when it has a
+    // message) or one that names the status, in the run's language.
+    static Outcome exitOutcome(int status, std::optional<Failure> explained, Lang lang);
+
     const InstallConfig& config() const { return config_; }
     const QString& payload() const { return payload_; }
     ScriptRunner& runner() const { return *runner_; }
@@ -57,4 +61,5 @@ private:
     InstallConfig config_;
     QString payload_;
     std::shared_ptr<ScriptRunner> runner_;
+    bool started_ = false;
 };

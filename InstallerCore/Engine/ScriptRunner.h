@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,6 +39,10 @@ public:
 
     // Everything so far, each completed line followed by "\n" (raw: escape sequences and carriage returns kept).
     QString output() const;
+
+    // How long the end of the run waits, after the script exited, for the rest of its output (5 s unless changed).
+    // Something the script left running in the background may keep the pipe open for longer.
+    void setDrainTimeout(std::chrono::milliseconds timeout);
 
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;

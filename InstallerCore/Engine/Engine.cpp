@@ -1,0 +1,146 @@
+#include "Engine.h"
+
+#include "Environment/ChildProcess.h"
+#include "Environment/Shell.h"
+#include "InstallScript.h"
+#include "LogParser.h"
+#include "Platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr double copyTimeoutSeconds = 120.0;
+
+// Creates the folder and any missing parents; answers 0 or the errno of the step that failed.
+int makeFolder(const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    QString current;
+    for (const QString& part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        current += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(current);
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+            continue;
+        }
+        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) return errno;
+    }
+    return 0;
+}
+
+} // namespace
+
+Engine::CopyError::CopyError(int code, const QString& message)
+    : std::runtime_error(message.toStdString()), code(code) {}
+
+Engine::Engine(InstallConfig config, QString payload, QString logDir)
+    : config_(std::move(config)), payload_(std::move(payload)), runner_(ScriptRunner::create(logDir)) {}
+
+std::optional<QString> Engine::bundledPayload(const QString& resourceDir) {
+    if (resourceDir.isEmpty()) return std::nullopt;
+    const QString candidate = QDir(resourceDir).filePath(QStringLiteral("payload"));
+    if (!QFileInfo(QDir(candidate).filePath(QStringLiteral("install.sh"))).isFile()) return std::nullopt;
+    return candidate;
+}
+
+std::optional<QString> Engine::bundledPayload() {
+    return bundledPayload(Platform::resourceDir());
+}
+
+QString Engine::bundledVersion(const std::optional<QString>& payload) {
+    if (!payload) return QString();
+    QFile file(QDir(*payload).filePath(QStringLiteral("VERSION")));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+void Engine::copyPayload() {
+    if (const int error = makeFolder(config_.dir); error != 0) throw CopyError(error, ChildProcess::errorText(error));
+    const Platform::Command copy = Platform::payloadCopyCommand(payload_, config_.dir);
+    const Shell::Result result = Shell::run(copy.program, copy.arguments, std::nullopt, copyTimeoutSeconds);
+    if (result.status != 0) throw CopyError(result.status, result.output.trimmed());
+}
+
+Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained, Lang lang) {
+    if (status == 0) return Outcome::success();
+    Failure failure = explained.value_or(Failure{});
+    if (failure.message.isEmpty()) {
+        const QString n = QString::number(status);
+        failure.message = lang.t(QStringLiteral("Kurulum betiği ") + n + QStringLiteral(" koduyla durdu."),
+                                 QStringLiteral("The install script stopped with status ") + n + QLatin1Char('.'));
+    }
+    return Outcome::failed(failure);
+}
+
+void Engine::start(LineHandler onLine, DoneHandler onDone) {
+    if (started_) return; // one run per engine
+    started_ = true;
+
+    const Lang lang = config_.uiLang;
+    const QString errorPrefix = lang.t(QStringLiteral("HATA: "), QStringLiteral("ERROR: "));
+    const auto note = [&](const QString& text) { runner_->note(text, onLine); };
+    const auto fail = [&](const QString& message, const QString& fix) {
+        if (onDone) onDone(Outcome::failed(Failure{message, fix, QString()}));
+    };
+
+    const QString script = InstallScript::scriptPath(config_);
+
+    if (config_.action == Action::install || config_.action == Action::update) {
+        note(lang.t(QStringLiteral("==> Dosyalar kopyalanıyor: "), QStringLiteral("==> Copying the files: ")) +
+             config_.dir);
+        try {
+            copyPayload();
+        } catch (const CopyError& error) {
+            QString reason = error.description();
+            if (reason.isEmpty())
+                reason = error.code == -2
+                             ? lang.t(QStringLiteral("kopyalama 120 saniyede bitmedi"),
+                                      QStringLiteral("the copy did not finish within 120 seconds"))
+                             : lang.t(QStringLiteral("kopyalama komutu %1 koduyla durdu").arg(error.code),
+                                      QStringLiteral("the copy command stopped with status %1").arg(error.code));
+            const QString message = lang.t(
+                QStringLiteral("Dosyalar ") + config_.dir + QStringLiteral(" klasörüne kopyalanamadı: ") + reason,
+                QStringLiteral("Could not copy the files to ") + config_.dir + QStringLiteral(": ") + reason);
+            note(errorPrefix + message);
+            fail(message, lang.t(QStringLiteral("Yazma izni olan başka bir klasör seçin."),
+                                 QStringLiteral("Pick a folder you can write to.")));
+            return;
+        }
+    }
+
+    const QFileInfo scriptInfo(script);
+    if (!scriptInfo.isFile() || !scriptInfo.isReadable()) {
+        const QString message = script + lang.t(QStringLiteral(" bulunamadı."), QStringLiteral(" was not found."));
+        note(errorPrefix + message);
+        fail(message, lang.t(QStringLiteral("Onar yerine Güncelle'yi seçin; dosyalar yeniden kopyalanır."),
+                             QStringLiteral("Choose Update instead of Repair; the files are copied again.")));
+        return;
+    }
+
+    note(QStringLiteral("$ ") + InstallScript::commandLine(config_));
+
+    const QStringList args = InstallScript::arguments(config_);
+    const QMap<QString, QString> env =
+        InstallScript::environment(config_, Platform::processEnvironment(), Platform::homeDir());
+
+    // The exit handler keeps the runner: its output explains a failure even if our caller let go of the engine.
+    const std::shared_ptr<ScriptRunner> runner = runner_;
+    const auto onExit = [runner, onDone, lang](int status) {
+        std::optional<Failure> explained;
+        if (status != 0) explained = LogParser::failure(runner->output());
+        if (onDone) onDone(exitOutcome(status, std::move(explained), lang));
+    };
+    if (!runner_->run(script, args, config_.dir, env, onLine, onExit))
+        fail(lang.t(QStringLiteral("bash başlatılamadı."), QStringLiteral("Could not start bash.")), QString());
+}
+
+void Engine::cancel() {
+    runner_->cancel();
+}

@@ -1,0 +1,63 @@
+#include "Checks.h"
+
+#include "DockerLocator.h"
+#include "Shell.h"
+
+namespace Checks {
+
+namespace {
+constexpr double infoTimeoutSeconds = 20.0;
+constexpr double composeTimeoutSeconds = 15.0;
+} // namespace
+
+bool DockerState::operator==(const DockerState& other) const {
+    if (kind != other.kind) return false;
+    switch (kind) {
+    case Kind::missing:
+        return true;
+    case Kind::notRunning:
+        return reason == other.reason;
+    case Kind::running:
+        return info == other.info;
+    }
+    return false;
+}
+
+const QString infoFormat = QStringLiteral("{{.NCPU}}|{{.MemTotal}}|{{.ServerVersion}}");
+
+bool macOSSupported(const Platform::OSVersion& version) {
+    return version.major >= 14;
+}
+
+QString macOSVersionString(const Platform::OSVersion& version) {
+    QString text = QString::number(version.major) + QLatin1Char('.') + QString::number(version.minor);
+    if (version.patch > 0) text += QLatin1Char('.') + QString::number(version.patch);
+    return text;
+}
+
+bool appleSilicon() {
+    return Platform::appleSilicon();
+}
+
+DockerState docker() {
+    return docker(Platform::homeDir(), DockerLocator::inheritedPath(), FileSystem::standard());
+}
+
+DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm) {
+    const std::optional<QString> command = DockerLocator::docker(home, inheritedPath, fm);
+    if (!command)
+        return DockerLocator::desktopInstalled(home, fm) ? DockerState::notRunning(QString()) : DockerState::missing();
+
+    const Shell::Result info = Shell::run(*command, {QStringLiteral("info"), QStringLiteral("--format"), infoFormat},
+                                          std::nullopt, infoTimeoutSeconds);
+    std::optional<DockerInfo> parsed = info.status == 0 ? DockerInfo::parse(info.output) : std::nullopt;
+    if (!parsed) return DockerState::notRunning(info.output.trimmed());
+
+    const Shell::Result compose =
+        Shell::run(*command, {QStringLiteral("compose"), QStringLiteral("version"), QStringLiteral("--short")},
+                   std::nullopt, composeTimeoutSeconds);
+    if (compose.status == 0) parsed->composeVersion = compose.output.trimmed();
+    return DockerState::running(*parsed);
+}
+
+} // namespace Checks

@@ -1,0 +1,354 @@
+#include "Engine/ScriptRunner.h"
+#include "Platform/Platform.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace {
+
+// What a run handed to its callbacks. Shared with the callbacks, which may outlive a test's scope on the runner's
+// threads.
+struct Recorder {
+    mutable std::mutex mutex;
+    QStringList lines;
+    std::optional<int> status;
+    int exitCalls = 0;
+    QString outputAtExit;
+    std::weak_ptr<ScriptRunner> runner;
+
+    static std::shared_ptr<Recorder> make() { return std::make_shared<Recorder>(); }
+
+    QStringList seen() const {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return lines;
+    }
+    std::optional<int> exitStatus() const {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return status;
+    }
+};
+
+ScriptRunner::LineHandler onLine(const std::shared_ptr<Recorder>& r) {
+    return [r](const QString& line) {
+        const std::lock_guard<std::mutex> lock(r->mutex);
+        r->lines << line;
+    };
+}
+
+ScriptRunner::ExitHandler onExit(const std::shared_ptr<Recorder>& r) {
+    return [r](int status) {
+        QString output;
+        if (const auto runner = r->runner.lock()) output = runner->output();
+        const std::lock_guard<std::mutex> lock(r->mutex);
+        r->status = status;
+        r->outputAtExit = output;
+        ++r->exitCalls;
+    };
+}
+
+class ScriptRunnerTest : public testing::Test {
+protected:
+    QTemporaryDir temp;
+    QString logDir() const { return temp.filePath(QStringLiteral("logs")); }
+    QString workDir() const { return temp.path(); }
+
+    QString writeScript(const QByteArray& body, const QString& name = QStringLiteral("script.sh")) {
+        const QString path = temp.filePath(name);
+        TestSupport::writeFile(path, body, 0644);
+        return path;
+    }
+
+    // Runs a script to its end and answers the recorder.
+    std::shared_ptr<Recorder> runToEnd(const std::shared_ptr<ScriptRunner>& runner, const QByteArray& body,
+                                       const QStringList& args = {}, const QMap<QString, QString>& env = {}) {
+        auto rec = Recorder::make();
+        rec->runner = runner;
+        EXPECT_TRUE(runner->run(writeScript(body), args, workDir(), env, onLine(rec), onExit(rec)));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        return rec;
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptRunnerTest, LinesOutputAndLogFromWhatTheScriptPrints) {
+    const QString esc(QChar(0x1B));
+    const struct {
+        const char* name;
+        QByteArray script;
+        QStringList lines; // what the callback gets
+        QString output;    // output() at the end
+        QByteArray log;    // the log file's bytes
+        int status;
+    } cases[] = {
+        {"line split across reads",
+         "printf a; sleep 0.05; printf 'bc\\n'",
+         {QStringLiteral("abc")},
+         QStringLiteral("abc\n"),
+         "abc\n",
+         0},
+        {"character split across reads",
+         "printf '\\303'; sleep 0.05; printf '\\247\\n'",
+         {QStringLiteral("ç")},
+         QStringLiteral("ç\n"),
+         "\xc3\xa7\n",
+         0},
+        {"carriage return before line feed",
+         "printf 'abc\\r\\n'",
+         {QStringLiteral("abc")},
+         QStringLiteral("abc\r\n"),
+         "abc\r\n",
+         0},
+        {"progress with carriage returns",
+         "printf '10%%\\r'; sleep 0.05; printf '20%%\\r30%%\\n'",
+         {QStringLiteral("10%20%30%")},
+         QStringLiteral("10%\r20%\r30%\n"),
+         "10%\r20%\r30%\n",
+         0},
+        {"colour codes",
+         "printf '\\033[32mok\\033[0m\\n'",
+         {QStringLiteral("ok")},
+         esc + QStringLiteral("[32mok") + esc + QStringLiteral("[0m\n"),
+         "\x1b[32mok\x1b[0m\n",
+         0},
+        {"final partial line",
+         "printf 'one\\ndone'",
+         {QStringLiteral("one"), QStringLiteral("done")},
+         QStringLiteral("one\ndone\n"),
+         "one\ndone",
+         0},
+        {"nothing printed", "exit 0", {}, QString(), "", 0},
+        {"empty line", "printf '\\n'", {QString()}, QStringLiteral("\n"), "\n", 0},
+        {"invalid UTF-8",
+         "printf 'a\\377b\\n'",
+         {QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b")},
+         QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b\n"),
+         "a\xff"
+         "b\n",
+         0},
+        {"stdout and stderr in order",
+         "echo out; echo err >&2; echo out2",
+         {QStringLiteral("out"), QStringLiteral("err"), QStringLiteral("out2")},
+         QStringLiteral("out\nerr\nout2\n"),
+         "out\nerr\nout2\n",
+         0},
+        {"stdin at end of file",
+         "if read x; then echo got; else echo eof; fi",
+         {QStringLiteral("eof")},
+         QStringLiteral("eof\n"),
+         "eof\n",
+         0},
+        {"exit status",
+         "echo failing; exit 7",
+         {QStringLiteral("failing")},
+         QStringLiteral("failing\n"),
+         "failing\n",
+         7},
+    };
+    for (const auto& c : cases) {
+        const auto runner = ScriptRunner::create(logDir());
+        const auto rec = runToEnd(runner, c.script);
+        EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
+        EXPECT_EQ(rec->seen(), c.lines) << c.name;
+        EXPECT_EQ(runner->output(), c.output) << c.name;
+        EXPECT_EQ(rec->outputAtExit, c.output) << c.name << ": every line arrives before the exit";
+        EXPECT_EQ(TestSupport::readFile(runner->logURL()), c.log) << c.name;
+    }
+}
+
+TEST_F(ScriptRunnerTest, ScriptGetsItsArgumentsFolderAndExactlyTheGivenEnvironment) {
+    const auto runner = ScriptRunner::create(logDir());
+    const QString sub = temp.filePath(QStringLiteral("work dir"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    auto rec = Recorder::make();
+    const QString script = writeScript("printf '%s|' \"$#\" \"$1\" \"$2\" \"$FOO\" \"${HOME-unset}\" \"$PWD\"; echo");
+    ASSERT_TRUE(runner->run(script, {QStringLiteral("a b"), QStringLiteral("$x")}, sub,
+                            {{QStringLiteral("FOO"), QStringLiteral("bär")}}, onLine(rec), onExit(rec)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+    EXPECT_EQ(rec->seen(), QStringList{QStringLiteral("2|a b|$x|bär|unset|%1|").arg(sub)});
+}
+
+TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
+    const auto runner = ScriptRunner::create(logDir());
+    auto rec = Recorder::make();
+    const QString missing = temp.filePath(QStringLiteral("no/such/folder"));
+    EXPECT_FALSE(runner->run(writeScript("echo never"), {}, missing, {}, onLine(rec), onExit(rec)));
+    const QString reason = qt_error_string(ENOENT);
+    EXPECT_EQ(rec->seen(), QStringList{reason});
+    EXPECT_EQ(runner->output(), reason + QLatin1Char('\n'));
+    EXPECT_EQ(TestSupport::readFile(runner->logURL()), (reason + QLatin1Char('\n')).toUtf8());
+    runner->cancel(); // nothing to interrupt
+    EXPECT_FALSE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }, 200));
+    EXPECT_EQ(rec->exitCalls, 0);
+}
+
+TEST_F(ScriptRunnerTest, ServesOneRunOnly) {
+    const auto runner = ScriptRunner::create(logDir());
+    const auto first = runToEnd(runner, "echo first");
+    auto second = Recorder::make();
+    EXPECT_FALSE(runner->run(writeScript("echo second"), {}, workDir(), {}, onLine(second), onExit(second)));
+    EXPECT_EQ(runner->output(), QStringLiteral("first\n"));
+    EXPECT_EQ(first->exitStatus(), 0);
+}
+
+TEST_F(ScriptRunnerTest, NotesShareTheLogTheOutputAndTheCallback) {
+    const auto runner = ScriptRunner::create(logDir());
+    auto notes = Recorder::make();
+    runner->note(QStringLiteral("==> Copying the files: /tmp/x"), onLine(notes));
+    runner->note(QStringLiteral("$ 'a b'\n\033[1mbold\033[0m"), onLine(notes));
+    EXPECT_EQ(notes->seen(), (QStringList{QStringLiteral("==> Copying the files: /tmp/x"), QStringLiteral("$ 'a b'"),
+                                          QStringLiteral("bold")}));
+    const auto rec = runToEnd(runner, "echo script");
+    EXPECT_EQ(runner->output(), QStringLiteral("==> Copying the files: /tmp/x\n$ 'a b'\n\033[1mbold\033[0m\nscript\n"));
+    EXPECT_EQ(TestSupport::readFile(runner->logURL()),
+              QByteArray("==> Copying the files: /tmp/x\n$ 'a b'\n\033[1mbold\033[0m\nscript\n"));
+}
+
+TEST_F(ScriptRunnerTest, NoteJoinsTheUnfinishedLastLine) {
+    const auto runner = ScriptRunner::create(logDir());
+    auto rec = Recorder::make();
+    rec->runner = runner;
+    const QString go = temp.filePath(QStringLiteral("go"));
+    const QByteArray body =
+        "printf partial; while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.02; done; printf ' tail\\n'";
+    ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+    // The log is written as bytes arrive, so once it holds them the runner has them too.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readFile(runner->logURL()) == "partial"; }));
+    runner->note(QStringLiteral("NOTE"), onLine(rec));
+    TestSupport::writeFile(go, "");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+    EXPECT_EQ(rec->seen(), (QStringList{QStringLiteral("partialNOTE"), QStringLiteral(" tail")}));
+    EXPECT_EQ(runner->output(), QStringLiteral("partialNOTE\n tail\n"));
+}
+
+TEST_F(ScriptRunnerTest, BackgroundChildHoldingThePipeDelaysTheExitOnlyUntilTheDrainTimeOut) {
+    const auto runner = ScriptRunner::create(logDir());
+    runner->setDrainTimeout(std::chrono::milliseconds(200));
+    auto rec = Recorder::make();
+    rec->runner = runner;
+    const QString go = temp.filePath(QStringLiteral("go"));
+    // The background child writes only after the exit was reported, then leaves a partial line.
+    const QByteArray body =
+        "echo start; (while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.02; done; echo late; printf tail) & exit 3";
+    ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+    EXPECT_EQ(rec->exitStatus(), 3);
+    EXPECT_EQ(rec->outputAtExit, QStringLiteral("start\n"));
+
+    TestSupport::writeFile(go, "");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().size() == 3; }));
+    EXPECT_EQ(rec->seen(), (QStringList{QStringLiteral("start"), QStringLiteral("late"), QStringLiteral("tail")}));
+    EXPECT_EQ(runner->output(), QStringLiteral("start\nlate\ntail\n"));
+    EXPECT_EQ(rec->exitCalls, 1);
+}
+
+TEST_F(ScriptRunnerTest, CancelInterruptsTheScriptAndWhatItRuns) {
+    const struct {
+        const char* name;
+        QByteArray script;
+        int status;
+        QStringList lines;
+    } cases[] = {
+        {"plain script", "echo ready; sleep 30; echo after", 128 + 2, {QStringLiteral("ready")}},
+        {"script with its own handler",
+         "trap 'echo interrupted; exit 5' INT; echo ready; sleep 30; echo after",
+         5,
+         {QStringLiteral("ready"), QStringLiteral("interrupted")}},
+    };
+    for (const auto& c : cases) {
+        const auto runner = ScriptRunner::create(logDir());
+        auto rec = Recorder::make();
+        ASSERT_TRUE(runner->run(writeScript(c.script), {}, workDir(), {}, onLine(rec), onExit(rec)));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !rec->seen().isEmpty(); })) << c.name;
+        runner->cancel();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); })) << c.name;
+        EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
+        EXPECT_EQ(rec->seen(), c.lines) << c.name;
+        runner->cancel(); // after the end: nothing happens
+        EXPECT_EQ(rec->exitCalls, 1) << c.name;
+    }
+}
+
+TEST_F(ScriptRunnerTest, CancelBeforeRunChangesNothing) {
+    const auto runner = ScriptRunner::create(logDir());
+    runner->cancel();
+    const auto rec = runToEnd(runner, "sleep 0.1; echo done");
+    EXPECT_EQ(rec->exitStatus(), 0);
+    EXPECT_EQ(rec->seen(), QStringList{QStringLiteral("done")});
+}
+
+TEST_F(ScriptRunnerTest, ExitIsReportedEvenWhenTheRunnerIsGone) {
+    auto runner = ScriptRunner::create(logDir());
+    auto rec = Recorder::make();
+    ASSERT_TRUE(runner->run(writeScript("sleep 0.2; echo gone; exit 4"), {}, workDir(), {}, onLine(rec), onExit(rec)));
+    runner.reset();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+    EXPECT_EQ(rec->exitStatus(), 4);
+}
+
+TEST_F(ScriptRunnerTest, ManyLinesArriveWholeAndInOrder) {
+    const auto runner = ScriptRunner::create(logDir());
+    const auto rec = runToEnd(runner, "i=0; while [ $i -lt 50000 ]; do echo \"line $i ççç\"; i=$((i+1)); done");
+    const QStringList lines = rec->seen();
+    ASSERT_EQ(lines.size(), 50000);
+    for (int i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], QStringLiteral("line %1 ççç").arg(i));
+    EXPECT_EQ(runner->output(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(TestSupport::readFile(runner->logURL()), runner->output().toUtf8());
+}
+
+TEST_F(ScriptRunnerTest, LogFileIsPrivateAndNamedAfterTheStartTime) {
+    const QString nested = temp.filePath(QStringLiteral("a/b/logs"));
+    const auto runner = ScriptRunner::create(nested);
+    const QFileInfo log(runner->logURL());
+    EXPECT_EQ(log.absolutePath(), nested);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^install-\\d{8}-\\d{6}\\.log$")).match(log.fileName()).hasMatch())
+        << log.fileName().toStdString();
+    EXPECT_TRUE(log.exists());
+    EXPECT_EQ(TestSupport::fileMode(runner->logURL()), 0600);
+    for (const QString& dir : {temp.filePath(QStringLiteral("a")), temp.filePath(QStringLiteral("a/b")), nested})
+        EXPECT_EQ(TestSupport::fileMode(dir), 0700) << dir.toStdString();
+}
+
+TEST_F(ScriptRunnerTest, RunnerOfTheSameSecondEmptiesAndTightensTheLog) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const auto first = ScriptRunner::create(logDir());
+        first->note(QStringLiteral("first run"), {});
+        ::chmod(QFile::encodeName(first->logURL()).constData(), 0644);
+        const auto second = ScriptRunner::create(logDir());
+        if (second->logURL() != first->logURL()) continue; // the clock moved on to the next second in between
+        EXPECT_EQ(TestSupport::readFile(second->logURL()), QByteArray());
+        EXPECT_EQ(TestSupport::fileMode(second->logURL()), 0600);
+        return;
+    }
+    FAIL() << "never constructed two runners within one second";
+}
+
+TEST_F(ScriptRunnerTest, WithoutALogFileTheRunStillWorks) {
+    const QString blocker = temp.filePath(QStringLiteral("file"));
+    TestSupport::writeFile(blocker, "not a folder");
+    const auto runner = ScriptRunner::create(blocker + QStringLiteral("/logs"));
+    EXPECT_FALSE(QFileInfo::exists(runner->logURL()));
+    runner->note(QStringLiteral("note"), {});
+    const auto rec = runToEnd(runner, "echo out");
+    EXPECT_EQ(rec->exitStatus(), 0);
+    EXPECT_EQ(rec->seen(), QStringList{QStringLiteral("out")});
+    EXPECT_EQ(runner->output(), QStringLiteral("note\nout\n"));
+}
+
+TEST(ScriptRunnerDefaults, DefaultLogFolderIsTheUsersLogFolder) {
+    EXPECT_EQ(ScriptRunner::defaultLogDir(), Platform::logDir());
+    EXPECT_TRUE(ScriptRunner::defaultLogDir().startsWith(TestSupport::home()));
+}

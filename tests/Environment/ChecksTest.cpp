@@ -1,0 +1,155 @@
+#include "Environment/Checks.h"
+
+#include "FakeFileSystem.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using Checks::DockerState;
+
+namespace {
+
+DockerInfo info(qint64 cpus, qint64 mem, const QString& version, std::optional<QString> compose = std::nullopt) {
+    DockerInfo i;
+    i.cpus = cpus;
+    i.memBytes = mem;
+    i.serverVersion = version;
+    i.composeVersion = std::move(compose);
+    return i;
+}
+
+// A stand-in docker command: answers "info --format <format>" and "compose version --short" with the given shell
+// snippets and refuses anything else.
+QString writeFakeDocker(const QString& dir, const QString& infoAnswer, const QString& composeAnswer) {
+    const QString path = dir + QStringLiteral("/docker");
+    const QString script = QStringLiteral("#!/bin/sh\n"
+                                          "if [ \"$1\" = info ]; then\n"
+                                          "  [ \"$2\" = --format ] && [ \"$3\" = '%1' ] && [ $# -eq 3 ] || "
+                                          "{ echo \"unexpected: $*\"; exit 99; }\n"
+                                          "  %2\n"
+                                          "elif [ \"$*\" = 'compose version --short' ]; then\n"
+                                          "  %3\n"
+                                          "else\n"
+                                          "  echo \"unexpected: $*\"; exit 98\n"
+                                          "fi\n")
+                               .arg(Checks::infoFormat, infoAnswer, composeAnswer);
+    TestSupport::writeFile(path, script.toUtf8(), 0755);
+    return path;
+}
+
+} // namespace
+
+TEST(Checks, DockerStateEqualityComparesKindAndItsOwnPayload) {
+    const struct {
+        DockerState a;
+        DockerState b;
+        bool equal;
+    } cases[] = {
+        {DockerState::missing(), DockerState::missing(), true},
+        {DockerState::notRunning(QStringLiteral("x")), DockerState::notRunning(QStringLiteral("x")), true},
+        {DockerState::notRunning(QStringLiteral("x")), DockerState::notRunning(QStringLiteral("y")), false},
+        {DockerState::notRunning(QString()), DockerState::missing(), false},
+        {DockerState::running(info(4, 1, QStringLiteral("27"))), DockerState::running(info(4, 1, QStringLiteral("27"))),
+         true},
+        {DockerState::running(info(4, 1, QStringLiteral("27"))), DockerState::running(info(4, 2, QStringLiteral("27"))),
+         false},
+        {DockerState::running(info(4, 1, QStringLiteral("27"), QString())),
+         DockerState::running(info(4, 1, QStringLiteral("27"))), false},
+        // Leftovers outside the kind's own payload do not count.
+        {DockerState{DockerState::Kind::missing, QStringLiteral("stale"), {}}, DockerState::missing(), true},
+        {DockerState{DockerState::Kind::running, QStringLiteral("stale"), info(1, 1, QString())},
+         DockerState::running(info(1, 1, QString())), true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(cases[i].a == cases[i].b, cases[i].equal) << i;
+        EXPECT_EQ(cases[i].b == cases[i].a, cases[i].equal) << i;
+    }
+}
+
+TEST(Checks, MacOSVersionRuleAndDisplay) {
+    const struct {
+        Platform::OSVersion version;
+        bool supported;
+        const char* text;
+    } cases[] = {
+        {{14, 0, 0}, true, "14.0"},  {{14, 5, 0}, true, "14.5"},        {{14, 5, 1}, true, "14.5.1"},
+        {{15, 0, 0}, true, "15.0"},  {{26, 1, 0}, true, "26.1"},        {{13, 6, 9}, false, "13.6.9"},
+        {{13, 0, 0}, false, "13.0"}, {{13, 99, 99}, false, "13.99.99"}, {{10, 15, 7}, false, "10.15.7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Checks::macOSSupported(c.version), c.supported) << c.text;
+        EXPECT_EQ(Checks::macOSVersionString(c.version), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(Checks, InfoFormatAsksForCpusMemoryAndVersionOnOneLine) {
+    EXPECT_EQ(Checks::infoFormat, QStringLiteral("{{.NCPU}}|{{.MemTotal}}|{{.ServerVersion}}"));
+}
+
+TEST(Checks, WithoutADockerCommandDesktopDecidesBetweenMissingAndNotRunning) {
+    const QString home = QStringLiteral("/Users/ann");
+    const struct {
+        QSet<QString> existing;
+        DockerState expected;
+    } cases[] = {
+        {{}, DockerState::missing()},
+        {{QStringLiteral("/Applications/Docker.app")}, DockerState::notRunning(QString())},
+        {{QStringLiteral("/Users/ann/Applications/Docker.app")}, DockerState::notRunning(QString())},
+        // A docker that is there but not executable does not count as a command.
+        {{QStringLiteral("/usr/local/bin/docker")}, DockerState::missing()},
+    };
+    for (const auto& c : cases) {
+        FakeFileSystem fs;
+        fs.others = c.existing;
+        EXPECT_EQ(Checks::docker(home, QStringLiteral("/nowhere"), fs), c.expected)
+            << c.existing.values().join(',').toStdString();
+    }
+}
+
+TEST(Checks, DockerStateFromWhatTheCommandAnswers) {
+    const QString infoLine = QStringLiteral("echo '8|8232902656|27.4.0'");
+    const struct {
+        const char* name;
+        QString infoAnswer;
+        QString composeAnswer;
+        DockerState expected;
+    } cases[] = {
+        {"running with compose", infoLine, QStringLiteral("echo '2.31.0'"),
+         DockerState::running(info(8, 8232902656, QStringLiteral("27.4.0"), QStringLiteral("2.31.0")))},
+        {"compose fails", infoLine, QStringLiteral("echo 'not a command' >&2; exit 1"),
+         DockerState::running(info(8, 8232902656, QStringLiteral("27.4.0")))},
+        {"compose prints nothing", infoLine, QStringLiteral("exit 0"),
+         DockerState::running(info(8, 8232902656, QStringLiteral("27.4.0"), QString()))},
+        {"daemon down",
+         QStringLiteral("echo 'Cannot connect to the Docker daemon. Is the docker daemon running?' >&2; exit 1"),
+         QStringLiteral("echo 2.31.0"),
+         DockerState::notRunning(QStringLiteral("Cannot connect to the Docker daemon. Is the docker daemon running?"))},
+        {"unreadable answer", QStringLiteral("printf '  garbage line\\n\\n'"), QStringLiteral("echo 2.31.0"),
+         DockerState::notRunning(QStringLiteral("garbage line"))},
+        {"readable answer but failing status", QStringLiteral("echo '8|8232902656|27.4.0'; exit 2"),
+         QStringLiteral("echo 2.31.0"), DockerState::notRunning(QStringLiteral("8|8232902656|27.4.0"))},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString docker = writeFakeDocker(dir.path(), c.infoAnswer, c.composeAnswer);
+        FakeFileSystem fs;
+        fs.executables = {docker};
+        EXPECT_EQ(Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs), c.expected) << c.name;
+    }
+}
+
+TEST(Checks, DockerThatCannotBeStartedIsNotRunningWithTheReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Reported executable, but not a program the system can start.
+    const QString docker = dir.filePath(QStringLiteral("docker"));
+    TestSupport::writeFile(docker, "no shebang, no binary", 0644);
+    FakeFileSystem fs;
+    fs.executables = {docker};
+    const DockerState state = Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs);
+    EXPECT_EQ(state.kind, DockerState::Kind::notRunning);
+    EXPECT_FALSE(state.reason.isEmpty());
+}

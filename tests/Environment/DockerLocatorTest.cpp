@@ -1,0 +1,125 @@
+#include "Environment/DockerLocator.h"
+
+#include "FakeFileSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString ann = QStringLiteral("/Users/ann");
+const QString appBin = QStringLiteral("/Applications/Docker.app/Contents/Resources/bin");
+} // namespace
+
+TEST(DockerLocator, CandidateFoldersInOrder) {
+    const QStringList expected = {QStringLiteral("/usr/local/bin"), QStringLiteral("/opt/homebrew/bin"),
+                                  QStringLiteral("/Users/ann/.docker/bin"), appBin};
+    EXPECT_EQ(DockerLocator::candidateDirs(ann), expected);
+    EXPECT_EQ(DockerLocator::candidateDirs(QStringLiteral("/Users/ann/")), expected);
+}
+
+TEST(DockerLocator, SearchPathKeepsInheritedEntriesInFrontAndEachFolderOnce) {
+    const struct {
+        std::optional<QString> inherited;
+        QString expected;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("/usr/local/bin:/opt/homebrew/bin:/Users/ann/.docker/bin:"
+                                      "/Applications/Docker.app/Contents/Resources/bin:/usr/bin:/bin:/usr/sbin:/sbin")},
+        {QString(), QStringLiteral("/usr/local/bin:/opt/homebrew/bin:/Users/ann/.docker/bin:"
+                                   "/Applications/Docker.app/Contents/Resources/bin:/usr/bin:/bin:/usr/sbin:/sbin")},
+        {QStringLiteral("/usr/bin:/bin:/usr/sbin:/sbin"),
+         QStringLiteral("/usr/bin:/bin:/usr/sbin:/sbin:/usr/local/bin:/opt/homebrew/bin:/Users/ann/.docker/bin:"
+                        "/Applications/Docker.app/Contents/Resources/bin")},
+        {QStringLiteral("/opt/homebrew/bin::/usr/bin"),
+         QStringLiteral("/opt/homebrew/bin:/usr/bin:/usr/local/bin:/Users/ann/.docker/bin:"
+                        "/Applications/Docker.app/Contents/Resources/bin:/bin:/usr/sbin:/sbin")},
+        {QStringLiteral(":/x:/x::/y:"),
+         QStringLiteral("/x:/y:/usr/local/bin:/opt/homebrew/bin:/Users/ann/.docker/bin:"
+                        "/Applications/Docker.app/Contents/Resources/bin:/usr/bin:/bin:/usr/sbin:/sbin")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DockerLocator::searchPath(ann, c.inherited), c.expected)
+            << c.inherited.value_or("<none>").toStdString();
+}
+
+TEST(DockerLocator, FindsTheFirstExecutableDockerOnTheSearchPath) {
+    const struct {
+        const char* name;
+        std::optional<QString> inherited;
+        QSet<QString> executables;
+        QSet<QString> others;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"only in Docker.app",
+         std::nullopt,
+         {appBin + QStringLiteral("/docker")},
+         {},
+         appBin + QStringLiteral("/docker")},
+        {"inherited folder wins",
+         QStringLiteral("/my/bin"),
+         {QStringLiteral("/my/bin/docker"), QStringLiteral("/usr/local/bin/docker"),
+          appBin + QStringLiteral("/docker")},
+         {},
+         QStringLiteral("/my/bin/docker")},
+        {"candidate order",
+         std::nullopt,
+         {QStringLiteral("/Users/ann/.docker/bin/docker"), QStringLiteral("/opt/homebrew/bin/docker")},
+         {},
+         QStringLiteral("/opt/homebrew/bin/docker")},
+        {"non-executable skipped",
+         QStringLiteral("/my/bin"),
+         {QStringLiteral("/usr/bin/docker")},
+         {QStringLiteral("/my/bin/docker"), QStringLiteral("/usr/local/bin/docker")},
+         QStringLiteral("/usr/bin/docker")},
+        {"system folders last", std::nullopt, {QStringLiteral("/sbin/docker")}, {}, QStringLiteral("/sbin/docker")},
+        {"none", QStringLiteral("/my/bin"), {}, {QStringLiteral("/my/bin/docker")}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        FakeFileSystem fs;
+        fs.executables = c.executables;
+        fs.others = c.others;
+        EXPECT_EQ(DockerLocator::docker(ann, c.inherited, fs), c.expected) << c.name;
+    }
+}
+
+TEST(DockerLocator, DesktopInstalledWhenTheAppExistsInEitherApplicationsFolder) {
+    const struct {
+        QSet<QString> existing;
+        bool expected;
+    } cases[] = {
+        {{}, false},
+        {{QStringLiteral("/Applications/Docker.app")}, true},
+        {{QStringLiteral("/Users/ann/Applications/Docker.app")}, true},
+        {{QStringLiteral("/Users/bob/Applications/Docker.app")}, false},
+        {{QStringLiteral("/Applications/Docker")}, false},
+    };
+    for (const auto& c : cases) {
+        FakeFileSystem fs;
+        fs.others = c.existing;
+        EXPECT_EQ(DockerLocator::desktopInstalled(ann, fs), c.expected) << c.existing.values().join(',').toStdString();
+    }
+}
+
+TEST(DockerLocator, BrewPrefersAppleSiliconLocation) {
+    const QString arm = QStringLiteral("/opt/homebrew/bin/brew");
+    const QString intel = QStringLiteral("/usr/local/bin/brew");
+    const struct {
+        QSet<QString> executables;
+        QSet<QString> others;
+        std::optional<QString> expected;
+    } cases[] = {
+        {{arm, intel}, {}, arm},
+        {{intel}, {}, intel},
+        {{intel}, {arm}, intel},
+        {{}, {arm, intel}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        FakeFileSystem fs;
+        fs.executables = c.executables;
+        fs.others = c.others;
+        EXPECT_EQ(DockerLocator::brew(fs), c.expected);
+    }
+}
+
+TEST(DockerLocator, DownloadPageIsAnHttpsAddress) {
+    EXPECT_TRUE(DockerLocator::downloadPage().isValid());
+    EXPECT_EQ(DockerLocator::downloadPage().scheme(), QStringLiteral("https"));
+}

@@ -1,0 +1,185 @@
+#include "Environment/Shell.h"
+#include "Environment/DockerLocator.h"
+#include "Platform/Platform.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <future>
+
+namespace {
+
+const QString sh = QStringLiteral("/bin/sh");
+
+Shell::Result shell(const QString& script, double timeout = 10.0) {
+    return Shell::run(sh, {QStringLiteral("-c"), script}, std::nullopt, timeout);
+}
+
+} // namespace
+
+TEST(Shell, ReturnsStatusAndCombinedOutput) {
+    const struct {
+        const char* name;
+        QString script;
+        int status;
+        QString output;
+    } cases[] = {
+        {"large output", QStringLiteral("head -c 600000 /dev/zero | tr '\\000' x"), 0,
+         QString(600000, QLatin1Char('x'))},
+        {"stderr only", QStringLiteral("echo oops >&2; exit 3"), 3, QStringLiteral("oops\n")},
+        {"interleaved", QStringLiteral("echo one; echo two >&2; echo three; echo four >&2"), 0,
+         QStringLiteral("one\ntwo\nthree\nfour\n")},
+        {"stdin at end of file", QStringLiteral("if read line; then echo got $line; else echo eof; fi"), 0,
+         QStringLiteral("eof\n")},
+        {"no final line break", QStringLiteral("printf done"), 0, QStringLiteral("done")},
+        {"final line break kept", QStringLiteral("printf 'done\\n\\n'"), 0, QStringLiteral("done\n\n")},
+        {"bad UTF-8 replaced", QStringLiteral("printf 'a\\377b\\303'"), 0,
+         QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b") + QChar(0xFFFD)},
+        {"UTF-8 decoded", QStringLiteral("printf 'Çözüm\\n'"), 0, QStringLiteral("Çözüm\n")},
+        {"non-zero status unchanged", QStringLiteral("echo partial; exit 42"), 42, QStringLiteral("partial\n")},
+        {"death by signal", QStringLiteral("echo before; kill -TERM $$"), 128 + 15, QStringLiteral("before\n")},
+        {"nothing printed", QStringLiteral("true"), 0, QString()},
+    };
+    for (const auto& c : cases) {
+        const Shell::Result r = shell(c.script);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.output.size(), c.output.size()) << c.name;
+        EXPECT_EQ(r.output, c.output) << c.name;
+    }
+}
+
+TEST(Shell, ArgumentsReachTheProgramUnchanged) {
+    const QStringList args = {
+        QStringLiteral("$HOME"), QStringLiteral("a b"), QStringLiteral("'q'"), QStringLiteral("*"), QString(),
+        QStringLiteral("ü;|&")};
+    const Shell::Result r =
+        Shell::run(QStringLiteral("/usr/bin/printf"), QStringList{QStringLiteral("[%s]\\n")} + args, std::nullopt, 10);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, QStringLiteral("[$HOME]\n[a b]\n['q']\n[*]\n[]\n[ü;|&]\n"));
+}
+
+TEST(Shell, ProgramThatCannotStartGivesMinusOneAndTheReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notExecutable = dir.filePath(QStringLiteral("plain.txt"));
+    TestSupport::writeFile(notExecutable, "echo hi\n", 0644);
+
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {QStringLiteral("/nonexistent/orvantic-nothing"), ENOENT},
+        {dir.filePath(QStringLiteral("missing")), ENOENT},
+        {notExecutable, EACCES},
+        {dir.path(), EACCES},
+    };
+    for (const auto& c : cases) {
+        const Shell::Result r = Shell::run(c.path, {}, std::nullopt, 10);
+        EXPECT_EQ(r.status, -1) << c.path.toStdString();
+        EXPECT_FALSE(r.output.isEmpty()) << c.path.toStdString();
+        EXPECT_EQ(r.output, qt_error_string(c.error)) << c.path.toStdString();
+    }
+}
+
+TEST(Shell, TimeOutTerminatesAndKeepsWhatArrivedWhenTheProgramDies) {
+    // exec: the shell becomes sleep, so the terminate request ends the only writer of the pipe.
+    const Shell::Result r = shell(QStringLiteral("echo early; exec sleep 30"), 0.5);
+    EXPECT_EQ(r.status, -2);
+    EXPECT_EQ(r.output, QStringLiteral("early\n"));
+}
+
+TEST(Shell, ProgramThatIgnoresTheTerminateRequestGivesMinusTwoAndNoOutput) {
+    const Shell::Result r = shell(QStringLiteral("trap '' TERM; echo early; sleep 4"), 0.3);
+    EXPECT_EQ(r.status, -2);
+    EXPECT_EQ(r.output, QString());
+}
+
+TEST(Shell, BackgroundChildHoldingThePipeGivesMinusTwo) {
+    const Shell::Result r = shell(QStringLiteral("echo started; sleep 4 &"), 0.3);
+    EXPECT_EQ(r.status, -2);
+    EXPECT_EQ(r.output, QString());
+}
+
+TEST(Shell, ProgramThatClosesItsOutputIsWaitedForPastTheTimeOut) {
+    const Shell::Result r = shell(QStringLiteral("echo bye; exec >&- 2>&-; sleep 1; exit 4"), 0.2);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.output, QStringLiteral("bye\n"));
+}
+
+TEST(Shell, ChildEnvironmentHasTheWidenedSearchPath) {
+    const QString home = Platform::homeDir();
+    const QString ownPath = qEnvironmentVariable("PATH");
+    using Env = std::optional<QMap<QString, QString>>;
+    const struct {
+        const char* name;
+        Env env;
+        QStringList expected; // the child's whole environment, sorted
+    } cases[] = {
+        {"own env without PATH",
+         Env(QMap<QString, QString>{{QStringLiteral("FOO"), QStringLiteral("bar baz")}}),
+         {QStringLiteral("FOO=bar baz"), QStringLiteral("PATH=") + DockerLocator::searchPath(home, std::nullopt)}},
+        {"own env with PATH",
+         Env(QMap<QString, QString>{{QStringLiteral("PATH"), QStringLiteral("/opt/x::/usr/bin")},
+                                    {QStringLiteral("LANG"), QStringLiteral("C")}}),
+         {QStringLiteral("LANG=C"),
+          QStringLiteral("PATH=") + DockerLocator::searchPath(home, QStringLiteral("/opt/x::/usr/bin"))}},
+        {"empty env",
+         Env(QMap<QString, QString>{}),
+         {QStringLiteral("PATH=") + DockerLocator::searchPath(home, std::nullopt)}},
+    };
+    for (const auto& c : cases) {
+        const Shell::Result r = Shell::run(QStringLiteral("/usr/bin/env"), {}, c.env, 10);
+        ASSERT_EQ(r.status, 0) << c.name;
+        QStringList lines = r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.sort();
+        EXPECT_EQ(lines, c.expected) << c.name;
+    }
+}
+
+TEST(Shell, WithoutOwnEnvironmentTheChildInheritsOursWithTheWidenedPath) {
+    const Shell::Result r = shell(QStringLiteral("printf '%s\\n%s\\n' \"$HOME\" \"$PATH\""));
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, TestSupport::home() + QLatin1Char('\n') +
+                            DockerLocator::searchPath(Platform::homeDir(), qEnvironmentVariable("PATH")) +
+                            QLatin1Char('\n'));
+}
+
+TEST(Shell, ConcurrentRunsDoNotLeakTheirPipesIntoEachOther) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    const QStringList listFds = {QStringLiteral("-c"), QStringLiteral("ls /dev/fd/")};
+    const Shell::Result baseline = Shell::run(sh, listFds, std::nullopt, 10);
+    ASSERT_EQ(baseline.status, 0);
+
+    // While this run is in progress its pipe is open in our process.
+    auto busy = std::async(std::launch::async,
+                           [&] { return shell(QStringLiteral("touch '%1'; echo busy; sleep 1").arg(marker), 10); });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));
+    const Shell::Result during = Shell::run(sh, listFds, std::nullopt, 10);
+    EXPECT_EQ(during.status, 0);
+    EXPECT_EQ(during.output, baseline.output);
+
+    const Shell::Result first = busy.get();
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.output, QStringLiteral("busy\n"));
+}
+
+TEST(Shell, RunsOnSeveralThreadsAtOnce) {
+    std::vector<std::future<Shell::Result>> runs;
+    for (int i = 0; i < 6; ++i)
+        runs.push_back(std::async(std::launch::async, [i] {
+            return shell(QStringLiteral("i=0; while [ $i -lt 2000 ]; do echo %1; i=$((i+1)); done").arg(i), 20);
+        }));
+    for (int i = 0; i < 6; ++i) {
+        const Shell::Result r = runs[size_t(i)].get();
+        EXPECT_EQ(r.status, 0) << i;
+        EXPECT_EQ(r.output, QString(QString::number(i) + QLatin1Char('\n')).repeated(2000)) << i;
+    }
+}
