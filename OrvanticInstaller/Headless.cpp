@@ -14,34 +14,59 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <semaphore>
+#include <thread>
 
 namespace Headless {
 
 namespace {
 
-// Lines reach stdout from the calling thread (the engine's notes) and from the runner's threads (the script's
-// output): one lock keeps every line whole, and each is flushed at once so a reader sees it as it happens.
-// Once the result line is out, nothing more is printed: it stays the last line (late output is still in the log).
+// Standard output and standard error of the mode.
+//
+// During the run, lines come from the calling thread (the engine's notes) and from the runner's threads (the
+// script's output). They go through one queue to a writer thread that writes whatever has queued up in one go and
+// flushes at once: every line leaves as soon as it arrives, lines stay whole and in order, and a script that floods
+// costs one write per burst rather than one per line. The queue is bounded, so a reader of stdout that falls behind
+// slows the script down instead of growing memory. Once the result line is out nothing more is printed: it stays
+// the last line (late output still reaches the log).
 class Output {
 public:
+    ~Output() { stop(); }
+
     void line(const QString& text) {
         const QByteArray bytes = text.toUtf8() + '\n';
-        const std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (closed_)
             return;
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
+        if (!writer_.joinable()) {
+            write(bytes);
+            return;
+        }
+        room_.wait(lock, [this] { return pending_.size() < maxPending || closed_; });
+        if (closed_)
+            return;
+        pending_ += bytes;
+        work_.notify_one();
     }
+
+    // From here on, lines are written by a thread of their own.
+    void startWriter() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!writer_.joinable() && !closed_)
+            writer_ = std::thread([this] { writeQueued(); });
+    }
+
+    // The last line: everything queued before it goes out first; nothing after it.
     void last(const QString& text) {
         line(text);
-        const std::lock_guard<std::mutex> lock(mutex_);
-        closed_ = true;
+        stop();
     }
+
     void error(const QString& text) {
         const QByteArray bytes = text.toUtf8() + '\n';
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -51,8 +76,49 @@ public:
     }
 
 private:
+    static constexpr qsizetype maxPending = 4 * 1024 * 1024;
+
+    static void write(const QByteArray& bytes) {
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    void writeQueued() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return !pending_.isEmpty() || closed_; });
+            if (pending_.isEmpty())
+                return; // closed and drained
+            QByteArray batch;
+            batch.swap(pending_);
+            room_.notify_all();
+            lock.unlock();
+            write(batch);
+            lock.lock();
+        }
+    }
+
+    void stop() {
+        std::thread writer;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+            writer.swap(writer_);
+        }
+        work_.notify_all();
+        room_.notify_all();
+        if (writer.joinable() && writer.get_id() != std::this_thread::get_id())
+            writer.join();
+        else if (writer.joinable())
+            writer.detach();
+    }
+
     std::mutex mutex_;
+    std::condition_variable work_; // something was queued, or the output closed
+    std::condition_variable room_; // the queue has room again
+    QByteArray pending_;
     bool closed_ = false;
+    std::thread writer_;
 };
 
 // Handed from the thread that ends the run to the waiting one; read only after the semaphore was released.
@@ -155,6 +221,7 @@ int run(const QString& configPath) {
     out.line(QStringLiteral("log: ") + engine->runner().logURL());
 
     const auto box = std::make_shared<Box>();
+    out.startWriter();
     engine->start([output](const QString& line) { output->line(line); },
                   [box](const Engine::Outcome& outcome) {
                       box->outcome = outcome;
