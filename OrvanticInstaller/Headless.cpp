@@ -136,6 +136,14 @@ QString dockerLine(const DockerInfo& info) {
              profile ? profile->name(Lang::en) : QStringLiteral("-"));
 }
 
+// A folder written as "~" or "~/…" in the file means the user's home folder, as it would in a shell; no tool on
+// the way (the copy, bash, the scripts) would expand it, and the folder would land under the current folder.
+InstallConfig withHomeExpanded(InstallConfig config) {
+    if (config.dir == QLatin1String("~") || config.dir.startsWith(QLatin1String("~/")))
+        config.dir = QDir::homePath() + config.dir.mid(1);
+    return config;
+}
+
 QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) {
     if (!outcome.isSuccess()) {
         const Failure& f = outcome.failure;
@@ -181,7 +189,7 @@ int run(const QString& configPath) {
         out.error(configPath + QStringLiteral(": ") + e.description());
         return 2;
     }
-    const InstallConfig config = *decoded;
+    const InstallConfig config = withHomeExpanded(*decoded);
 
     std::optional<QString> payload;
     if (const std::optional<QString> given = argValue(QStringLiteral("--payload")))

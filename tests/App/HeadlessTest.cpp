@@ -243,3 +243,23 @@ TEST_F(Headless, PayloadGivenAsARelativePath) {
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(config[QStringLiteral("dir")].toString() + QStringLiteral("/install.sh")));
 }
+
+TEST_F(Headless, FolderUnderTheHomeFolderWrittenWithATilde) {
+    const QString home = path(QStringLiteral("home"));
+    const struct {
+        const char* dir;
+        QString expected;
+    } cases[] = {
+        {"~/orvantic", home + QStringLiteral("/orvantic")},
+        {"~/a b/orvantic", home + QStringLiteral("/a b/orvantic")},
+    };
+    for (const auto& c : cases) {
+        QJsonObject config = installConfig();
+        config[QStringLiteral("dir")] = QString::fromUtf8(c.dir);
+        const HeadlessResult r = run(config, fixturePayload(QStringLiteral("setup-code")));
+        EXPECT_EQ(r.status, 0) << r.transcript();
+        EXPECT_TRUE(r.outLines().contains(QStringLiteral("==> Copying the files: ") + c.expected)) << r.transcript();
+        EXPECT_TRUE(ExistingInstall::detect(c.expected)) << c.dir;
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("~")))) << "no folder literally named ~";
+    }
+}
