@@ -125,9 +125,15 @@ readonly MANAGED_KEYS="ORVANTIC_SECRET_KEY ORVANTIC_DB_PASSWORD ORVANTIC_IMAGE O
 ORVANTIC_GRPC_PORT ORVANTIC_RUNNERS ORVANTIC_DEMO ORVANTIC_TOWER ORVANTIC_TOWER_PORT ORVANTIC_UPDATER ORVANTIC_LANG \
 ORVANTIC_ADMIN_EMAIL ORVANTIC_COMPOSE_PROJECT ORVANTIC_SETUP_CODE"
 
-# Reads the existing settings file, if any: each key this script manages becomes OLD_<key> (the last line wins), and
-# the lines of any other key are kept in FOREIGN_LINES to be written back unchanged. The file is read, never
-# sourced: its lines are data, not commands.
+# Reads the existing settings file, if any: each key this script manages becomes OLD_<key> (the last line wins);
+# every other line (the user's own settings and comments) is kept in FOREIGN_LINES, to be written back unchanged.
+# The file is read, never sourced: its lines are data, not commands.
+readonly SETTINGS_HEADER="# Orvantic settings, written by install.sh"
+is_managed_key() {
+    case "$1" in '' | *[!A-Z0-9_]*) return 1 ;; esac
+    case " $MANAGED_KEYS " in *" $1 "*) return 0 ;; esac
+    return 1
+}
 load_settings() {
     local line key key_name
     for key_name in $MANAGED_KEYS; do printf -v "OLD_$key_name" '%s' ''; done
@@ -135,12 +141,13 @@ load_settings() {
     [ -r "$ENV_FILE" ] || return 0
     while IFS= read -r line || [ -n "$line" ]; do
         line=${line%$'\r'}
-        case "$line" in '' | '#'* | [!A-Za-z_]* | *[!A-Za-z0-9_]*=*) continue ;; *=*) ;; *) continue ;; esac
+        case "$line" in '' | "$SETTINGS_HEADER"*) continue ;; esac
         key=${line%%=*}
-        case " $MANAGED_KEYS " in
-        *" $key "*) printf -v "OLD_$key" '%s' "${line#*=}" ;;
-        *) FOREIGN_LINES="$FOREIGN_LINES$line"$'\n' ;;
-        esac
+        if [ "$key" != "$line" ] && is_managed_key "$key"; then
+            printf -v "OLD_$key" '%s' "${line#*=}"
+        else
+            FOREIGN_LINES="$FOREIGN_LINES$line"$'\n'
+        fi
     done <"$ENV_FILE"
 }
 
@@ -322,6 +329,23 @@ fi
 [ -n "$OPT_TOWER_PORT" ] && TOWER_PORT=$((10#$OPT_TOWER_PORT))
 [ -n "$OPT_UPDATER" ] && UPDATER="$OPT_UPDATER"
 
+# Values that come from an existing settings file are checked like the flags.
+bad_setting=""
+is_port "$PORT" || bad_setting="ORVANTIC_PORT=$PORT"
+is_port "$GRPC_PORT" || bad_setting="ORVANTIC_GRPC_PORT=$GRPC_PORT"
+is_port "$TOWER_PORT" || bad_setting="ORVANTIC_TOWER_PORT=$TOWER_PORT"
+is_count "$RUNNERS" || bad_setting="ORVANTIC_RUNNERS=$RUNNERS"
+is_switch "$DEMO" || bad_setting="ORVANTIC_DEMO=$DEMO"
+is_switch "$TOWER" || bad_setting="ORVANTIC_TOWER=$TOWER"
+is_switch "$UPDATER" || bad_setting="ORVANTIC_UPDATER=$UPDATER"
+case "$PRODUCT_LANG" in tr | en) ;; *) bad_setting="ORVANTIC_LANG=$PRODUCT_LANG" ;; esac
+[ -z "$ADMIN_EMAIL" ] || is_email "$ADMIN_EMAIL" || bad_setting="ORVANTIC_ADMIN_EMAIL=$ADMIN_EMAIL"
+if [ -n "$bad_setting" ]; then
+    fail $LINENO "Ayarlar dosyasında geçersiz bir değer var: $bad_setting" \
+        "The settings file holds an invalid value: $bad_setting" \
+        "$INSTALL_DIR/$ENV_FILE dosyasında bu satırı düzeltin." "Correct that line in $INSTALL_DIR/$ENV_FILE."
+fi
+
 if [ "$PORT" = "$GRPC_PORT" ] || { [ "$TOWER" = on ] && { [ "$TOWER_PORT" = "$PORT" ] || [ "$TOWER_PORT" = "$GRPC_PORT" ]; }; }; then
     fail $LINENO "Portlar birbirinden farklı olmalı (web $PORT, runner $GRPC_PORT, Redad $TOWER_PORT)." \
         "The ports must differ (web $PORT, runner $GRPC_PORT, Redad $TOWER_PORT)." \
@@ -381,8 +405,7 @@ fi
 mkdir -p "$SECRETS_DIR"
 chmod 700 "$SECRETS_DIR"
 settings=$(
-    printf '# Orvantic settings, written by install.sh %s. Private: it holds the installation'\''s keys.\n' \
-        "$SCRIPT_VERSION"
+    printf '%s %s. Private: it holds the installation'\''s keys.\n' "$SETTINGS_HEADER" "$SCRIPT_VERSION"
     printf 'ORVANTIC_SECRET_KEY=%s\n' "$SECRET_KEY"
     printf 'ORVANTIC_DB_PASSWORD=%s\n' "$DB_PASSWORD"
     printf 'ORVANTIC_IMAGE=%s\n' "$IMAGE"

@@ -120,6 +120,7 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
         QStringList args;
         QMap<QString, QString> env;
         QString message;
+        QByteArray settings = {}; // an existing settings file
     } cases[] = {
         {{"docker", "--port", "0"}, {}, QStringLiteral("Not a valid port for --port: 0")},
         {{"docker", "--grpc-port", "65536"}, {}, QStringLiteral("Not a valid port for --grpc-port: 65536")},
@@ -135,6 +136,8 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
         {{"docker", "--image", "$(id)"}, {}, QStringLiteral("Not a valid image name: $(id)")},
         {{"docker", "--port", "9000", "--grpc-port", "9000"}, {},
          QStringLiteral("The ports must differ (web 9000, runner 9000, Redad 4318).")},
+        {ok, {}, QStringLiteral("The settings file holds an invalid value: ORVANTIC_RUNNERS=many"),
+         "ORVANTIC_SECRET_KEY=k\nORVANTIC_RUNNERS=many\n"},
         {ok, {{"FAKE_DOCKER_STATE", "stopped"}}, QStringLiteral("Docker is not running.")},
         {ok, {{"FAKE_DOCKER_COMPOSE", "broken"}}, QStringLiteral("Docker Compose was not found.")},
         {ok, {{"FAKE_DOCKER_COMPOSE_VERSION", "2.19.1"}},
@@ -148,6 +151,8 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
     int n = 0;
     for (const auto& c : cases) {
         const QString dir = copyPayload(QStringLiteral("f%1").arg(++n));
+        if (!c.settings.isEmpty())
+            TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"), c.settings, 0600);
         const ScriptRun r = run(dir, QStringLiteral("install.sh"), c.args, c.env);
         const std::string what = c.args.join(' ').toStdString() + "\n" + r.output.toStdString();
         EXPECT_EQ(r.status, 1) << what;
@@ -247,16 +252,18 @@ TEST_F(PayloadScript, UpdateKeepsSettingsAndSecretsAndChangesOnlyTheVersion) {
                                              "deploy/docker/.env --profile tower --profile updater up -d "
                                              "--remove-orphans --scale runner=3")));
 
-    // A line of the user's own survives; an update with a new version changes the image tag and nothing else.
+    // Lines of the user's own survive; an update with a new version changes the image tag and nothing else.
+    const QByteArray own = "# my own settings\nMY_OWN_SETTING=x\nMY_URL=http://host/?a=b\n";
     TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"),
-                           TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env")) + "MY_OWN_SETTING=x\n", 0600);
+                           TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env")) + own, 0600);
     r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--version"),
                                                  QStringLiteral("1.4.0")});
     ASSERT_EQ(r.status, 0) << r.output.toStdString();
     QMap<QString, QString> second = settings(dir);
     EXPECT_EQ(second.value("ORVANTIC_IMAGE"), QStringLiteral("registry.example:5000/team/orvantic:1.4.0"));
-    EXPECT_EQ(second.value("MY_OWN_SETTING"), QStringLiteral("x"));
+    EXPECT_TRUE(TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env")).endsWith(own));
     second.remove("MY_OWN_SETTING");
+    second.remove("MY_URL");
     second.insert("ORVANTIC_IMAGE", first.value("ORVANTIC_IMAGE"));
     second.insert("ORVANTIC_VERSION", first.value("ORVANTIC_VERSION"));
     EXPECT_EQ(second, first);
