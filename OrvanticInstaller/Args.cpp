@@ -19,15 +19,18 @@ void capture(int argc, const char* const* argv) {
     captured() = std::move(arguments);
 }
 
-const QStringList& all() { return captured(); }
+const QStringList& all() {
+    return captured();
+}
 
 std::optional<QString> value(const QStringList& arguments, const QString& flag) {
     const qsizetype at = arguments.indexOf(flag);
-    if (at < 0 || at + 1 >= arguments.size())
-        return std::nullopt;
+    if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
     return arguments.at(at + 1);
 }
 
 } // namespace Args
 
-std::optional<QString> argValue(const QString& flag) { return Args::value(Args::all(), flag); }
+std::optional<QString> argValue(const QString& flag) {
+    return Args::value(Args::all(), flag);
+}

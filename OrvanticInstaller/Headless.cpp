@@ -41,15 +41,13 @@ public:
     void line(const QString& text) {
         const QByteArray bytes = text.toUtf8() + '\n';
         std::unique_lock<std::mutex> lock(mutex_);
-        if (closed_)
-            return;
+        if (closed_) return;
         if (!writer_.joinable()) {
             write(bytes);
             return;
         }
         room_.wait(lock, [this] { return pending_.size() < maxPending || closed_; });
-        if (closed_)
-            return;
+        if (closed_) return;
         pending_ += bytes;
         work_.notify_one();
     }
@@ -57,8 +55,7 @@ public:
     // From here on, lines are written by a thread of their own.
     void startWriter() {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!writer_.joinable() && !closed_)
-            writer_ = std::thread([this] { writeQueued(); });
+        if (!writer_.joinable() && !closed_) writer_ = std::thread([this] { writeQueued(); });
     }
 
     // The last line: everything queued before it goes out first; nothing after it.
@@ -87,8 +84,7 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             work_.wait(lock, [this] { return !pending_.isEmpty() || closed_; });
-            if (pending_.isEmpty())
-                return; // closed and drained
+            if (pending_.isEmpty()) return; // closed and drained
             QByteArray batch;
             batch.swap(pending_);
             room_.notify_all();
@@ -150,15 +146,13 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
         return QStringLiteral("RESULT: failed message=") + f.message + QStringLiteral(" fix=") + f.fix +
                QStringLiteral(" code=") + f.code;
     }
-    if (config.action == Action::uninstall)
-        return QStringLiteral("RESULT: ok uninstalled");
+    if (config.action == Action::uninstall) return QStringLiteral("RESULT: ok uninstalled");
     const std::optional<ExistingInstall> installed = ExistingInstall::detect(config.dir);
-    QString line = QStringLiteral("RESULT: ok http://localhost:") +
-                   QString::number(installed ? installed->port : config.port);
+    QString line =
+        QStringLiteral("RESULT: ok http://localhost:") + QString::number(installed ? installed->port : config.port);
     if (config.action == Action::install && config.adminEmail.isEmpty()) {
         const QString code = ExistingInstall::readSetupCode(config.dir);
-        if (!code.isEmpty())
-            line += QStringLiteral(" setup-code ") + code;
+        if (!code.isEmpty()) line += QStringLiteral(" setup-code ") + code;
     }
     return line;
 }
@@ -219,8 +213,8 @@ int run(const QString& configPath) {
 
     const Checks::DockerState docker = Checks::docker();
     if (!docker.isRunning()) {
-        out.error(errorPrefix +
-                  lang.t(QStringLiteral("Docker Desktop çalışmıyor."), QStringLiteral("Docker Desktop is not running.")));
+        out.error(errorPrefix + lang.t(QStringLiteral("Docker Desktop çalışmıyor."),
+                                       QStringLiteral("Docker Desktop is not running.")));
         return 1;
     }
     out.line(dockerLine(docker.info));

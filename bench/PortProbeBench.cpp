@@ -26,8 +26,7 @@ struct Listener {
         port = ntohs(a.sin_port);
     }
     ~Listener() {
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0) ::close(fd);
     }
     // Takes the connections the probe made, so the backlog never fills.
     void drain() const {
@@ -36,11 +35,9 @@ struct Listener {
         for (;;) {
             FD_ZERO(&set);
             FD_SET(fd, &set);
-            if (::select(fd + 1, &set, nullptr, nullptr, &none) <= 0)
-                return;
+            if (::select(fd + 1, &set, nullptr, nullptr, &none) <= 0) return;
             const int c = ::accept(fd, nullptr, nullptr);
-            if (c < 0)
-                return;
+            if (c < 0) return;
             ::close(c);
         }
     }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::string show(const std::optional<QString>& v) { return v ? '"' + v->toStdString() + '"' : std::string("absent"); }
+std::string show(const std::optional<QString>& v) {
+    return v ? '"' + v->toStdString() + '"' : std::string("absent");
+}
 } // namespace
 
 TEST(Args, ValueIsTheElementAfterTheFirstExactMatch) {

@@ -12,8 +12,7 @@ namespace {
 int lineContaining(const QString& file, const QString& text) {
     const QStringList lines = QString::fromUtf8(TestSupport::readFile(file)).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(text))
-            return i + 1;
+        if (lines[i].contains(text)) return i + 1;
     return -1;
 }
 
@@ -41,7 +40,8 @@ TEST_F(HeadlessFailure, ScriptFailuresEndWithOneResultLine) {
                         "code=OV-1.3.0-L12")},
         {"silent-fail", "en", "", QString(),
          QStringLiteral("RESULT: failed message=The install script stopped with status 5. fix= code=")},
-        {"silent-fail", "tr", "", QString(), QStringLiteral("RESULT: failed message=Kurulum betiği 5 koduyla durdu. fix= code=")},
+        {"silent-fail", "tr", "", QString(),
+         QStringLiteral("RESULT: failed message=Kurulum betiği 5 koduyla durdu. fix= code=")},
         {"", "en", "pull", QStringLiteral("ERROR: Could not pull the Orvantic images (orvantic/orvantic:1.3.0)."),
          QStringLiteral("RESULT: failed message=Could not pull the Orvantic images (orvantic/orvantic:1.3.0). "
                         "fix=Check the internet connection and the image name, then try again. code=") +
@@ -52,7 +52,8 @@ TEST_F(HeadlessFailure, ScriptFailuresEndWithOneResultLine) {
         env.insert(QStringLiteral("FAKE_DOCKER_FAIL_ON"), QString::fromLatin1(c.failOn));
         QJsonObject config = installConfig(QStringLiteral("dir%1").arg(++n));
         config[QStringLiteral("uiLang")] = QString::fromLatin1(c.lang);
-        const QString payload = *c.payload ? fixturePayload(QString::fromLatin1(c.payload)) : TestSupport::builtPayloadDir();
+        const QString payload =
+            *c.payload ? fixturePayload(QString::fromLatin1(c.payload)) : TestSupport::builtPayloadDir();
         const HeadlessResult r = run(config, payload);
         const std::string what = std::string(c.payload) + "/" + c.lang + "\n" + r.transcript();
         EXPECT_EQ(r.status, 1) << what;
@@ -148,9 +149,8 @@ TEST_F(HeadlessFailure, UnreadableOrUndecodableConfigurationAnswers2) {
             configPath = path(QStringLiteral("bad-%1.json").arg(++n));
             TestSupport::writeFile(configPath, *c.content);
         }
-        const HeadlessResult r =
-            runRaw({QStringLiteral("--headless-config"), configPath, QStringLiteral("--payload"),
-                    fixturePayload(QStringLiteral("setup-code"))});
+        const HeadlessResult r = runRaw({QStringLiteral("--headless-config"), configPath, QStringLiteral("--payload"),
+                                         fixturePayload(QStringLiteral("setup-code"))});
         const std::string what = configPath.toStdString() + "\n" + r.transcript();
         EXPECT_FALSE(c.expected.contains(QStringLiteral("(decodes)"))) << what;
         EXPECT_EQ(r.status, 2) << what;
@@ -193,7 +193,8 @@ TEST_F(HeadlessFailure, ValidationProblemsAnswer1BeforeDockerIsAsked) {
           QStringLiteral("ERROR: The web and runner ports cannot be the same."),
           QStringLiteral("ERROR: Runners must be between 1 and 64.")}},
         {{{"uiLang", "tr"}, {"adminEmail", "not-an-address"}, {"adminPassword", "short"}},
-         {QStringLiteral("HATA: Geçerli bir e-posta adresi yazın."), QStringLiteral("HATA: Parola en az 8 karakter olmalı.")}},
+         {QStringLiteral("HATA: Geçerli bir e-posta adresi yazın."),
+          QStringLiteral("HATA: Parola en az 8 karakter olmalı.")}},
         {{{"composeProject", "My_Project"}}, {QStringLiteral("ERROR: Invalid project name: My_Project")}},
     };
     for (const auto& c : cases) {
@@ -201,8 +202,8 @@ TEST_F(HeadlessFailure, ValidationProblemsAnswer1BeforeDockerIsAsked) {
         for (auto it = c.changes.begin(); it != c.changes.end(); ++it)
             config[it.key()] = it.value();
         const HeadlessResult r = run(config, fixturePayload(QStringLiteral("setup-code")));
-        const std::string what = QJsonDocument(c.changes).toJson(QJsonDocument::Compact).toStdString() + "\n" +
-                                 r.transcript();
+        const std::string what =
+            QJsonDocument(c.changes).toJson(QJsonDocument::Compact).toStdString() + "\n" + r.transcript();
         EXPECT_EQ(r.status, 1) << what;
         EXPECT_EQ(r.errLines(), c.errors) << what;
         EXPECT_TRUE(r.out.isEmpty()) << what; // no "docker:" line, no result

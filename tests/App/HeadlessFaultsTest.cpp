@@ -12,9 +12,9 @@ class HeadlessFaults : public HeadlessHarness {
 protected:
     void TearDown() override {
         // The fixture's background child outlives its script on purpose; end it.
-        const qint64 pid = TestSupport::readFile(path(QStringLiteral("orvantic/background.pid"))).trimmed().toLongLong();
-        if (pid > 1)
-            ::kill(pid_t(pid), SIGTERM);
+        const qint64 pid =
+            TestSupport::readFile(path(QStringLiteral("orvantic/background.pid"))).trimmed().toLongLong();
+        if (pid > 1) ::kill(pid_t(pid), SIGTERM);
     }
 };
 
@@ -34,8 +34,8 @@ TEST_F(HeadlessFaults, EveryLineAndEveryByteArrives) {
                             QStringLiteral("green"), QStringLiteral("10%20%30%"),
                             QString::fromUtf8("split \xc3\xa9 character")};
     for (int i = 1; i <= flood; ++i) {
-        const QByteArray line = "flood " + QByteArray::number(i).rightJustified(6, '0') +
-                                " abcdefghijklmnopqrstuvwxyz0123456789";
+        const QByteArray line =
+            "flood " + QByteArray::number(i).rightJustified(6, '0') + " abcdefghijklmnopqrstuvwxyz0123456789";
         written += line + '\n';
         expected << QString::fromLatin1(line);
     }

@@ -3,8 +3,8 @@
 #include "HeadlessHarness.h"
 
 #include "Config/PortProbe.h"
-#include "Engine/ExistingInstall.h"
 #include "Engine/EnvFile.h"
+#include "Engine/ExistingInstall.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -45,12 +45,14 @@ TEST_F(Headless, FreshInstallOfTheSamplePayload) {
     // The last line carries the address and the setup code the installation wrote.
     const QMap<QString, QString> env = envOf(dir);
     const QString code = env.value(QStringLiteral("ORVANTIC_SETUP_CODE"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[ABCDEFGHJKMNPQRSTUVWXYZ23456789]{4}(-[ABCDEFGHJKMNPQRSTUVWXYZ23456789]"
-                                                  "{4}){2}$"))
-                    .match(code)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[ABCDEFGHJKMNPQRSTUVWXYZ23456789]{4}(-[ABCDEFGHJKMNPQRSTUVWXYZ23456789]"
+                                          "{4}){2}$"))
+            .match(code)
+            .hasMatch())
         << code.toStdString();
-    EXPECT_EQ(r.lastOutLine(), QStringLiteral("RESULT: ok http://localhost:") + port + QStringLiteral(" setup-code ") + code);
+    EXPECT_EQ(r.lastOutLine(),
+              QStringLiteral("RESULT: ok http://localhost:") + port + QStringLiteral(" setup-code ") + code);
     EXPECT_EQ(r.outLinesStartingWith(QStringLiteral("RESULT: ")).size(), 1);
 
     // What the installation left behind.
@@ -104,14 +106,15 @@ TEST_F(Headless, DockerLineReportsResourcesAndTheEnglishProfileName) {
 }
 
 TEST_F(Headless, ConfigurationWithOnlyTheFolderInstallsWithTheDefaults) {
-    if (PortProbe::isBusy(8470) || PortProbe::isBusy(8471))
-        GTEST_SKIP() << "ports 8470/8471 are taken on this machine";
+    if (PortProbe::isBusy(8470) || PortProbe::isBusy(8471)) GTEST_SKIP() << "ports 8470/8471 are taken on this machine";
     const QString dir = path(QStringLiteral("defaults"));
-    const HeadlessResult r = run(QJsonObject{{QStringLiteral("dir"), dir}}, fixturePayload(QStringLiteral("setup-code")));
+    const HeadlessResult r =
+        run(QJsonObject{{QStringLiteral("dir"), dir}}, fixturePayload(QStringLiteral("setup-code")));
     ASSERT_EQ(r.status, 0) << r.transcript();
-    EXPECT_TRUE(r.outLines().contains(QStringLiteral("$ ") + dir +
-                                      QStringLiteral("/install.sh docker --yes --port 8470 --grpc-port 8471 --runners 2 "
-                                                     "--with-demo --tower off --updater off")))
+    EXPECT_TRUE(
+        r.outLines().contains(QStringLiteral("$ ") + dir +
+                              QStringLiteral("/install.sh docker --yes --port 8470 --grpc-port 8471 --runners 2 "
+                                             "--with-demo --tower off --updater off")))
         << r.transcript();
     EXPECT_EQ(r.lastOutLine(), QStringLiteral("RESULT: ok http://localhost:8470 setup-code ABCD-EFGH-JKMN"));
 }
@@ -176,7 +179,8 @@ TEST_F(Headless, SamplePayloadThroughItsWholeLife) {
     r = run(config, payload);
     ASSERT_EQ(r.status, 0) << r.transcript();
     EXPECT_TRUE(r.outLines().contains(QStringLiteral("==> Copying the files: ") + dir));
-    EXPECT_TRUE(r.outLines().contains(QStringLiteral("$ ") + dir + QStringLiteral("/install.sh docker --yes --version 1.3.1")))
+    EXPECT_TRUE(
+        r.outLines().contains(QStringLiteral("$ ") + dir + QStringLiteral("/install.sh docker --yes --version 1.3.1")))
         << r.transcript();
     EXPECT_EQ(r.lastOutLine(), QStringLiteral("RESULT: ok http://localhost:") + port);
     QMap<QString, QString> updated = envOf(dir);
@@ -194,9 +198,9 @@ TEST_F(Headless, SamplePayloadThroughItsWholeLife) {
     EXPECT_EQ(r.status, 1) << r.transcript();
     const QString missing = dir + QStringLiteral("/install.sh was not found.");
     EXPECT_EQ(r.outLines().mid(2), QStringList({QStringLiteral("ERROR: ") + missing,
-                                                 QStringLiteral("RESULT: failed message=") + missing +
-                                                     QStringLiteral(" fix=Choose Update instead of Repair; the files "
-                                                                    "are copied again. code=")}))
+                                                QStringLiteral("RESULT: failed message=") + missing +
+                                                    QStringLiteral(" fix=Choose Update instead of Repair; the files "
+                                                                   "are copied again. code=")}))
         << r.transcript();
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/install.sh")));
 
@@ -207,7 +211,8 @@ TEST_F(Headless, SamplePayloadThroughItsWholeLife) {
     r = run(config, payload);
     ASSERT_EQ(r.status, 0) << r.transcript();
     EXPECT_TRUE(r.outLines().contains(QStringLiteral("$ ") + dir + QStringLiteral("/install.sh docker --yes")));
-    EXPECT_EQ(envOf(dir).value(QStringLiteral("ORVANTIC_SECRET_KEY")), installed.value(QStringLiteral("ORVANTIC_SECRET_KEY")));
+    EXPECT_EQ(envOf(dir).value(QStringLiteral("ORVANTIC_SECRET_KEY")),
+              installed.value(QStringLiteral("ORVANTIC_SECRET_KEY")));
 
     // Uninstall keeping the data: the containers go, the folder and its keys stay.
     QFile::remove(dockerLogPath());
@@ -217,7 +222,8 @@ TEST_F(Headless, SamplePayloadThroughItsWholeLife) {
     ASSERT_EQ(r.status, 0) << r.transcript();
     EXPECT_EQ(r.lastOutLine(), QStringLiteral("RESULT: ok uninstalled"));
     EXPECT_TRUE(r.outLines().contains(QStringLiteral("$ ") + dir + QStringLiteral("/uninstall.sh docker --yes")));
-    EXPECT_TRUE(dockerCalls().last().endsWith(QStringLiteral(" down --remove-orphans"))) << dockerCalls().join('\n').toStdString();
+    EXPECT_TRUE(dockerCalls().last().endsWith(QStringLiteral(" down --remove-orphans")))
+        << dockerCalls().join('\n').toStdString();
     EXPECT_TRUE(ExistingInstall::detect(dir));
 
     // Uninstall deleting the data: volumes, keys and the folder go.
@@ -237,8 +243,8 @@ TEST_F(Headless, PayloadGivenAsARelativePath) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(TestSupport::fixturesDir());
-    p.start(TestSupport::installerBinary(), {QStringLiteral("--headless-config"), configPath, QStringLiteral("--payload"),
-                                             QStringLiteral("payloads/setup-code")});
+    p.start(TestSupport::installerBinary(), {QStringLiteral("--headless-config"), configPath,
+                                             QStringLiteral("--payload"), QStringLiteral("payloads/setup-code")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(config[QStringLiteral("dir")].toString() + QStringLiteral("/install.sh")));

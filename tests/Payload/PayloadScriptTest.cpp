@@ -17,9 +17,13 @@
 
 namespace {
 
-QString payloadSource() { return TestSupport::sourceDir() + QStringLiteral("/payload"); }
+QString payloadSource() {
+    return TestSupport::sourceDir() + QStringLiteral("/payload");
+}
 
-QString readText(const QString& file) { return QString::fromUtf8(TestSupport::readFile(file)); }
+QString readText(const QString& file) {
+    return QString::fromUtf8(TestSupport::readFile(file));
+}
 
 struct ScriptRun {
     int status = -1;
@@ -63,8 +67,7 @@ protected:
         p.setStandardInputFile(QProcess::nullDevice());
         p.start(QStringLiteral("/bin/bash"), QStringList{dir + QLatin1Char('/') + script} + args);
         ScriptRun r;
-        if (!p.waitForFinished(60000))
-            return r;
+        if (!p.waitForFinished(60000)) return r;
         r.status = p.exitCode();
         r.output = QString::fromUtf8(p.readAll());
         return r;
@@ -83,8 +86,10 @@ protected:
 TEST_F(PayloadScript, ScriptsAcceptEveryFlagTheInstallerPasses) {
     EXPECT_EQ(InstallScript::parseOptions(readText(payloadSource() + QStringLiteral("/install.sh"))),
               InstallScript::installFlags());
-    const QSet<QString> uninstall = InstallScript::parseOptions(readText(payloadSource() + QStringLiteral("/uninstall.sh")));
-    EXPECT_TRUE(uninstall.contains(InstallScript::uninstallFlags())) << QStringList(uninstall.values()).join(' ').toStdString();
+    const QSet<QString> uninstall =
+        InstallScript::parseOptions(readText(payloadSource() + QStringLiteral("/uninstall.sh")));
+    EXPECT_TRUE(uninstall.contains(InstallScript::uninstallFlags()))
+        << QStringList(uninstall.values()).join(' ').toStdString();
 }
 
 TEST_F(PayloadScript, ScriptsAreValidBashAndKnowTheirVersion) {
@@ -129,23 +134,33 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
         {{"docker", "--tower", "maybe"}, {}, QStringLiteral("--tower takes only on or off: maybe")},
         {{"docker", "--bogus"}, {}, QStringLiteral("Unknown option: --bogus")},
         {{"--yes"}, {}, QStringLiteral("No installation target was given.")},
-        {{"docker", "--admin-email", "a b@example.com"}, {}, QStringLiteral("Not a valid e-mail address: a b@example.com")},
-        {{"docker", "--admin-email", "ada@example.com"}, {},
+        {{"docker", "--admin-email", "a b@example.com"},
+         {},
+         QStringLiteral("Not a valid e-mail address: a b@example.com")},
+        {{"docker", "--admin-email", "ada@example.com"},
+         {},
          QStringLiteral("The administrator password is missing or shorter than 8 characters.")},
         {{"docker", "--version", "1.3;rm -rf x"}, {}, QStringLiteral("Not a valid version: 1.3;rm -rf x")},
         {{"docker", "--image", "$(id)"}, {}, QStringLiteral("Not a valid image name: $(id)")},
-        {{"docker", "--port", "9000", "--grpc-port", "9000"}, {},
+        {{"docker", "--port", "9000", "--grpc-port", "9000"},
+         {},
          QStringLiteral("The ports must differ (web 9000, runner 9000, Redad 4318).")},
-        {ok, {}, QStringLiteral("The settings file holds an invalid value: ORVANTIC_RUNNERS=many"),
+        {ok,
+         {},
+         QStringLiteral("The settings file holds an invalid value: ORVANTIC_RUNNERS=many"),
          "ORVANTIC_SECRET_KEY=k\nORVANTIC_RUNNERS=many\n"},
         {ok, {{"FAKE_DOCKER_STATE", "stopped"}}, QStringLiteral("Docker is not running.")},
         {ok, {{"FAKE_DOCKER_COMPOSE", "broken"}}, QStringLiteral("Docker Compose was not found.")},
-        {ok, {{"FAKE_DOCKER_COMPOSE_VERSION", "2.19.1"}},
+        {ok,
+         {{"FAKE_DOCKER_COMPOSE_VERSION", "2.19.1"}},
          QStringLiteral("Docker Compose 2.19.1 is too old; 2.20 or later is needed.")},
-        {ok, {{"FAKE_DOCKER_FAIL_ON", "pull"}}, QStringLiteral("Could not pull the Orvantic images (orvantic/orvantic:1.3.0).")},
+        {ok,
+         {{"FAKE_DOCKER_FAIL_ON", "pull"}},
+         QStringLiteral("Could not pull the Orvantic images (orvantic/orvantic:1.3.0).")},
         {ok, {{"FAKE_DOCKER_FAIL_ON", "up"}}, QStringLiteral("The Orvantic services could not be started.")},
         {ok, {{"FAKE_DOCKER_HEALTH", "unhealthy"}}, QStringLiteral("The web service is unhealthy.")},
-        {ok, {{"FAKE_DOCKER_HEALTH", "starting"}, {"ORVANTIC_WAIT_SECONDS", "0"}},
+        {ok,
+         {{"FAKE_DOCKER_HEALTH", "starting"}, {"ORVANTIC_WAIT_SECONDS", "0"}},
          QStringLiteral("The web interface did not become ready within 0 seconds.")},
     };
     int n = 0;
@@ -187,9 +202,9 @@ TEST_F(PayloadScript, FailureSummaryFileUnlessReportsAreOff) {
     for (const auto& c : cases) {
         const QString dir = copyPayload(QStringLiteral("r%1").arg(++n));
         QMap<QString, QString> e = {{QStringLiteral("FAKE_DOCKER_FAIL_ON"), QStringLiteral("up")}};
-        if (*c.report)
-            e.insert(QStringLiteral("ORVANTIC_REPORT"), QString::fromLatin1(c.report));
-        const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}, e);
+        if (*c.report) e.insert(QStringLiteral("ORVANTIC_REPORT"), QString::fromLatin1(c.report));
+        const ScriptRun r =
+            run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}, e);
         EXPECT_EQ(r.status, 1);
         const QString summary = readText(dir + QStringLiteral("/orvantic-install-failure.txt"));
         EXPECT_EQ(!summary.isEmpty(), c.written) << c.report;
@@ -207,7 +222,8 @@ TEST_F(PayloadScript, FreshInstallWritesPrivateSettingsWithRandomSecrets) {
         const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")});
         ASSERT_EQ(r.status, 0) << r.output.toStdString();
         const QMap<QString, QString> s = settings(dir);
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(s.value("ORVANTIC_SECRET_KEY")).hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(s.value("ORVANTIC_SECRET_KEY")).hasMatch());
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^([ABCDEFGHJKMNPQRSTUVWXYZ23456789]{4}-){2}"
                                                       "[ABCDEFGHJKMNPQRSTUVWXYZ23456789]{4}$"))
                         .match(s.value("ORVANTIC_SETUP_CODE"))
@@ -220,8 +236,8 @@ TEST_F(PayloadScript, FreshInstallWritesPrivateSettingsWithRandomSecrets) {
         EXPECT_EQ(TestSupport::fileMode(dir + QStringLiteral("/orvantic-install-info.txt")), 0600);
         EXPECT_EQ(TestSupport::fileMode(dir + QStringLiteral("/deploy/docker/secrets")), 0700);
         const QString info = readText(dir + QStringLiteral("/orvantic-install-info.txt"));
-        for (const QString& part : {QStringLiteral("http://localhost:8470"), dir + QStringLiteral("/deploy/docker/.env"),
-                                    QStringLiteral("pg_dump")})
+        for (const QString& part : {QStringLiteral("http://localhost:8470"),
+                                    dir + QStringLiteral("/deploy/docker/.env"), QStringLiteral("pg_dump")})
             EXPECT_TRUE(info.contains(part)) << part.toStdString() << "\n" << info.toStdString();
         EXPECT_FALSE(info.contains(s.value("ORVANTIC_SECRET_KEY")));
     }
@@ -256,8 +272,8 @@ TEST_F(PayloadScript, UpdateKeepsSettingsAndSecretsAndChangesOnlyTheVersion) {
     const QByteArray own = "# my own settings\nMY_OWN_SETTING=x\nMY_URL=http://host/?a=b\n";
     TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"),
                            TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env")) + own, 0600);
-    r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--version"),
-                                                 QStringLiteral("1.4.0")});
+    r = run(dir, QStringLiteral("install.sh"),
+            {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--version"), QStringLiteral("1.4.0")});
     ASSERT_EQ(r.status, 0) << r.output.toStdString();
     QMap<QString, QString> second = settings(dir);
     EXPECT_EQ(second.value("ORVANTIC_IMAGE"), QStringLiteral("registry.example:5000/team/orvantic:1.4.0"));
@@ -290,7 +306,8 @@ TEST_F(PayloadScript, UninstallDeletesOnlyWithPurgeAndOnlyAnInstallationFolder) 
     EXPECT_TRUE(LogParser::failure(r.output));
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/deploy/docker/.env")));
 
-    r = run(kept, QStringLiteral("uninstall.sh"), {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--purge")});
+    r = run(kept, QStringLiteral("uninstall.sh"),
+            {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--purge")});
     EXPECT_EQ(r.status, 0) << r.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(kept));
 
@@ -301,7 +318,8 @@ TEST_F(PayloadScript, UninstallDeletesOnlyWithPurgeAndOnlyAnInstallationFolder) 
     QFile::copy(payloadSource() + QStringLiteral("/deploy/docker/compose.yaml"),
                 foreign + QStringLiteral("/deploy/docker/compose.yaml"));
     TestSupport::writeFile(foreign + QStringLiteral("/precious.txt"), "keep me\n");
-    r = run(foreign, QStringLiteral("uninstall.sh"), {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--purge")});
+    r = run(foreign, QStringLiteral("uninstall.sh"),
+            {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--purge")});
     EXPECT_EQ(r.status, 1) << r.output.toStdString();
     EXPECT_TRUE(LogParser::failure(r.output));
     EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/precious.txt")));
