@@ -10,10 +10,8 @@
 
 #include <condition_variable>
 #include <csignal>
-#include <cstring>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -77,7 +75,9 @@ struct ScriptRunner::Impl {
     // Guards everything below.
     mutable std::mutex lock;
     QByteArray buffer; // bytes after the last line feed
-    QString all;       // every completed line followed by "\n"
+    QByteArray all;    // every completed line followed by "\n", as received (decoded when asked for)
+    QString decoded;   // all, decoded up to decodedBytes
+    qsizetype decodedBytes = 0;
     int logFd = -1;
     bool started = false;
     bool finished = false; // the end of the run has delivered the last partial line and closed the log
@@ -87,38 +87,43 @@ struct ScriptRunner::Impl {
         if (logFd >= 0) ::close(logFd);
     }
 
-    // Bytes from the script or a note: to the log as they are, then cut into lines on line feeds. Lines are decoded
-    // only when complete, so a character split across two reads stays whole.
+    // Bytes from the script or a note: to the log as they are, then cut into lines on line feeds. Only complete lines
+    // are decoded, so a character split across two reads stays whole; the complete lines of one chunk are decoded
+    // together (a line feed ends any broken sequence, so this equals decoding them one by one).
     void append(const char* data, size_t size, const LineHandler& onLine) {
-        std::vector<QString> lines;
+        QString text; // the completed lines, each followed by "\n"
         {
             const std::lock_guard<std::mutex> guard(lock);
             if (logFd >= 0) ChildProcess::writeAll(logFd, data, size); // a failed write must not stop the run
-            const char* p = data;
-            const char* const end = data + size;
-            while (p < end) {
-                const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
-                if (!nl) {
-                    buffer.append(p, qsizetype(end - p));
-                    break;
-                }
-                QString line;
-                if (buffer.isEmpty()) {
-                    line = QString::fromUtf8(p, qsizetype(nl - p));
-                } else {
-                    buffer.append(p, qsizetype(nl - p));
-                    line = QString::fromUtf8(buffer);
-                    buffer.resize(0);
-                }
-                all.append(line);
-                all.append(QLatin1Char('\n'));
-                lines.push_back(std::move(line));
-                p = nl + 1;
+            const char* end = data + size;
+            const char* lineEnd = end;
+            while (lineEnd > data && lineEnd[-1] != '\n')
+                --lineEnd;
+            if (lineEnd == data) {
+                buffer.append(data, qsizetype(size));
+                return;
             }
+            if (buffer.isEmpty()) {
+                all.append(data, qsizetype(lineEnd - data));
+                text = QString::fromUtf8(data, qsizetype(lineEnd - data));
+            } else {
+                buffer.append(data, qsizetype(lineEnd - data));
+                all.append(buffer);
+                text = QString::fromUtf8(buffer);
+                buffer.resize(0);
+            }
+            buffer.append(lineEnd, qsizetype(end - lineEnd));
         }
-        if (onLine)
-            for (const QString& line : lines)
-                onLine(LogParser::strip(line));
+        if (!onLine) return;
+        const QChar* chars = text.constData();
+        const qsizetype count = text.size();
+        for (qsizetype from = 0; from < count;) {
+            qsizetype to = from;
+            while (chars[to] != QLatin1Char('\n'))
+                ++to;
+            onLine(LogParser::strip(QString(chars + from, to - from)));
+            from = to + 1;
+        }
     }
 
     // Delivers the unfinished last line. At the end of the run (closing true) also closes the log and marks the run
@@ -131,9 +136,9 @@ struct ScriptRunner::Impl {
             if (!closing && !finished) return;
             if (!buffer.isEmpty()) {
                 rest = QString::fromUtf8(buffer);
+                all.append(buffer);
+                all.append('\n');
                 buffer.resize(0);
-                all.append(rest);
-                all.append(QLatin1Char('\n'));
                 hasRest = true;
             }
             if (closing) {
@@ -275,5 +280,10 @@ void ScriptRunner::note(const QString& text, const LineHandler& onLine) {
 
 QString ScriptRunner::output() const {
     const std::lock_guard<std::mutex> guard(d->lock);
-    return d->all;
+    // all ends at a line feed, which ends any broken sequence: decoding just the new part is exact.
+    if (d->decodedBytes < d->all.size()) {
+        d->decoded.append(QString::fromUtf8(d->all.constData() + d->decodedBytes, d->all.size() - d->decodedBytes));
+        d->decodedBytes = d->all.size();
+    }
+    return d->decoded;
 }

@@ -30,6 +30,9 @@ QString searchPath(const QString& home, const std::optional<QString>& inherited)
 
 std::optional<QString> docker(const QString& home, const std::optional<QString>& inherited, const FileSystem& fm) {
     for (const QString& dir : searchPath(home, inherited).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        // A relative entry (".", "bin") would pick a docker from whatever folder we happen to run in.
+        if (!QDir::isAbsolutePath(dir))
+            continue;
         const QString candidate = QDir(dir).filePath(QStringLiteral("docker"));
         if (fm.isExecutableFile(candidate))
             return candidate;

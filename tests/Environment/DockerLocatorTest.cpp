@@ -71,6 +71,12 @@ TEST(DockerLocator, FindsTheFirstExecutableDockerOnTheSearchPath) {
          QStringLiteral("/usr/bin/docker")},
         {"system folders last", std::nullopt, {QStringLiteral("/sbin/docker")}, {}, QStringLiteral("/sbin/docker")},
         {"none", QStringLiteral("/my/bin"), {}, {QStringLiteral("/my/bin/docker")}, std::nullopt},
+        {"relative folders ignored",
+         QStringLiteral(".:bin:/my/bin"),
+         {QStringLiteral("./docker"), QStringLiteral("bin/docker"), QStringLiteral("docker"),
+          QStringLiteral("/my/bin/docker")},
+         {},
+         QStringLiteral("/my/bin/docker")},
     };
     for (const auto& c : cases) {
         FakeFileSystem fs;

@@ -1,0 +1,85 @@
+// Streaming cost of the script runner: a script prints many lines of about 60 bytes; the runner logs, decodes and
+// hands every line to a callback. Compare with the same script writing to /dev/null (BM_BashOnly).
+#include "Engine/ScriptRunner.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include <time.h>
+
+namespace {
+
+// CPU time of this whole process (the runner's reading and ending threads included), in milliseconds.
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+QByteArray producer(long lines) {
+    // awk writes in large blocks, so the producer itself is cheap.
+    return "awk 'BEGIN { for (i = 0; i < " + QByteArray::number(qlonglong(lines)) +
+           "; i++) printf \"==> [%d] step line with some text, numbers and \\303\\247 %08d\\n\", i % 10, i }'\n";
+}
+
+void BM_ScriptRunnerLines(benchmark::State& state) {
+    QTemporaryDir temp;
+    const QString script = temp.filePath(QStringLiteral("produce.sh"));
+    {
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write(producer(state.range(0)));
+    }
+    long delivered = 0;
+    qint64 bytes = 0;
+    const double cpuBefore = processCpuMs();
+    for (auto _ : state) {
+        auto runner = ScriptRunner::create(temp.filePath(QStringLiteral("logs")));
+        std::atomic<long> lines{0};
+        std::mutex mutex;
+        std::condition_variable done;
+        bool exited = false;
+        runner->run(
+            script, {}, temp.path(), {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")}},
+            [&](const QString&) { lines.fetch_add(1, std::memory_order_relaxed); },
+            [&](int) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                exited = true;
+                done.notify_all();
+            });
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return exited; });
+        delivered = lines.load();
+        bytes = QFileInfo(runner->logURL()).size();
+    }
+    state.counters["lines"] = double(delivered);
+    state.counters["runnerCpuMs"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_BashOnly(benchmark::State& state) {
+    QTemporaryDir temp;
+    const QString script = temp.filePath(QStringLiteral("produce.sh"));
+    {
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write(producer(state.range(0)));
+    }
+    const QByteArray command = "/bin/bash '" + script.toUtf8() + "' > /dev/null";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(command.constData()));
+}
+
+} // namespace
+
+BENCHMARK(BM_ScriptRunnerLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BashOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
