@@ -6,14 +6,33 @@ namespace LogParser {
 
 namespace {
 
-const QRegularExpression& oscPattern() {
-    static const QRegularExpression re(QStringLiteral("\\x1B\\][^\\x1B\\x07]*(\\x1B\\\\|\\x07)"));
-    return re;
+constexpr char16_t ESC = 0x1B, BEL = 0x07, CR = 0x0D;
+
+// Length of an operating-system command at i — ESC ] {not ESC or BEL}* (ESC \ | BEL) — or 0 when none starts there.
+qsizetype oscLength(const QChar* s, qsizetype i, qsizetype n) {
+    if (i + 1 >= n || s[i].unicode() != ESC || s[i + 1] != QLatin1Char(']'))
+        return 0;
+    for (qsizetype j = i + 2; j < n; ++j) {
+        const char16_t c = s[j].unicode();
+        if (c == BEL)
+            return j + 1 - i;
+        if (c == ESC)
+            return (j + 1 < n && s[j + 1] == QLatin1Char('\\')) ? j + 2 - i : 0;
+    }
+    return 0;
 }
 
-const QRegularExpression& csiPattern() {
-    static const QRegularExpression re(QStringLiteral("\\x1B\\[[0-9;]*[A-Za-z]"));
-    return re;
+// Length of a control sequence at i — ESC [ [0-9;]* [A-Za-z] — or 0 when none starts there.
+qsizetype csiLength(const QChar* s, qsizetype i, qsizetype n) {
+    if (i + 1 >= n || s[i].unicode() != ESC || s[i + 1] != QLatin1Char('['))
+        return 0;
+    qsizetype j = i + 2;
+    while (j < n && ((s[j] >= QLatin1Char('0') && s[j] <= QLatin1Char('9')) || s[j] == QLatin1Char(';')))
+        ++j;
+    if (j < n && ((s[j] >= QLatin1Char('a') && s[j] <= QLatin1Char('z')) ||
+                  (s[j] >= QLatin1Char('A') && s[j] <= QLatin1Char('Z'))))
+        return j + 1 - i;
+    return 0;
 }
 
 bool isUnicodeSpace(QChar c) {
@@ -47,23 +66,58 @@ const QRegularExpression& codePattern() {
 }
 
 QString strip(const QString& line) {
-    // Lines without ESC or CR — nearly all of them — skip the regular expressions.
-    bool hasEsc = false, hasCR = false;
-    for (QChar c : line) {
-        if (c.unicode() == 0x1B)
-            hasEsc = true;
-        else if (c.unicode() == 0x0D)
-            hasCR = true;
-    }
-    if (!hasEsc && !hasCR)
+    // Most lines hold neither ESC nor CR: hand them back without a copy.
+    const QChar* s = line.constData();
+    const qsizetype n = line.size();
+    qsizetype first = 0;
+    while (first < n && s[first].unicode() != ESC && s[first].unicode() != CR)
+        ++first;
+    if (first == n)
         return line;
-    QString out = line;
-    if (hasEsc) {
-        out.remove(oscPattern());
-        out.remove(csiPattern());
+
+    // Removing the OSC sequences first can join an ESC with a following "[…m" into a control sequence, so they go
+    // in a pass of their own; control sequences and carriage returns then go in one more (a CR inside "ESC[" keeps
+    // the sequence from matching, exactly as removing CRs last would).
+    QString withoutOsc;
+    const QChar* t = s;
+    qsizetype m = n;
+    if (line.indexOf(QLatin1Char(']'), first) >= 0) {
+        withoutOsc.reserve(n);
+        qsizetype copied = 0;
+        for (qsizetype i = first; i < n;) {
+            const qsizetype len = s[i].unicode() == ESC ? oscLength(s, i, n) : 0;
+            if (len == 0) {
+                ++i;
+                continue;
+            }
+            withoutOsc.append(s + copied, i - copied);
+            i += len;
+            copied = i;
+        }
+        withoutOsc.append(s + copied, n - copied);
+        t = withoutOsc.constData();
+        m = withoutOsc.size();
     }
-    if (hasCR)
-        out.remove(QChar(0x0D));
+
+    QString out;
+    out.reserve(m);
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < m;) {
+        const char16_t c = t[i].unicode();
+        qsizetype len = 0;
+        if (c == CR)
+            len = 1;
+        else if (c == ESC)
+            len = csiLength(t, i, m);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        out.append(t + copied, i - copied);
+        i += len;
+        copied = i;
+    }
+    out.append(t + copied, m - copied);
     return out;
 }
 

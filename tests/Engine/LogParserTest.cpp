@@ -78,3 +78,29 @@ TEST(LogParser, Failure) {
     for (const auto& c : cases)
         EXPECT_EQ(LogParser::failure(c.output), c.expected) << c.name;
 }
+
+// The cleaning is hand-written for speed; it must remove exactly what the three replacements would: every OSC
+// sequence, then every control sequence of what is left, then every carriage return.
+TEST(LogParser, StripEqualsTheThreeReplacements) {
+    const QRegularExpression osc(QStringLiteral("\\x1B\\][^\\x1B\\x07]*(\\x1B\\\\|\\x07)"));
+    const QRegularExpression csi(QStringLiteral("\\x1B\\[[0-9;]*[A-Za-z]"));
+    const auto reference = [&](QString s) {
+        s.remove(osc);
+        s.remove(csi);
+        s.remove(QChar(0x0D));
+        return s;
+    };
+    const QString alphabet = QStringLiteral("\x1B\x1B\x1B[[]]\x07\\\r19;;mmAz x\n");
+    quint32 seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        QString s;
+        const int length = int(next() % 24);
+        for (int i = 0; i < length; ++i)
+            s += alphabet[int(next() % alphabet.size())];
+        ASSERT_EQ(LogParser::strip(s), reference(s)) << QString(s).replace(QChar(0x1B), QLatin1Char('^')).toStdString();
+    }
+}

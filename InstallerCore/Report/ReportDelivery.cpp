@@ -1,0 +1,217 @@
+// How a failure report leaves the Mac: a private file, an HTTPS request, or an e-mail the user writes.
+#include "Report/Report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Report {
+
+namespace {
+
+// Where reports go and whom users write to, per interface language.
+struct Contact {
+    const char* endpoint;
+    const char* email;
+};
+constexpr Contact turkishContact{"https://reports.orvantic.com.tr/api/install-report", "destek@orvantic.com.tr"};
+constexpr Contact englishContact{"https://reports.orvantic.com/api/install-report", "support@orvantic.com"};
+
+const Contact& contact(Lang lang) {
+    return lang == Lang::tr ? turkishContact : englishContact;
+}
+
+// Answers bigger than this are not a report number.
+constexpr qint64 maxAnswerBytes = 64 * 1024;
+
+// A cookie jar that neither keeps nor sends anything.
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+[[noreturn]] void fail(const QString& what, const QString& path, int error) {
+    throw WriteError(
+        QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+}
+
+// A file name can only name a file inside the folder.
+QString safeNamePart(QString text) {
+    text.replace(QLatin1Char('/'), QLatin1Char('_'));
+    text.replace(QChar(0), QLatin1Char('_'));
+    return text;
+}
+
+bool writeAll(int fd, const QByteArray& data) {
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+std::optional<QString> reportNumber(QNetworkReply* reply) {
+    if (reply->error() != QNetworkReply::NoError) return std::nullopt;
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return std::nullopt;
+    const QByteArray body = reply->read(maxAnswerBytes + 1);
+    if (body.size() > maxAnswerBytes) return std::nullopt;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    const QJsonValue id = doc.object().value(QLatin1String("id"));
+    if (!id.isString() || id.toString().isEmpty()) return std::nullopt;
+    return id.toString();
+}
+
+} // namespace
+
+QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        fail(QStringLiteral("cannot create the folder"), dir, errno ? errno : EIO);
+
+    const QString stamp = QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString name =
+        safeNamePart(fields.product) + QStringLiteral("-install-report-") + stamp + QStringLiteral(".json");
+    const QString path = QDir(dir).absoluteFilePath(name);
+    const QByteArray contents = json(fields, QString()).toUtf8();
+
+    // A new file that only its owner can read from its first byte, renamed over any older one: the name never
+    // points at a half-written file, and a wider file of that name is replaced, not reused.
+    QByteArray temp =
+        QFile::encodeName(QDir(dir).absoluteFilePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) fail(QStringLiteral("cannot create"), path, errno);
+    auto discard = [&](const QString& what) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        fail(what, path, error);
+    };
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) discard(QStringLiteral("cannot set the permissions of"));
+    if (!writeAll(fd, contents)) discard(QStringLiteral("cannot write"));
+    if (::fsync(fd) != 0) discard(QStringLiteral("cannot write"));
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        fail(QStringLiteral("cannot write"), path, error);
+    }
+    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        fail(QStringLiteral("cannot replace"), path, error);
+    }
+    return path;
+}
+
+QUrl endpoint(Lang lang, const QMap<QString, QString>& env) {
+    const QString override = env.value(QStringLiteral("ORVANTIC_REPORT_URL")).trimmed();
+    if (!override.isEmpty()) {
+        const QUrl url(override, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
+            !url.host().isEmpty())
+            return url;
+    }
+    return QUrl(QString::fromLatin1(contact(lang).endpoint));
+}
+
+QString supportEmail(Lang lang) {
+    return QString::fromLatin1(contact(lang).email);
+}
+
+void send(const QString& body, const QUrl& url, double timeoutSeconds, std::function<void(std::optional<QString>)> done,
+          QObject* context) {
+    const double ms = std::isfinite(timeoutSeconds) ? std::ceil(timeoutSeconds * 1000.0) : 0.0;
+    const int timeoutMs = int(std::clamp(ms, 1.0, double(INT_MAX)));
+
+    // A manager of its own per request: no cookies, no cache, no credentials outlive it.
+    auto* manager = new QNetworkAccessManager();
+    manager->setCookieJar(new NoCookies(manager));
+    manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
+    request.setTransferTimeout(timeoutMs);
+    request.setMaximumRedirectsAllowed(5);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+
+    QNetworkReply* reply = manager->post(request, body.toUtf8());
+
+    // The deadline holds for the whole exchange, also when data trickles in slowly enough to keep the transfer
+    // time-out from firing.
+    auto* deadline = new QTimer(manager);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(timeoutMs);
+
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxAnswerBytes) reply->abort();
+    });
+
+    const bool watched = context != nullptr;
+    QPointer<QObject> guard(context);
+    if (context) QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+
+    auto finished = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::finished, manager,
+                     [manager, reply, deadline, finished, done = std::move(done), watched, guard] {
+                         if (std::exchange(*finished, true)) return;
+                         deadline->stop();
+                         const std::optional<QString> id = reportNumber(reply);
+                         manager->deleteLater();
+                         if (watched && guard.isNull()) return;
+                         if (done) done(id);
+                     });
+}
+
+QString resultText(const std::optional<QString>& id, Lang lang, const QString& path) {
+    const QString mail = supportEmail(lang);
+    if (id)
+        return lang.t(QStringLiteral("Rapor numaranız: "), QStringLiteral("Your report number: ")) + *id +
+               QStringLiteral("; ") + mail;
+    return lang == Lang::tr ? QStringLiteral("Rapor gönderilemedi. Hata kodunu ve şu dosyayı ") + mail +
+                                  QStringLiteral(" adresine e-postayla gönderin: ") + path
+                            : QStringLiteral("The report could not be sent. E-mail the error code and this file to ") +
+                                  mail + QStringLiteral(": ") + path;
+}
+
+QString question(Lang lang) {
+    return lang.t(QStringLiteral("Bu hatayı destek ekibine göndereyim mi? Hata kodu, adım ve log'un son kısmı gider; "
+                                 "parola ve anahtarlar silinir."),
+                  QStringLiteral("Send this error to the support team? The error code, the step and the end of the "
+                                 "log are sent; passwords and keys are removed."));
+}
+
+} // namespace Report

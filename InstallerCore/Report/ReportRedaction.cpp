@@ -1,0 +1,527 @@
+// Redaction of passwords, tokens, keys and setup codes, line by line.
+//
+// Seven rules run in order on every line. Running seven regular expressions on each of a million lines is slow,
+// so every rule has a cheap pre-check: a necessary condition found by one scan of the line over a few ASCII
+// anchor characters ('-', ':', '=', '@', '_', 'O', 'B'). A rule's expression runs only on a line whose pre-check
+// holds; when a rule changes a line, the pre-checks are taken again on the changed line before the next rule.
+// The result is therefore exactly that of running all seven expressions on every line.
+#include "Report/Redaction.h"
+#include "Report/Report.h"
+
+#include <QRegularExpression>
+#include <QStringMatcher>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace Report {
+
+namespace {
+
+// One piece of a replacement template: a capture group, or literal text when group is negative.
+struct Piece {
+    int group = -1;
+    QString text;
+};
+
+struct Rule {
+    QRegularExpression re;
+    QList<Piece> pieces;
+};
+
+// "$1" and "$2" insert capture groups; everything else is literal.
+QList<Piece> parseTemplate(const QString& tmpl) {
+    QList<Piece> pieces;
+    QString literal;
+    for (qsizetype i = 0; i < tmpl.size(); ++i) {
+        if (tmpl[i] == QLatin1Char('$') && i + 1 < tmpl.size() && tmpl[i + 1].isDigit()) {
+            if (!literal.isEmpty()) pieces.append(Piece{-1, std::exchange(literal, QString())});
+            pieces.append(Piece{tmpl[i + 1].digitValue(), {}});
+            ++i;
+        } else {
+            literal += tmpl[i];
+        }
+    }
+    if (!literal.isEmpty()) pieces.append(Piece{-1, literal});
+    return pieces;
+}
+
+const std::array<Rule, Redaction::ruleCount>& rules() {
+    static const std::array<Rule, Redaction::ruleCount> compiled = [] {
+        using O = QRegularExpression;
+        const O::PatternOptions plain = O::UseUnicodePropertiesOption;
+        const O::PatternOptions folded = O::UseUnicodePropertiesOption | O::CaseInsensitiveOption;
+        const struct {
+            const char16_t* pattern;
+            O::PatternOptions options;
+            const char16_t* tmpl;
+        } table[Redaction::ruleCount] = {
+            // 1. a password, token or secret option and its value
+            {uR"((^|[\s'"])(--?(admin-password|adminpassword|password|token|secret)[ =])\S+)", folded,
+             u"$1$2[redacted]"},
+            // 2. the product's tokens
+            {uR"((ov(?:otlp|tower|run|hook))_[A-Za-z0-9._~+/=-]+)", plain, u"$1_[redacted]"},
+            // 3. the product's signed tokens
+            {uR"((OVR1)\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+)", plain, u"$1.[redacted]"},
+            // 4. key = value and key: value
+            {uR"(([A-Za-z0-9_]*(password|passwd|parola|şifre|secret|token|setup_code|api_key|apikey|license_key|)"
+             uR"(private_key)[A-Za-z0-9_]*[ \t]*[=:][ \t]*)[^ \t]+)",
+             folded, u"$1[redacted]"},
+            // 5. HTTP authorisation values
+            {uR"((Bearer|Basic)[ \t]+[A-Za-z0-9._~+/=-]+)", plain, u"$1 [redacted]"},
+            // 6. the password of credentials in a URL
+            {uR"((://[^/:@\s]+):[^/@\s]+@)", plain, u"$1:[redacted]@"},
+            // 7. a setup code not touching a letter or digit. The neighbours are looked at, not consumed, so two
+            //    codes one separator apart are both found.
+            {uR"((?<![A-Za-z0-9])[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}(?![A-Za-z0-9]))", plain,
+             u"[redacted]"},
+        };
+        std::array<Rule, Redaction::ruleCount> out;
+        for (int i = 0; i < Redaction::ruleCount; ++i) {
+            out[i].re = QRegularExpression(QString::fromUtf16(table[i].pattern), table[i].options);
+            if (!out[i].re.isValid())
+                qFatal("redaction rule %d does not compile: %s", i + 1, qPrintable(out[i].re.errorString()));
+            out[i].re.optimize(); // compile (and JIT) now, so matching on several threads only reads it
+            out[i].pieces = parseTemplate(QString::fromUtf16(table[i].tmpl));
+        }
+        return out;
+    }();
+    return compiled;
+}
+
+// Replaces every match of the rule in line; absent when there is none.
+std::optional<QString> applyRule(const Rule& rule, QStringView line) {
+    QRegularExpressionMatchIterator it = rule.re.globalMatch(line);
+    if (!it.hasNext()) return std::nullopt;
+    QString out;
+    out.reserve(line.size() + 16);
+    qsizetype last = 0;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += line.mid(last, m.capturedStart(0) - last);
+        for (const Piece& piece : rule.pieces) {
+            if (piece.group < 0)
+                out += piece.text;
+            else
+                out += m.capturedView(piece.group);
+        }
+        last = m.capturedEnd(0);
+    }
+    out += line.mid(last);
+    return out;
+}
+
+// ---- Pre-checks -------------------------------------------------------------------------------------------------
+
+constexpr unsigned bit(int rule) {
+    return 1u << rule;
+} // rule is 0-based
+
+// What a case-insensitive match lets stand for a key-word letter: ASCII letters in both cases, the Kelvin sign for
+// k, the long s for s, both cases of ş; the dotted and dotless i are let through for i as well (a pre-check may
+// let through more than the rule matches, never less).
+inline char16_t fold(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
+    switch (c) {
+    case 0x212A:
+        return u'k';
+    case 0x017F:
+        return u's';
+    case 0x015E:
+        return 0x015F;
+    case 0x0130:
+    case 0x0131:
+        return u'i';
+    default:
+        return c;
+    }
+}
+
+// Characters of a key word's word: [A-Za-z0-9_] under case folding, and the non-ASCII letters of the key words.
+inline bool keyChar(char16_t c) {
+    if (c < 128) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    return c == 0x212A || c == 0x017F || c == 0x015E || c == 0x015F || c == 0x0130 || c == 0x0131;
+}
+
+inline bool codeChar(char16_t c) {
+    if (c >= u'2' && c <= u'9') return true;
+    return c >= u'A' && c <= u'Z' && c != u'I' && c != u'L' && c != u'O';
+}
+
+// s[at…] spells word (lower case) under case folding.
+inline bool foldedAt(const char16_t* s, qsizetype n, qsizetype at, std::u16string_view word) {
+    if (at < 0 || n - at < qsizetype(word.size())) return false;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (fold(s[at + qsizetype(k)]) != word[k]) return false;
+    return true;
+}
+
+// s[at…] is word exactly.
+inline bool exactAt(const char16_t* s, qsizetype n, qsizetype at, std::u16string_view word) {
+    if (at < 0 || n - at < qsizetype(word.size())) return false;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (s[at + qsizetype(k)] != word[k]) return false;
+    return true;
+}
+
+// Rule 1: after a '-', one of the option names and then a space or '='.
+bool optionAfterDash(const char16_t* s, qsizetype n, qsizetype at) {
+    if (at >= n) return false;
+    for (std::u16string_view name : {u"admin-password", u"adminpassword", u"password", u"token", u"secret"}) {
+        const qsizetype end = at + qsizetype(name.size());
+        if (end < n && (s[end] == u' ' || s[end] == u'=') && foldedAt(s, n, at, name)) return true;
+    }
+    return false;
+}
+
+// Rule 4: the word just before a ':' or '=' (spaces and tabs between) holds a key word.
+bool keyWordBefore(const char16_t* s, qsizetype at) {
+    qsizetype j = at;
+    while (j > 0 && (s[j - 1] == u' ' || s[j - 1] == u'\t'))
+        --j;
+    const qsizetype end = j;
+    while (j > 0 && keyChar(s[j - 1]))
+        --j;
+    if (end - j < 5) return false;
+    for (qsizetype p = j; p + 5 <= end; ++p) {
+        switch (fold(s[p])) {
+        case u'p':
+            if (foldedAt(s, end, p, u"passw") || foldedAt(s, end, p, u"parola") || foldedAt(s, end, p, u"private_key"))
+                return true;
+            break;
+        case u't':
+            if (foldedAt(s, end, p, u"token")) return true;
+            break;
+        case u's':
+            if (foldedAt(s, end, p, u"secret") || foldedAt(s, end, p, u"setup_code")) return true;
+            break;
+        case 0x015F:
+            if (foldedAt(s, end, p, u"şifre")) return true;
+            break;
+        case u'a':
+            if (foldedAt(s, end, p, u"api_key") || foldedAt(s, end, p, u"apikey")) return true;
+            break;
+        case u'l':
+            if (foldedAt(s, end, p, u"license_key")) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Rule 2: one of the token prefixes right before a '_', a token character after it.
+bool productTokenAt(const char16_t* s, qsizetype n, qsizetype underscore) {
+    if (underscore + 1 >= n) return false;
+    const char16_t next = s[underscore + 1];
+    const bool tokenChar = (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') ||
+                           (next >= u'0' && next <= u'9') || next == u'.' || next == u'_' || next == u'~' ||
+                           next == u'+' || next == u'/' || next == u'=' || next == u'-';
+    if (!tokenChar) return false;
+    for (std::u16string_view prefix : {u"ovotlp", u"ovtower", u"ovrun", u"ovhook"})
+        if (exactAt(s, n, underscore - qsizetype(prefix.size()), prefix)) return true;
+    return false;
+}
+
+// Rule 7: XXXX-XXXX-XXXX around the first hyphen, from the code alphabet.
+bool setupCodeAt(const char16_t* s, qsizetype n, qsizetype dash) {
+    if (dash < 4 || dash + 9 >= n || s[dash + 5] != u'-') return false;
+    for (qsizetype k = 1; k <= 4; ++k)
+        if (!codeChar(s[dash - k]) || !codeChar(s[dash + k]) || !codeChar(s[dash + 5 + k])) return false;
+    return true;
+}
+
+enum Anchor : unsigned char { none, dash, colon, equals, at, underscore, bigO, bigB };
+
+constexpr std::array<unsigned char, 128> anchorTable = [] {
+    std::array<unsigned char, 128> t{};
+    t['-'] = dash;
+    t[':'] = colon;
+    t['='] = equals;
+    t['@'] = at;
+    t['_'] = underscore;
+    t['O'] = bigO;
+    t['B'] = bigB;
+    return t;
+}();
+
+// The rules (as bits) whose pre-check holds for the line.
+unsigned candidates(const char16_t* s, qsizetype n) {
+    unsigned flags = 0;
+    bool scheme = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c >= 128 || anchorTable[c] == none) [[likely]]
+            continue;
+        switch (anchorTable[c]) {
+        case none:
+            break;
+        case dash:
+            if (!(flags & bit(0)) && optionAfterDash(s, n, i + 1)) flags |= bit(0);
+            if (!(flags & bit(6)) && setupCodeAt(s, n, i)) flags |= bit(6);
+            break;
+        case colon:
+            if (i + 2 < n && s[i + 1] == u'/' && s[i + 2] == u'/') scheme = true;
+            [[fallthrough]];
+        case equals:
+            if (!(flags & bit(3)) && keyWordBefore(s, i)) flags |= bit(3);
+            break;
+        case at:
+            if (scheme) flags |= bit(5);
+            break;
+        case underscore:
+            if (!(flags & bit(1)) && productTokenAt(s, n, i)) flags |= bit(1);
+            break;
+        case bigO:
+            if (exactAt(s, n, i, u"OVR1.")) flags |= bit(2);
+            break;
+        case bigB:
+            if ((exactAt(s, n, i, u"Bearer") && i + 6 < n && (s[i + 6] == u' ' || s[i + 6] == u'\t')) ||
+                (exactAt(s, n, i, u"Basic") && i + 5 < n && (s[i + 5] == u' ' || s[i + 5] == u'\t')))
+                flags |= bit(4);
+            break;
+        }
+    }
+    return flags;
+}
+
+inline unsigned candidates(QStringView line) {
+    return candidates(line.utf16(), line.size());
+}
+
+// A lone surrogate makes the expressions refuse the whole line; such a line is matched with U+FFFD in its place.
+bool hasLoneSurrogate(QStringView line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+QString withoutLoneSurrogates(QStringView line) {
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            out += c;
+            out += line[++i];
+        } else {
+            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
+        }
+    }
+    return out;
+}
+
+// Plain, case-sensitive replacement of every occurrence of part (no line feed inside) with "[redacted]".
+QString replaceKnown(QStringView line, const QString& part) {
+    const QString mark = QStringLiteral("[redacted]");
+    qsizetype hit = line.indexOf(part);
+    if (hit < 0) return line.toString();
+    QString out;
+    out.reserve(line.size() + 2 * mark.size());
+    qsizetype last = 0;
+    while (hit >= 0) {
+        out += line.mid(last, hit - last);
+        out += mark;
+        last = hit + part.size();
+        hit = line.indexOf(part, last);
+    }
+    out += line.mid(last);
+    return out;
+}
+
+// Removes the known parts (when the line holds one of them) and applies the rules the pre-checks let through;
+// absent when the line stays as it is.
+std::optional<QString> redactLine(QStringView line, bool holdsKnown, const QStringList& parts) {
+    QString current;
+    bool changed = false;
+    unsigned flags = 0;
+    if (holdsKnown) {
+        current = line.toString();
+        for (const QString& part : parts)
+            current = replaceKnown(current, part);
+        changed = current != line;
+    }
+    if (hasLoneSurrogate(changed ? QStringView(current) : line)) {
+        current = withoutLoneSurrogates(changed ? QStringView(current) : line);
+        changed = true;
+    }
+    flags = candidates(changed ? QStringView(current) : line);
+    const auto& all = rules();
+    for (int r = 0; r < Redaction::ruleCount; ++r) {
+        if (!(flags & bit(r))) continue;
+        std::optional<QString> out = applyRule(all[r], changed ? QStringView(current) : line);
+        if (!out) continue;
+        current = std::move(*out);
+        changed = true;
+        flags = candidates(current);
+    }
+    if (!changed) return std::nullopt;
+    return current;
+}
+
+// ---- Whole texts ------------------------------------------------------------------------------------------------
+
+struct Edit {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+};
+
+// Redacts the lines that start in [from, to); from is a line start. knownLines holds, sorted, a position in every
+// line that holds a known part.
+void redactRange(QStringView text, qsizetype from, qsizetype to, const std::vector<qsizetype>& knownLines,
+                 const QStringList& parts, std::vector<Edit>& edits) {
+    const char16_t* d = text.utf16();
+    auto known = std::lower_bound(knownLines.begin(), knownLines.end(), from);
+    qsizetype pos = from;
+    while (pos < to) {
+        qsizetype end = QStringView(d + pos, text.size() - pos).indexOf(u'\n');
+        end = end < 0 ? text.size() : pos + end;
+        bool holdsKnown = false;
+        while (known != knownLines.end() && *known < end) {
+            holdsKnown = true;
+            ++known;
+        }
+        const QStringView line(d + pos, end - pos);
+        if (holdsKnown || candidates(line.utf16(), line.size()) != 0) {
+            if (std::optional<QString> out = redactLine(line, holdsKnown, parts))
+                edits.push_back({pos, end, std::move(*out)});
+        }
+        pos = end + 1;
+    }
+}
+
+// A position in every line that holds one of the parts, sorted; at most one per line and part. A line without
+// any part is left alone by the known-part step, whatever the order of the parts.
+std::vector<qsizetype> linesWithKnownParts(QStringView text, const QStringList& parts) {
+    std::vector<qsizetype> found;
+    for (const QString& part : parts) {
+        const QStringMatcher matcher(part, Qt::CaseSensitive);
+        qsizetype from = 0;
+        while (from < text.size()) {
+            const qsizetype hit = part.size() == 1 ? text.indexOf(part.front(), from) : matcher.indexIn(text, from);
+            if (hit < 0) break;
+            found.push_back(hit);
+            const qsizetype lf = text.indexOf(u'\n', hit + part.size());
+            from = lf < 0 ? text.size() : lf + 1;
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+constexpr qsizetype minCharsPerThread = qsizetype(4) << 20;
+
+} // namespace
+
+namespace Redaction {
+
+QStringList knownParts(const QStringList& known) {
+    QStringList parts;
+    for (const QString& entry : known) {
+        if (entry.isEmpty()) continue;
+        if (!entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r'))) {
+            parts.append(entry);
+            continue;
+        }
+        for (QStringView piece :
+             QStringView(entry).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts))
+            parts.append(piece.toString());
+    }
+    return parts;
+}
+
+QString redact(const QString& text, const QStringList& parts) {
+    const QStringView view(text);
+    const qsizetype size = view.size();
+    const std::vector<qsizetype> knownLines = linesWithKnownParts(view, parts);
+    rules(); // compiled once, before any worker uses them
+    const int threads = int(std::clamp<qsizetype>(size / minCharsPerThread, 1, qMax(1, QThread::idealThreadCount())));
+
+    // Cut the text into ranges at line starts, one per thread.
+    std::vector<qsizetype> bounds{0};
+    for (int t = 1; t < threads; ++t) {
+        const qsizetype guess = qMax(bounds.back(), size * t / threads);
+        const qsizetype lf = view.indexOf(u'\n', guess);
+        bounds.push_back(lf < 0 ? size : lf + 1);
+    }
+    bounds.push_back(size);
+
+    // Each range is worked on by a thread of its own (the calling thread takes the first), once to find the
+    // changed lines and once more to copy the range with its changes into the result.
+    const size_t ranges = bounds.size() - 1;
+    auto inParallel = [ranges](const std::function<void(size_t)>& work) {
+        std::vector<std::thread> workers;
+        for (size_t i = 1; i < ranges; ++i) {
+            try {
+                workers.emplace_back(work, i);
+            } catch (const std::system_error&) {
+                work(i); // no thread to be had: the work is done all the same, here
+            }
+        }
+        work(0);
+        for (std::thread& w : workers)
+            w.join();
+    };
+
+    std::vector<std::vector<Edit>> edits(ranges);
+    inParallel([&](size_t i) { redactRange(view, bounds[i], bounds[i + 1], knownLines, parts, edits[i]); });
+
+    std::vector<qsizetype> outStart(ranges + 1, 0);
+    bool any = false;
+    for (size_t i = 0; i < ranges; ++i) {
+        qsizetype delta = 0;
+        for (const Edit& e : edits[i])
+            delta += e.text.size() - (e.end - e.start);
+        outStart[i + 1] = outStart[i] + (bounds[i + 1] - bounds[i]) + delta;
+        any = any || !edits[i].empty();
+    }
+    if (!any) return text;
+
+    QString out(outStart[ranges], Qt::Uninitialized);
+    char16_t* const dst = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* const src = view.utf16();
+    inParallel([&](size_t i) {
+        char16_t* to = dst + outStart[i];
+        qsizetype last = bounds[i];
+        auto copy = [&to](const char16_t* from, qsizetype n) {
+            std::memcpy(to, from, size_t(n) * sizeof(char16_t));
+            to += n;
+        };
+        for (const Edit& e : edits[i]) {
+            copy(src + last, e.start - last);
+            copy(reinterpret_cast<const char16_t*>(e.text.utf16()), e.text.size());
+            last = e.end;
+        }
+        copy(src + last, bounds[i + 1] - last);
+    });
+    return out;
+}
+
+QString applyRulesPlain(QStringView line) {
+    QString current = line.toString();
+    for (const Rule& rule : rules())
+        if (std::optional<QString> out = applyRule(rule, current)) current = std::move(*out);
+    return current;
+}
+
+} // namespace Redaction
+
+QString redact(const QString& text, const QStringList& known) {
+    return Redaction::redact(text, Redaction::knownParts(known));
+}
+
+} // namespace Report

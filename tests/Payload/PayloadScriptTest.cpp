@@ -1,0 +1,326 @@
+// The sample payload's scripts on their own: the flags they accept, their syntax, the settings they write and keep,
+// and the error, fix and code of every failure, run by bash against the fake docker.
+#include "TestSupport.h"
+
+#include "Engine/EnvFile.h"
+#include "Engine/InstallScript.h"
+#include "Engine/LogParser.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString payloadSource() {
+    return TestSupport::sourceDir() + QStringLiteral("/payload");
+}
+
+QString readText(const QString& file) {
+    return QString::fromUtf8(TestSupport::readFile(file));
+}
+
+struct ScriptRun {
+    int status = -1;
+    QString output; // stdout and stderr together, as the installer reads them
+};
+
+class PayloadScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        env = QProcessEnvironment::systemEnvironment();
+        for (const char* var : {"FAKE_DOCKER_STATE", "FAKE_DOCKER_INFO", "FAKE_DOCKER_COMPOSE", "FAKE_DOCKER_FAIL_ON",
+                                "FAKE_DOCKER_COMPOSE_VERSION", "FAKE_DOCKER_HEALTH", "ORVANTIC_ADMIN_PASSWORD",
+                                "ORVANTIC_COMPOSE_PROJECT", "ORVANTIC_REPORT"})
+            env.remove(QString::fromLatin1(var));
+        env.insert(QStringLiteral("FAKE_DOCKER_LOG"), tmp.filePath(QStringLiteral("docker-calls.log")));
+        env.insert(QStringLiteral("ORVANTIC_LANG"), QStringLiteral("en"));
+        env.insert(QStringLiteral("NO_COLOR"), QStringLiteral("1"));
+        env.insert(QStringLiteral("ORVANTIC_WAIT_SECONDS"), QStringLiteral("4"));
+    }
+
+    // A fresh installation folder holding a copy of the payload.
+    QString copyPayload(const QString& name) {
+        const QString dir = tmp.filePath(name);
+        QDir().mkpath(dir);
+        QProcess cp;
+        cp.start(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), payloadSource() + QStringLiteral("/."), dir});
+        cp.waitForFinished(30000);
+        return dir;
+    }
+
+    ScriptRun run(const QString& dir, const QString& script, const QStringList& args,
+                  const QMap<QString, QString>& extraEnv = {}) {
+        QProcessEnvironment e = env;
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            e.insert(it.key(), it.value());
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.setWorkingDirectory(dir);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(QStringLiteral("/bin/bash"), QStringList{dir + QLatin1Char('/') + script} + args);
+        ScriptRun r;
+        if (!p.waitForFinished(60000)) return r;
+        r.status = p.exitCode();
+        r.output = QString::fromUtf8(p.readAll());
+        return r;
+    }
+
+    QMap<QString, QString> settings(const QString& dir) {
+        return EnvFile::parse(readText(dir + QStringLiteral("/deploy/docker/.env")));
+    }
+
+    QTemporaryDir tmp;
+    QProcessEnvironment env;
+};
+
+} // namespace
+
+TEST_F(PayloadScript, ScriptsAcceptEveryFlagTheInstallerPasses) {
+    EXPECT_EQ(InstallScript::parseOptions(readText(payloadSource() + QStringLiteral("/install.sh"))),
+              InstallScript::installFlags());
+    const QSet<QString> uninstall =
+        InstallScript::parseOptions(readText(payloadSource() + QStringLiteral("/uninstall.sh")));
+    EXPECT_TRUE(uninstall.contains(InstallScript::uninstallFlags()))
+        << QStringList(uninstall.values()).join(' ').toStdString();
+}
+
+TEST_F(PayloadScript, ScriptsAreValidBashAndKnowTheirVersion) {
+    const QString version = readText(payloadSource() + QStringLiteral("/VERSION")).trimmed();
+    EXPECT_EQ(version, QStringLiteral("1.3.0"));
+    const QString fixtures = TestSupport::fixturesDir();
+    const QStringList scripts = {payloadSource() + QStringLiteral("/install.sh"),
+                                 payloadSource() + QStringLiteral("/uninstall.sh"),
+                                 fixtures + QStringLiteral("/bin/docker"),
+                                 fixtures + QStringLiteral("/payloads/failing/install.sh"),
+                                 fixtures + QStringLiteral("/payloads/silent-fail/install.sh"),
+                                 fixtures + QStringLiteral("/payloads/faults/install.sh"),
+                                 fixtures + QStringLiteral("/payloads/setup-code/install.sh")};
+    for (const QString& script : scripts) {
+        QProcess bash;
+        bash.setProcessChannelMode(QProcess::MergedChannels);
+        bash.start(QStringLiteral("/bin/bash"), {QStringLiteral("-n"), script});
+        ASSERT_TRUE(bash.waitForFinished(30000));
+        EXPECT_EQ(bash.exitCode(), 0) << script.toStdString() << ": " << bash.readAll().toStdString();
+    }
+    // The error codes name the version the scripts belong to.
+    for (const char* name : {"install.sh", "uninstall.sh"})
+        EXPECT_TRUE(readText(payloadSource() + QLatin1Char('/') + QLatin1String(name))
+                        .contains(QStringLiteral("readonly SCRIPT_VERSION=\"%1\"").arg(version)))
+            << name;
+}
+
+// Every failure prints an error line, a fix line and a code that names the line of the script that failed.
+TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
+    const QStringList scriptLines = readText(payloadSource() + QStringLiteral("/install.sh")).split(QLatin1Char('\n'));
+    const QStringList ok = {QStringLiteral("docker"), QStringLiteral("--yes")};
+    const struct {
+        QStringList args;
+        QMap<QString, QString> env;
+        QString message;
+        QByteArray settings = {}; // an existing settings file
+    } cases[] = {
+        {{"docker", "--port", "0"}, {}, QStringLiteral("Not a valid port for --port: 0")},
+        {{"docker", "--grpc-port", "65536"}, {}, QStringLiteral("Not a valid port for --grpc-port: 65536")},
+        {{"docker", "--runners", "65"}, {}, QStringLiteral("Runners must be between 1 and 64: 65")},
+        {{"docker", "--port"}, {}, QStringLiteral("--port needs a value.")},
+        {{"docker", "--tower", "maybe"}, {}, QStringLiteral("--tower takes only on or off: maybe")},
+        {{"docker", "--bogus"}, {}, QStringLiteral("Unknown option: --bogus")},
+        {{"--yes"}, {}, QStringLiteral("No installation target was given.")},
+        {{"docker", "--admin-email", "a b@example.com"},
+         {},
+         QStringLiteral("Not a valid e-mail address: a b@example.com")},
+        {{"docker", "--admin-email", "ada@example.com"},
+         {},
+         QStringLiteral("The administrator password is missing or shorter than 8 characters.")},
+        {{"docker", "--version", "1.3;rm -rf x"}, {}, QStringLiteral("Not a valid version: 1.3;rm -rf x")},
+        {{"docker", "--image", "$(id)"}, {}, QStringLiteral("Not a valid image name: $(id)")},
+        {{"docker", "--port", "9000", "--grpc-port", "9000"},
+         {},
+         QStringLiteral("The ports must differ (web 9000, runner 9000, Redad 4318).")},
+        {ok,
+         {},
+         QStringLiteral("The settings file holds an invalid value: ORVANTIC_RUNNERS=many"),
+         "ORVANTIC_SECRET_KEY=k\nORVANTIC_RUNNERS=many\n"},
+        {ok, {{"FAKE_DOCKER_STATE", "stopped"}}, QStringLiteral("Docker is not running.")},
+        {ok, {{"FAKE_DOCKER_COMPOSE", "broken"}}, QStringLiteral("Docker Compose was not found.")},
+        {ok,
+         {{"FAKE_DOCKER_COMPOSE_VERSION", "2.19.1"}},
+         QStringLiteral("Docker Compose 2.19.1 is too old; 2.20 or later is needed.")},
+        {ok,
+         {{"FAKE_DOCKER_FAIL_ON", "pull"}},
+         QStringLiteral("Could not pull the Orvantic images (orvantic/orvantic:1.3.0).")},
+        {ok, {{"FAKE_DOCKER_FAIL_ON", "up"}}, QStringLiteral("The Orvantic services could not be started.")},
+        {ok, {{"FAKE_DOCKER_HEALTH", "unhealthy"}}, QStringLiteral("The web service is unhealthy.")},
+        {ok,
+         {{"FAKE_DOCKER_HEALTH", "starting"}, {"ORVANTIC_WAIT_SECONDS", "0"}},
+         QStringLiteral("The web interface did not become ready within 0 seconds.")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString dir = copyPayload(QStringLiteral("f%1").arg(++n));
+        if (!c.settings.isEmpty())
+            TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"), c.settings, 0600);
+        const ScriptRun r = run(dir, QStringLiteral("install.sh"), c.args, c.env);
+        const std::string what = c.args.join(' ').toStdString() + "\n" + r.output.toStdString();
+        EXPECT_EQ(r.status, 1) << what;
+        const std::optional<Failure> f = LogParser::failure(r.output);
+        ASSERT_TRUE(f) << what;
+        EXPECT_EQ(f->message, c.message) << what;
+        EXPECT_FALSE(f->fix.isEmpty()) << what;
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^OV-1\\.3\\.0-L(\\d+)$")).match(f->code);
+        ASSERT_TRUE(m.hasMatch()) << what;
+        const QString failingLine = scriptLines.value(m.captured(1).toInt() - 1);
+        EXPECT_TRUE(failingLine.contains(QStringLiteral("$LINENO"))) << what << "line: " << failingLine.toStdString();
+    }
+}
+
+TEST_F(PayloadScript, FailuresSpeakTheRunsLanguage) {
+    const QString dir = copyPayload(QStringLiteral("tr"));
+    const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker")},
+                            {{QStringLiteral("ORVANTIC_LANG"), QStringLiteral("tr")},
+                             {QStringLiteral("FAKE_DOCKER_STATE"), QStringLiteral("stopped")}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.output.contains(QStringLiteral("==> [1] Docker denetleniyor\n"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("\nHATA: Docker çalışmıyor.\nÇözüm: "))) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QStringLiteral("ERROR: ")));
+}
+
+TEST_F(PayloadScript, FailureSummaryFileUnlessReportsAreOff) {
+    const struct {
+        const char* report;
+        bool written;
+    } cases[] = {{"", true}, {"on", true}, {"off", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString dir = copyPayload(QStringLiteral("r%1").arg(++n));
+        QMap<QString, QString> e = {{QStringLiteral("FAKE_DOCKER_FAIL_ON"), QStringLiteral("up")}};
+        if (*c.report) e.insert(QStringLiteral("ORVANTIC_REPORT"), QString::fromLatin1(c.report));
+        const ScriptRun r =
+            run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}, e);
+        EXPECT_EQ(r.status, 1);
+        const QString summary = readText(dir + QStringLiteral("/orvantic-install-failure.txt"));
+        EXPECT_EQ(!summary.isEmpty(), c.written) << c.report;
+        if (c.written) {
+            EXPECT_TRUE(summary.contains(LogParser::failure(r.output)->code)) << summary.toStdString();
+        }
+    }
+}
+
+TEST_F(PayloadScript, FreshInstallWritesPrivateSettingsWithRandomSecrets) {
+    QStringList codes;
+    QStringList keys;
+    for (const char* name : {"a", "b"}) {
+        const QString dir = copyPayload(QString::fromLatin1(name));
+        const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")});
+        ASSERT_EQ(r.status, 0) << r.output.toStdString();
+        const QMap<QString, QString> s = settings(dir);
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(s.value("ORVANTIC_SECRET_KEY")).hasMatch());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^([ABCDEFGHJKMNPQRSTUVWXYZ23456789]{4}-){2}"
+                                                      "[ABCDEFGHJKMNPQRSTUVWXYZ23456789]{4}$"))
+                        .match(s.value("ORVANTIC_SETUP_CODE"))
+                        .hasMatch())
+            << s.value("ORVANTIC_SETUP_CODE").toStdString();
+        EXPECT_TRUE(r.output.contains(QStringLiteral("Setup code: ") + s.value("ORVANTIC_SETUP_CODE")));
+        codes << s.value("ORVANTIC_SETUP_CODE");
+        keys << s.value("ORVANTIC_SECRET_KEY");
+        EXPECT_EQ(TestSupport::fileMode(dir + QStringLiteral("/deploy/docker/.env")), 0600);
+        EXPECT_EQ(TestSupport::fileMode(dir + QStringLiteral("/orvantic-install-info.txt")), 0600);
+        EXPECT_EQ(TestSupport::fileMode(dir + QStringLiteral("/deploy/docker/secrets")), 0700);
+        const QString info = readText(dir + QStringLiteral("/orvantic-install-info.txt"));
+        for (const QString& part : {QStringLiteral("http://localhost:8470"),
+                                    dir + QStringLiteral("/deploy/docker/.env"), QStringLiteral("pg_dump")})
+            EXPECT_TRUE(info.contains(part)) << part.toStdString() << "\n" << info.toStdString();
+        EXPECT_FALSE(info.contains(s.value("ORVANTIC_SECRET_KEY")));
+    }
+    EXPECT_NE(codes[0], codes[1]);
+    EXPECT_NE(keys[0], keys[1]);
+}
+
+TEST_F(PayloadScript, UpdateKeepsSettingsAndSecretsAndChangesOnlyTheVersion) {
+    const QString dir = copyPayload(QStringLiteral("u"));
+    const QString password = QStringLiteral("correct horse battery");
+    ScriptRun r = run(dir, QStringLiteral("install.sh"),
+                      {"docker", "--yes", "--port", "9100", "--grpc-port", "9101", "--runners", "3", "--no-demo",
+                       "--tower", "on", "--tower-port", "4400", "--updater", "on", "--admin-email", "ada@example.com",
+                       "--image", "registry.example:5000/team/orvantic:1.2.0"},
+                      {{QStringLiteral("ORVANTIC_ADMIN_PASSWORD"), password},
+                       {QStringLiteral("ORVANTIC_COMPOSE_PROJECT"), QStringLiteral("orv-team")}});
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(password));
+    EXPECT_FALSE(readText(dir + QStringLiteral("/deploy/docker/.env")).contains(password));
+    EXPECT_FALSE(TestSupport::readFile(tmp.filePath(QStringLiteral("docker-calls.log"))).contains(password.toUtf8()));
+    EXPECT_EQ(TestSupport::readFile(dir + QStringLiteral("/deploy/docker/secrets/admin_password")), QByteArray());
+    const QMap<QString, QString> first = settings(dir);
+    EXPECT_EQ(first.value("ORVANTIC_SETUP_CODE"), QString()); // an administrator was given
+    EXPECT_EQ(first.value("ORVANTIC_VERSION"), QStringLiteral("1.2.0"));
+    EXPECT_EQ(readText(dir + QStringLiteral("/VERSION")), QStringLiteral("1.2.0\n"));
+    EXPECT_TRUE(readText(tmp.filePath(QStringLiteral("docker-calls.log")))
+                    .contains(QStringLiteral("docker compose -p orv-team -f deploy/docker/compose.yaml --env-file "
+                                             "deploy/docker/.env --profile tower --profile updater up -d "
+                                             "--remove-orphans --scale runner=3")));
+
+    // Lines of the user's own survive; an update with a new version changes the image tag and nothing else.
+    const QByteArray own = "# my own settings\nMY_OWN_SETTING=x\nMY_URL=http://host/?a=b\n";
+    TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"),
+                           TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env")) + own, 0600);
+    r = run(dir, QStringLiteral("install.sh"),
+            {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--version"), QStringLiteral("1.4.0")});
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    QMap<QString, QString> second = settings(dir);
+    EXPECT_EQ(second.value("ORVANTIC_IMAGE"), QStringLiteral("registry.example:5000/team/orvantic:1.4.0"));
+    EXPECT_TRUE(TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env")).endsWith(own));
+    second.remove("MY_OWN_SETTING");
+    second.remove("MY_URL");
+    second.insert("ORVANTIC_IMAGE", first.value("ORVANTIC_IMAGE"));
+    second.insert("ORVANTIC_VERSION", first.value("ORVANTIC_VERSION"));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(readText(dir + QStringLiteral("/VERSION")), QStringLiteral("1.4.0\n"));
+
+    // A repair (no flags) keeps everything, the version included.
+    const QMap<QString, QString> before = settings(dir);
+    r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")});
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    QMap<QString, QString> after = settings(dir);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(PayloadScript, UninstallDeletesOnlyWithPurgeAndOnlyAnInstallationFolder) {
+    const QString kept = copyPayload(QStringLiteral("kept"));
+    ASSERT_EQ(run(kept, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}).status, 0);
+    ScriptRun r = run(kept, QStringLiteral("uninstall.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")});
+    EXPECT_EQ(r.status, 0) << r.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/deploy/docker/.env")));
+
+    // Without --yes and without a terminal to ask on, nothing happens.
+    r = run(kept, QStringLiteral("uninstall.sh"), {QStringLiteral("docker"), QStringLiteral("--purge")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(LogParser::failure(r.output));
+    EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/deploy/docker/.env")));
+
+    r = run(kept, QStringLiteral("uninstall.sh"),
+            {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--purge")});
+    EXPECT_EQ(r.status, 0) << r.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(kept));
+
+    // A folder that does not hold our files is not deleted, even with --purge.
+    const QString foreign = tmp.filePath(QStringLiteral("foreign"));
+    QDir().mkpath(foreign + QStringLiteral("/deploy/docker"));
+    QFile::copy(payloadSource() + QStringLiteral("/uninstall.sh"), foreign + QStringLiteral("/uninstall.sh"));
+    QFile::copy(payloadSource() + QStringLiteral("/deploy/docker/compose.yaml"),
+                foreign + QStringLiteral("/deploy/docker/compose.yaml"));
+    TestSupport::writeFile(foreign + QStringLiteral("/precious.txt"), "keep me\n");
+    r = run(foreign, QStringLiteral("uninstall.sh"),
+            {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--purge")});
+    EXPECT_EQ(r.status, 1) << r.output.toStdString();
+    EXPECT_TRUE(LogParser::failure(r.output));
+    EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/precious.txt")));
+}
