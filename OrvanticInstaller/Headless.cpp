@@ -14,13 +14,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <semaphore>
 #include <thread>
+
+#include <pthread.h>
+#include <time.h>
 
 namespace Headless {
 
@@ -123,6 +128,42 @@ struct Box {
     std::binary_semaphore done{0};
 };
 
+// The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. While the run goes on, SIGINT
+// and SIGTERM are taken by a thread of their own and turned into Engine::cancel(), which interrupts the script; the
+// run then ends, as any other, with its RESULT line. Threads started meanwhile inherit the blocked signals; child
+// processes start with a clear signal mask.
+class InterruptForwarder {
+public:
+    explicit InterruptForwarder(std::shared_ptr<Engine> engine) {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+        thread_ = std::thread([this, engine] {
+            const timespec turn{0, 200 * 1000 * 1000};
+            while (!finished_.load()) {
+                if (sigtimedwait(&signals_, nullptr, &turn) > 0)
+                    engine->cancel();
+            }
+        });
+    }
+
+    ~InterruptForwarder() {
+        finished_.store(true);
+        thread_.join();
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+    InterruptForwarder(const InterruptForwarder&) = delete;
+    InterruptForwarder& operator=(const InterruptForwarder&) = delete;
+
+private:
+    sigset_t signals_{};
+    sigset_t previous_{};
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
+};
+
 QString dockerLine(const DockerInfo& info) {
     char memory[64];
     std::snprintf(memory, sizeof memory, "%.1f", double(info.memBytes) / 1073741824.0);
@@ -223,6 +264,7 @@ int run(const QString& configPath) {
     out.line(QStringLiteral("log: ") + engine->runner().logURL());
 
     const auto box = std::make_shared<Box>();
+    const InterruptForwarder interrupts(engine);
     out.startWriter();
     engine->start([output](const QString& line) { output->line(line); },
                   [box](const Engine::Outcome& outcome) {
