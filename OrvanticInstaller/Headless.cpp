@@ -44,7 +44,8 @@ public:
     ~Output() { stop(); }
 
     void line(const QString& text) {
-        const QByteArray bytes = text.toUtf8() + '\n';
+        QByteArray bytes = text.toUtf8();
+        bytes += '\n';
         std::unique_lock<std::mutex> lock(mutex_);
         if (closed_) return;
         if (!writer_.joinable()) {
@@ -53,8 +54,10 @@ public:
         }
         room_.wait(lock, [this] { return pending_.size() < maxPending || closed_; });
         if (closed_) return;
+        // The writer only ever waits on an empty queue: waking it for every line would cost a system call each.
+        const bool wasEmpty = pending_.isEmpty();
         pending_ += bytes;
-        work_.notify_one();
+        if (wasEmpty) work_.notify_one();
     }
 
     // From here on, lines are written by a thread of their own.
@@ -90,11 +93,12 @@ private:
         for (;;) {
             work_.wait(lock, [this] { return !pending_.isEmpty() || closed_; });
             if (pending_.isEmpty()) return; // closed and drained
-            QByteArray batch;
-            batch.swap(pending_);
+            // Two buffers take turns, so neither has to grow again from nothing for every batch.
+            spare_.swap(pending_);
             room_.notify_all();
             lock.unlock();
-            write(batch);
+            write(spare_);
+            spare_.resize(0); // keeps its capacity
             lock.lock();
         }
     }
@@ -118,6 +122,7 @@ private:
     std::condition_variable work_; // something was queued, or the output closed
     std::condition_variable room_; // the queue has room again
     QByteArray pending_;
+    QByteArray spare_; // the batch being written; only the writer thread touches it
     bool closed_ = false;
     std::thread writer_;
 };
