@@ -14,13 +14,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <semaphore>
 #include <thread>
+
+#include <pthread.h>
+#include <time.h>
 
 namespace Headless {
 
@@ -39,7 +44,8 @@ public:
     ~Output() { stop(); }
 
     void line(const QString& text) {
-        const QByteArray bytes = text.toUtf8() + '\n';
+        QByteArray bytes = text.toUtf8();
+        bytes += '\n';
         std::unique_lock<std::mutex> lock(mutex_);
         if (closed_) return;
         if (!writer_.joinable()) {
@@ -48,8 +54,10 @@ public:
         }
         room_.wait(lock, [this] { return pending_.size() < maxPending || closed_; });
         if (closed_) return;
+        // The writer only ever waits on an empty queue: waking it for every line would cost a system call each.
+        const bool wasEmpty = pending_.isEmpty();
         pending_ += bytes;
-        work_.notify_one();
+        if (wasEmpty) work_.notify_one();
     }
 
     // From here on, lines are written by a thread of their own.
@@ -85,11 +93,12 @@ private:
         for (;;) {
             work_.wait(lock, [this] { return !pending_.isEmpty() || closed_; });
             if (pending_.isEmpty()) return; // closed and drained
-            QByteArray batch;
-            batch.swap(pending_);
+            // Two buffers take turns, so neither has to grow again from nothing for every batch.
+            spare_.swap(pending_);
             room_.notify_all();
             lock.unlock();
-            write(batch);
+            write(spare_);
+            spare_.resize(0); // keeps its capacity
             lock.lock();
         }
     }
@@ -113,6 +122,7 @@ private:
     std::condition_variable work_; // something was queued, or the output closed
     std::condition_variable room_; // the queue has room again
     QByteArray pending_;
+    QByteArray spare_; // the batch being written; only the writer thread touches it
     bool closed_ = false;
     std::thread writer_;
 };
@@ -121,6 +131,42 @@ private:
 struct Box {
     std::optional<Engine::Outcome> outcome;
     std::binary_semaphore done{0};
+};
+
+// The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. While the run goes on, SIGINT
+// and SIGTERM are taken by a thread of their own and turned into Engine::cancel(), which interrupts the script; the
+// run then ends, as any other, with its RESULT line. Threads started meanwhile inherit the blocked signals; child
+// processes start with a clear signal mask.
+class InterruptForwarder {
+public:
+    explicit InterruptForwarder(std::shared_ptr<Engine> engine) {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        sigaddset(&signals_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+        thread_ = std::thread([this, engine] {
+            const timespec turn{0, 200 * 1000 * 1000};
+            while (!finished_.load()) {
+                if (sigtimedwait(&signals_, nullptr, &turn) > 0)
+                    engine->cancel();
+            }
+        });
+    }
+
+    ~InterruptForwarder() {
+        finished_.store(true);
+        thread_.join();
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+
+    InterruptForwarder(const InterruptForwarder&) = delete;
+    InterruptForwarder& operator=(const InterruptForwarder&) = delete;
+
+private:
+    sigset_t signals_{};
+    sigset_t previous_{};
+    std::atomic<bool> finished_{false};
+    std::thread thread_;
 };
 
 QString dockerLine(const DockerInfo& info) {
@@ -223,6 +269,7 @@ int run(const QString& configPath) {
     out.line(QStringLiteral("log: ") + engine->runner().logURL());
 
     const auto box = std::make_shared<Box>();
+    const InterruptForwarder interrupts(engine);
     out.startWriter();
     engine->start([output](const QString& line) { output->line(line); },
                   [box](const Engine::Outcome& outcome) {

@@ -35,6 +35,27 @@ qsizetype csiLength(const QChar* s, qsizetype i, qsizetype n) {
     return 0;
 }
 
+// The text without the runs that lengthAt finds, scanning from `from` on; lengthAt answers 0 where none starts.
+template <typename LengthAt> QString removeMatches(const QString& text, qsizetype from, LengthAt lengthAt) {
+    const QChar* t = text.constData();
+    const qsizetype m = text.size();
+    QString out;
+    out.reserve(m);
+    qsizetype copied = 0;
+    for (qsizetype i = from; i < m;) {
+        const qsizetype len = lengthAt(t, i, m);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        out.append(t + copied, i - copied);
+        i += len;
+        copied = i;
+    }
+    out.append(t + copied, m - copied);
+    return out;
+}
+
 bool isUnicodeSpace(QChar c) {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
@@ -78,47 +99,15 @@ QString strip(const QString& line) {
     // Removing the OSC sequences first can join an ESC with a following "[…m" into a control sequence, so they go
     // in a pass of their own; control sequences and carriage returns then go in one more (a CR inside "ESC[" keeps
     // the sequence from matching, exactly as removing CRs last would).
-    QString withoutOsc;
-    const QChar* t = s;
-    qsizetype m = n;
-    if (line.indexOf(QLatin1Char(']'), first) >= 0) {
-        withoutOsc.reserve(n);
-        qsizetype copied = 0;
-        for (qsizetype i = first; i < n;) {
-            const qsizetype len = s[i].unicode() == ESC ? oscLength(s, i, n) : 0;
-            if (len == 0) {
-                ++i;
-                continue;
-            }
-            withoutOsc.append(s + copied, i - copied);
-            i += len;
-            copied = i;
-        }
-        withoutOsc.append(s + copied, n - copied);
-        t = withoutOsc.constData();
-        m = withoutOsc.size();
-    }
-
-    QString out;
-    out.reserve(m);
-    qsizetype copied = 0;
-    for (qsizetype i = 0; i < m;) {
+    const QString withoutOsc = line.indexOf(QLatin1Char(']'), first) >= 0
+                                   ? removeMatches(line, first, [](const QChar* t, qsizetype i, qsizetype m) {
+                                         return t[i].unicode() == ESC ? oscLength(t, i, m) : 0;
+                                     })
+                                   : line;
+    return removeMatches(withoutOsc, 0, [](const QChar* t, qsizetype i, qsizetype m) -> qsizetype {
         const char16_t c = t[i].unicode();
-        qsizetype len = 0;
-        if (c == CR)
-            len = 1;
-        else if (c == ESC)
-            len = csiLength(t, i, m);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        out.append(t + copied, i - copied);
-        i += len;
-        copied = i;
-    }
-    out.append(t + copied, m - copied);
-    return out;
+        return c == CR ? 1 : c == ESC ? csiLength(t, i, m) : 0;
+    });
 }
 
 std::optional<QString> step(const QString& line) {
