@@ -8,7 +8,8 @@
 MainThreadQueue::MainThreadQueue(WizardModel* model) : model_(model) {}
 
 void MainThreadQueue::postLine(const QString& line) {
-    std::optional<QString> step = LogParser::step(line);
+    // A heading holds "==> " after cleaning, which only removes characters: a line without '>' cannot be one.
+    std::optional<QString> step = line.contains(QLatin1Char('>')) ? LogParser::step(line) : std::nullopt;
     std::lock_guard lock(mutex_);
     if (!model_)
         return;
@@ -19,8 +20,10 @@ void MainThreadQueue::postLine(const QString& line) {
     ++run.count;
     if (step)
         run.step = std::move(step);
-    if (run.lines.size() > WizardModel::maxLines)
-        run.lines.removeFirst();
+    // Only the newest maxLines of a run can stay in the model: drop the older ones in halves, so a line costs
+    // the same however long the run grows while the main thread is busy.
+    if (run.lines.size() >= 2 * WizardModel::maxLines)
+        run.lines.remove(0, run.lines.size() - WizardModel::maxLines);
     scheduleLocked();
 }
 

@@ -18,7 +18,7 @@ class WizardModel;
 // Posters append to a pending list under a lock; the first post into an empty list schedules ONE queued call on the
 // main thread, which takes the whole list and applies it. Output lines, which can arrive by the million, are
 // gathered into runs: the main thread applies a run in one step (one change notification), and a run never holds
-// more than the model keeps, since older lines would be dropped anyway. The step title of a line is read on the
+// much more than the model keeps, since older lines would be dropped anyway. The step title of a line is read on the
 // posting thread.
 //
 // Only the model's destructor closes the queue (on the main thread, under the lock): afterwards nothing is posted
