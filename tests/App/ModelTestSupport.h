@@ -117,11 +117,12 @@ inline void writeInstallation(const QString& dir, int port, int grpcPort, const 
     TestSupport::writeFile(dir + QStringLiteral("/VERSION"), version.toUtf8() + "\n");
 }
 
-// A port nothing listens on right now.
-inline int freePort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
+// Two different ports nothing listens on right now (both are held open until both are known).
+inline std::pair<int, int> freePorts() {
+    QTcpServer first, second;
+    first.listen(QHostAddress::LocalHost, 0);
+    second.listen(QHostAddress::LocalHost, 0);
+    return {first.serverPort(), second.serverPort()};
 }
 
 inline const WizardModel::Timing& fastTiming() {

@@ -5,6 +5,8 @@
 
 #include <QMetaEnum>
 
+#include <tuple>
+
 using ModelTest::Fixture;
 using Page = WizardModel::Page;
 
@@ -79,10 +81,7 @@ TEST_F(WizardModelFlow, FreshInstallWalksEveryPageToFinish) {
             model->editConfig([&](InstallConfig& c) { c.dir = path("install"); });
             break;
         case Page::settings:
-            model->editConfig([](InstallConfig& c) {
-                c.port = ModelTest::freePort();
-                c.grpcPort = ModelTest::freePort();
-            });
+            model->editConfig([](InstallConfig& c) { std::tie(c.port, c.grpcPort) = ModelTest::freePorts(); });
             break;
         case Page::progress:
             EXPECT_FALSE(model->canGoNext());
@@ -236,8 +235,7 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         auto model = makeModel(std::nullopt);
         model->editConfig([&](InstallConfig& cfg) {
             cfg.dir = path("fresh");
-            cfg.port = ModelTest::freePort();
-            cfg.grpcPort = ModelTest::freePort();
+            std::tie(cfg.port, cfg.grpcPort) = ModelTest::freePorts();
             c.edit(cfg);
         });
         model->setConfirm(c.confirm);

@@ -188,6 +188,7 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
         EXPECT_FALSE(model->reportJSON().contains(secret)) << secret.toStdString();
     }
     ASSERT_TRUE(model->reportFile());
+    EXPECT_EQ(QFileInfo(*model->reportFile()).absolutePath(), Platform::logDir());
     EXPECT_EQ(QFileInfo(*model->reportFile()).absolutePath(), QFileInfo(*model->logURL()).absolutePath());
     EXPECT_EQ(TestSupport::readFile(*model->reportFile()), Report::json(report, QString()).toUtf8());
     EXPECT_EQ(model->reportEmail(), QString());
