@@ -1,6 +1,0 @@
-#pragma once
-
-// Names the application registers itself under.
-namespace AppInfo {
-inline constexpr const char* name = "Orvantic Installer";
-}
