@@ -65,6 +65,9 @@ std::optional<Command> revealFileCommand(const QString& file);
 // The command that runs the Docker command file visibly; absent where opening the file runs it.
 std::optional<Command> commandFileRunner(const QString& file);
 
+// Bytes free for the current user on the volume that holds path (which must exist), or absent.
+std::optional<qint64> availableBytes(const QString& path);
+
 // The current user's own temporary folder.
 QString userTempDir();
 

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 
 namespace {
 
@@ -43,13 +42,10 @@ std::optional<double> WizardModel::freeGB(const QString& near) {
     }
     if (path.isEmpty())
         return std::nullopt;
-    const QStorageInfo volume(path);
-    if (!volume.isValid() || !volume.isReady())
+    const std::optional<qint64> available = Platform::availableBytes(path);
+    if (!available)
         return std::nullopt;
-    const qint64 available = volume.bytesAvailable();
-    if (available < 0)
-        return std::nullopt;
-    return double(available) / bytesPerGB;
+    return double(*available) / bytesPerGB;
 }
 
 void WizardModel::runChecks() {

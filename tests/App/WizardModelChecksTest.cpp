@@ -5,7 +5,7 @@
 #include "Environment/DockerSetup.h"
 
 #include <QCoreApplication>
-#include <QStorageInfo>
+#include <QProcess>
 
 using ModelTest::Fixture;
 using Property = WizardModel::Property;
@@ -56,7 +56,14 @@ TEST_F(WizardModelChecks, RunChecksTwiceMeasuresOnceAndPublishesInOrder) {
 
 TEST_F(WizardModelChecks, FreeSpaceIsMeasuredOnTheNearestExistingFolder) {
     const QString home = TestSupport::home();
-    const auto gb = [](const QString& p) { return double(QStorageInfo(p).bytesAvailable()) / 1073741824.0; };
+    // What the system's own tool reports: free blocks for the user times the block size.
+    const auto gb = [](const QString& p) {
+        QProcess stat;
+        stat.start(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%a %S"), p});
+        stat.waitForFinished();
+        const QStringList parts = QString::fromLatin1(stat.readAllStandardOutput()).split(QLatin1Char(' '));
+        return parts.value(0).toDouble() * parts.value(1).toDouble() / 1073741824.0;
+    };
     const struct {
         QString near;
         std::optional<QString> measuredAt; // absent: no measurement
