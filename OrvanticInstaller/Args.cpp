@@ -25,7 +25,8 @@ const QStringList& all() {
 
 std::optional<QString> value(const QStringList& arguments, const QString& flag) {
     const qsizetype at = arguments.indexOf(flag);
-    if (at < 0 || at + 1 >= arguments.size()) return std::nullopt;
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
     return arguments.at(at + 1);
 }
 

@@ -47,23 +47,27 @@ public:
         QByteArray bytes = text.toUtf8();
         bytes += '\n';
         std::unique_lock<std::mutex> lock(mutex_);
-        if (closed_) return;
+        if (closed_)
+            return;
         if (!writer_.joinable()) {
             write(bytes);
             return;
         }
         room_.wait(lock, [this] { return pending_.size() < maxPending || closed_; });
-        if (closed_) return;
+        if (closed_)
+            return;
         // The writer only ever waits on an empty queue: waking it for every line would cost a system call each.
         const bool wasEmpty = pending_.isEmpty();
         pending_ += bytes;
-        if (wasEmpty) work_.notify_one();
+        if (wasEmpty)
+            work_.notify_one();
     }
 
     // From here on, lines are written by a thread of their own.
     void startWriter() {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!writer_.joinable() && !closed_) writer_ = std::thread([this] { writeQueued(); });
+        if (!writer_.joinable() && !closed_)
+            writer_ = std::thread([this] { writeQueued(); });
     }
 
     // The last line: everything queued before it goes out first; nothing after it.
@@ -92,7 +96,8 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             work_.wait(lock, [this] { return !pending_.isEmpty() || closed_; });
-            if (pending_.isEmpty()) return; // closed and drained
+            if (pending_.isEmpty())
+                return; // closed and drained
             // Two buffers take turns, so neither has to grow again from nothing for every batch.
             spare_.swap(pending_);
             room_.notify_all();
@@ -192,13 +197,15 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
         return QStringLiteral("RESULT: failed message=") + f.message + QStringLiteral(" fix=") + f.fix +
                QStringLiteral(" code=") + f.code;
     }
-    if (config.action == Action::uninstall) return QStringLiteral("RESULT: ok uninstalled");
+    if (config.action == Action::uninstall)
+        return QStringLiteral("RESULT: ok uninstalled");
     const std::optional<ExistingInstall> installed = ExistingInstall::detect(config.dir);
     QString line =
         QStringLiteral("RESULT: ok http://localhost:") + QString::number(installed ? installed->port : config.port);
     if (config.action == Action::install && config.adminEmail.isEmpty()) {
         const QString code = ExistingInstall::readSetupCode(config.dir);
-        if (!code.isEmpty()) line += QStringLiteral(" setup-code ") + code;
+        if (!code.isEmpty())
+            line += QStringLiteral(" setup-code ") + code;
     }
     return line;
 }

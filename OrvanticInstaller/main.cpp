@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return status;
     }
-    if (argValue(QStringLiteral("--screenshots"))) return notInThisBuild("screenshot mode");
+    if (argValue(QStringLiteral("--screenshots")))
+        return notInThisBuild("screenshot mode");
     return notInThisBuild("wizard");
 }

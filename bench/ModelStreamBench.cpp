@@ -26,7 +26,9 @@ constexpr int lineCount = 1000000;
 
 class QuietDesktop : public Desktop {
 public:
-    Choice ask(Style, const QString&, const QString&, const QString&, const QString&) override { return Choice::second; }
+    Choice ask(Style, const QString&, const QString&, const QString&, const QString&) override {
+        return Choice::second;
+    }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
     void copyText(const QString&) override {}
     bool openUrl(const QUrl&) override { return true; }
@@ -64,8 +66,7 @@ void BM_WizardModelStream(benchmark::State& state) {
     qint64 lastLines = 0;
     for (auto _ : state) {
         WizardModel model(payload, Lang::en, desktop);
-        model.editConfig(
-            [&](InstallConfig& c) { c.dir = scratch().filePath(QStringLiteral("model-%1").arg(++run)); });
+        model.editConfig([&](InstallConfig& c) { c.dir = scratch().filePath(QStringLiteral("model-%1").arg(++run)); });
         // A view that reads what changed, as the progress page does.
         qint64 seen = 0;
         QObject::connect(&model, &WizardModel::changed, [&](WizardModel::Property p) {

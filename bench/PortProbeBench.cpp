@@ -26,7 +26,8 @@ struct Listener {
         port = ntohs(a.sin_port);
     }
     ~Listener() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
     // Takes the connections the probe made, so the backlog never fills.
     void drain() const {
@@ -35,9 +36,11 @@ struct Listener {
         for (;;) {
             FD_ZERO(&set);
             FD_SET(fd, &set);
-            if (::select(fd + 1, &set, nullptr, nullptr, &none) <= 0) return;
+            if (::select(fd + 1, &set, nullptr, nullptr, &none) <= 0)
+                return;
             const int c = ::accept(fd, nullptr, nullptr);
-            if (c < 0) return;
+            if (c < 0)
+                return;
             ::close(c);
         }
     }

@@ -103,7 +103,8 @@ QByteArray readFile(const char* path) {
 }
 
 QStringList knownFrom(int argc, char** argv, int first) {
-    if (argc <= first) return defaultKnown;
+    if (argc <= first)
+        return defaultKnown;
     QStringList known;
     for (int i = first; i < argc; ++i)
         known << QString::fromLocal8Bit(argv[i]);
@@ -270,8 +271,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc >= 3 && std::strcmp(argv[1], "--make") == 0) return runMake(argc, argv);
-    if (argc >= 4 && std::strcmp(argv[1], "--redact") == 0) return runRedact(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--make") == 0)
+        return runMake(argc, argv);
+    if (argc >= 4 && std::strcmp(argv[1], "--redact") == 0)
+        return runRedact(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -31,7 +31,9 @@ QString typeName(const QJsonValue& v) {
     return QStringLiteral("nothing");
 }
 
-[[noreturn]] void fail(const QString& key, const QString& reason) { throw InstallConfig::DecodeError(key, reason); }
+[[noreturn]] void fail(const QString& key, const QString& reason) {
+    throw InstallConfig::DecodeError(key, reason);
+}
 
 [[noreturn]] void wrongType(const QString& key, const QString& expected, const QJsonValue& v) {
     fail(key, QStringLiteral("expected %1, found %2").arg(expected, typeName(v)));
@@ -91,7 +93,8 @@ private:
 
 } // namespace
 
-InstallConfig::InstallConfig(QString dir) : InstallConfig(std::move(dir), Lang::system(Platform::preferredLanguages())) {}
+InstallConfig::InstallConfig(QString dir)
+    : InstallConfig(std::move(dir), Lang::system(Platform::preferredLanguages())) {}
 
 InstallConfig::InstallConfig(QString dir_, Lang uiLang_) : dir(std::move(dir_)), uiLang(uiLang_) {}
 
@@ -108,7 +111,9 @@ InstallConfig::DecodeError::DecodeError(QString key_, QString reason_)
     : std::runtime_error(QStringLiteral("key \"%1\": %2").arg(key_, reason_).toStdString()), key(std::move(key_)),
       reason(std::move(reason_)) {}
 
-QString InstallConfig::DecodeError::description() const { return QString::fromStdString(what()); }
+QString InstallConfig::DecodeError::description() const {
+    return QString::fromStdString(what());
+}
 
 InstallConfig InstallConfig::fromJson(const QJsonObject& object, const QStringList& preferredLanguages) {
     const auto dirIt = object.constFind(QLatin1String("dir"));
@@ -156,16 +161,17 @@ InstallConfig InstallConfig::decode(const QByteArray& json, const QStringList& p
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        throw DecodeError(QString(), QStringLiteral("not valid JSON: %1 at offset %2")
-                                         .arg(error.errorString())
-                                         .arg(error.offset));
+        throw DecodeError(QString(),
+                          QStringLiteral("not valid JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
         throw DecodeError(QString(), QStringLiteral("expected a JSON object at the top level, found %1")
                                          .arg(doc.isArray() ? QStringLiteral("an array") : QStringLiteral("a value")));
     return fromJson(doc.object(), preferredLanguages);
 }
 
-InstallConfig InstallConfig::decode(const QByteArray& json) { return decode(json, Platform::preferredLanguages()); }
+InstallConfig InstallConfig::decode(const QByteArray& json) {
+    return decode(json, Platform::preferredLanguages());
+}
 
 QJsonObject InstallConfig::toJson() const {
     // QJsonObject keeps keys sorted; encode() writes them in declaration order.
@@ -193,10 +199,9 @@ QJsonObject InstallConfig::toJson() const {
 }
 
 QByteArray InstallConfig::encode() const {
-    static const char* const order[] = {"action",    "dir",     "port",       "grpcPort",      "runners",
-                                        "uiLang",    "demo",    "tower",      "towerPort",     "updater",
-                                        "adminEmail", "adminPassword", "keepData", "version", "image",
-                                        "composeProject"};
+    static const char* const order[] = {
+        "action",    "dir",     "port",       "grpcPort",      "runners",  "uiLang",  "demo",  "tower",
+        "towerPort", "updater", "adminEmail", "adminPassword", "keepData", "version", "image", "composeProject"};
     const QJsonObject o = toJson();
     QByteArray out = "{";
     bool first = true;

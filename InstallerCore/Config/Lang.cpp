@@ -12,9 +12,13 @@ std::optional<Lang> Lang::fromRawValue(const QString& raw) {
     return std::nullopt;
 }
 
-QString Lang::rawValue() const { return value_ == tr ? QStringLiteral("tr") : QStringLiteral("en"); }
+QString Lang::rawValue() const {
+    return value_ == tr ? QStringLiteral("tr") : QStringLiteral("en");
+}
 
-QString Lang::displayName() const { return value_ == tr ? QStringLiteral("Türkçe") : QStringLiteral("English"); }
+QString Lang::displayName() const {
+    return value_ == tr ? QStringLiteral("Türkçe") : QStringLiteral("English");
+}
 
 std::optional<Action> Action::fromRawValue(const QString& raw) {
     for (Value v : allCases())

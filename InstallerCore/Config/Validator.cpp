@@ -35,7 +35,9 @@ int graphemeCount(const QString& text) {
     return count;
 }
 
-bool isAbsolute(const QString& dir) { return dir.startsWith(QLatin1Char('/')) || dir.startsWith(QLatin1Char('~')); }
+bool isAbsolute(const QString& dir) {
+    return dir.startsWith(QLatin1Char('/')) || dir.startsWith(QLatin1Char('~'));
+}
 
 void checkPort(QList<Problem>& out, const QString& field, int value, const std::function<bool(int)>& busy,
                const QSet<int>& ownPorts) {
@@ -47,8 +49,9 @@ void checkPort(QList<Problem>& out, const QString& field, int value, const std::
     if (ownPorts.contains(value))
         return;
     if (busy(value))
-        out.append({field, QStringLiteral("Port ") + n + QStringLiteral(" başka bir uygulamada; başka bir port seçin."),
-                    QStringLiteral("Port ") + n + QStringLiteral(" is used by another application; pick another one.")});
+        out.append(
+            {field, QStringLiteral("Port ") + n + QStringLiteral(" başka bir uygulamada; başka bir port seçin."),
+             QStringLiteral("Port ") + n + QStringLiteral(" is used by another application; pick another one.")});
 }
 
 } // namespace

@@ -27,10 +27,12 @@ int makeFolder(const QString& path) {
         const QByteArray native = QFile::encodeName(current);
         struct stat st {};
         if (::stat(native.constData(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+            if (!S_ISDIR(st.st_mode))
+                return ENOTDIR;
             continue;
         }
-        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) return errno;
+        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
     }
     return 0;
 }
@@ -44,9 +46,11 @@ Engine::Engine(InstallConfig config, QString payload, QString logDir)
     : config_(std::move(config)), payload_(std::move(payload)), runner_(ScriptRunner::create(logDir)) {}
 
 std::optional<QString> Engine::bundledPayload(const QString& resourceDir) {
-    if (resourceDir.isEmpty()) return std::nullopt;
+    if (resourceDir.isEmpty())
+        return std::nullopt;
     const QString candidate = QDir(resourceDir).filePath(QStringLiteral("payload"));
-    if (!QFileInfo(QDir(candidate).filePath(QStringLiteral("install.sh"))).isFile()) return std::nullopt;
+    if (!QFileInfo(QDir(candidate).filePath(QStringLiteral("install.sh"))).isFile())
+        return std::nullopt;
     return candidate;
 }
 
@@ -55,21 +59,26 @@ std::optional<QString> Engine::bundledPayload() {
 }
 
 QString Engine::bundledVersion(const std::optional<QString>& payload) {
-    if (!payload) return QString();
+    if (!payload)
+        return QString();
     QFile file(QDir(*payload).filePath(QStringLiteral("VERSION")));
-    if (!file.open(QIODevice::ReadOnly)) return QString();
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
     return QString::fromUtf8(file.readAll()).trimmed();
 }
 
 void Engine::copyPayload() {
-    if (const int error = makeFolder(config_.dir); error != 0) throw CopyError(error, ChildProcess::errorText(error));
+    if (const int error = makeFolder(config_.dir); error != 0)
+        throw CopyError(error, ChildProcess::errorText(error));
     const Platform::Command copy = Platform::payloadCopyCommand(payload_, config_.dir);
     const Shell::Result result = Shell::run(copy.program, copy.arguments, std::nullopt, copyTimeoutSeconds);
-    if (result.status != 0) throw CopyError(result.status, result.output.trimmed());
+    if (result.status != 0)
+        throw CopyError(result.status, result.output.trimmed());
 }
 
 Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained, Lang lang) {
-    if (status == 0) return Outcome::success();
+    if (status == 0)
+        return Outcome::success();
     Failure failure = explained.value_or(Failure{});
     if (failure.message.isEmpty()) {
         const QString n = QString::number(status);
@@ -80,14 +89,16 @@ Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained
 }
 
 void Engine::start(LineHandler onLine, DoneHandler onDone) {
-    if (started_) return; // one run per engine
+    if (started_)
+        return; // one run per engine
     started_ = true;
 
     const Lang lang = config_.uiLang;
     const QString errorPrefix = lang.t(QStringLiteral("HATA: "), QStringLiteral("ERROR: "));
     const auto note = [&](const QString& text) { runner_->note(text, onLine); };
     const auto fail = [&](const QString& message, const QString& fix) {
-        if (onDone) onDone(Outcome::failed(Failure{message, fix, QString()}));
+        if (onDone)
+            onDone(Outcome::failed(Failure{message, fix, QString()}));
     };
 
     const QString script = InstallScript::scriptPath(config_);
@@ -134,8 +145,10 @@ void Engine::start(LineHandler onLine, DoneHandler onDone) {
     const std::shared_ptr<ScriptRunner> runner = runner_;
     const auto onExit = [runner, onDone, lang](int status) {
         std::optional<Failure> explained;
-        if (status != 0) explained = LogParser::failure(runner->output());
-        if (onDone) onDone(exitOutcome(status, std::move(explained), lang));
+        if (status != 0)
+            explained = LogParser::failure(runner->output());
+        if (onDone)
+            onDone(exitOutcome(status, std::move(explained), lang));
     };
     if (!runner_->run(script, args, config_.dir, env, onLine, onExit))
         fail(lang.t(QStringLiteral("bash başlatılamadı."), QStringLiteral("Could not start bash.")), QString());

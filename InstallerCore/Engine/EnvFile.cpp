@@ -6,7 +6,9 @@ namespace EnvFile {
 
 namespace {
 
-bool isSpace(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
+bool isSpace(QChar c) {
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
 
 } // namespace
 

@@ -34,7 +34,9 @@ std::optional<int> readInteger(const QString& text) {
 
 } // namespace
 
-QString ExistingInstall::envPath(const QString& dir) { return join(dir, QStringLiteral("deploy/docker/.env")); }
+QString ExistingInstall::envPath(const QString& dir) {
+    return join(dir, QStringLiteral("deploy/docker/.env"));
+}
 
 std::optional<ExistingInstall> ExistingInstall::detect(const QString& dir, const FileSystem& fm) {
     const std::optional<QByteArray> bytes = fm.read(envPath(dir));

@@ -9,10 +9,10 @@ namespace InstallScript {
 
 const QSet<QString>& installFlags() {
     static const QSet<QString> flags = {
-        QStringLiteral("--yes"),       QStringLiteral("--port"),       QStringLiteral("--grpc-port"),
-        QStringLiteral("--runners"),   QStringLiteral("--with-demo"),  QStringLiteral("--no-demo"),
-        QStringLiteral("--tower"),     QStringLiteral("--tower-port"), QStringLiteral("--updater"),
-        QStringLiteral("--admin-email"), QStringLiteral("--version"),  QStringLiteral("--image")};
+        QStringLiteral("--yes"),         QStringLiteral("--port"),       QStringLiteral("--grpc-port"),
+        QStringLiteral("--runners"),     QStringLiteral("--with-demo"),  QStringLiteral("--no-demo"),
+        QStringLiteral("--tower"),       QStringLiteral("--tower-port"), QStringLiteral("--updater"),
+        QStringLiteral("--admin-email"), QStringLiteral("--version"),    QStringLiteral("--image")};
     return flags;
 }
 

@@ -22,9 +22,13 @@ void set(const std::optional<QString>& dir, QSettings& defaults) {
     defaults.sync();
 }
 
-std::optional<QString> get() { return get(*Platform::userDefaults()); }
+std::optional<QString> get() {
+    return get(*Platform::userDefaults());
+}
 
-void set(const std::optional<QString>& dir) { set(dir, *Platform::userDefaults()); }
+void set(const std::optional<QString>& dir) {
+    set(dir, *Platform::userDefaults());
+}
 
 std::optional<ExistingInstall> find(const QString& home) {
     QStringList candidates;

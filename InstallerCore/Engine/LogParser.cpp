@@ -100,9 +100,10 @@ QString strip(const QString& line) {
     // in a pass of their own; control sequences and carriage returns then go in one more (a CR inside "ESC[" keeps
     // the sequence from matching, exactly as removing CRs last would).
     const QString withoutOsc = line.indexOf(QLatin1Char(']'), first) >= 0
-                                   ? removeMatches(line, first, [](const QChar* t, qsizetype i, qsizetype m) {
-                                         return t[i].unicode() == ESC ? oscLength(t, i, m) : 0;
-                                     })
+                                   ? removeMatches(line, first,
+                                                   [](const QChar* t, qsizetype i, qsizetype m) {
+                                                       return t[i].unicode() == ESC ? oscLength(t, i, m) : 0;
+                                                   })
                                    : line;
     return removeMatches(withoutOsc, 0, [](const QChar* t, qsizetype i, qsizetype m) -> qsizetype {
         const char16_t c = t[i].unicode();

@@ -46,8 +46,10 @@ bool makePrivateFolder(const QString& path) {
         current += QLatin1Char('/') + part;
         const QByteArray native = QFile::encodeName(current);
         struct stat st {};
-        if (::stat(native.constData(), &st) == 0) continue;
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return false;
+        if (::stat(native.constData(), &st) == 0)
+            continue;
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
         ::chmod(native.constData(), 0700); // whatever the umask took away
     }
     struct stat st {};
@@ -84,7 +86,8 @@ struct ScriptRunner::Impl {
     std::shared_ptr<ChildState> child;
 
     ~Impl() {
-        if (logFd >= 0) ::close(logFd);
+        if (logFd >= 0)
+            ::close(logFd);
     }
 
     // Bytes from the script or a note: to the log as they are, then cut into lines on line feeds. Only complete lines
@@ -94,7 +97,8 @@ struct ScriptRunner::Impl {
         QString text; // the completed lines, each followed by "\n"
         {
             const std::lock_guard<std::mutex> guard(lock);
-            if (logFd >= 0) ChildProcess::writeAll(logFd, data, size); // a failed write must not stop the run
+            if (logFd >= 0)
+                ChildProcess::writeAll(logFd, data, size); // a failed write must not stop the run
             const char* end = data + size;
             const char* lineEnd = end;
             while (lineEnd > data && lineEnd[-1] != '\n')
@@ -114,7 +118,8 @@ struct ScriptRunner::Impl {
             }
             buffer.append(lineEnd, qsizetype(end - lineEnd));
         }
-        if (!onLine) return;
+        if (!onLine)
+            return;
         const QChar* chars = text.constData();
         const qsizetype count = text.size();
         for (qsizetype from = 0; from < count;) {
@@ -133,7 +138,8 @@ struct ScriptRunner::Impl {
         bool hasRest = false;
         {
             const std::lock_guard<std::mutex> guard(lock);
-            if (!closing && !finished) return;
+            if (!closing && !finished)
+                return;
             if (!buffer.isEmpty()) {
                 rest = QString::fromUtf8(buffer);
                 all.append(buffer);
@@ -149,7 +155,8 @@ struct ScriptRunner::Impl {
                 }
             }
         }
-        if (hasRest && onLine) onLine(LogParser::strip(rest));
+        if (hasRest && onLine)
+            onLine(LogParser::strip(rest));
     }
 };
 
@@ -166,11 +173,13 @@ ScriptRunner::ScriptRunner(const QString& logDir) : d(std::make_unique<Impl>()) 
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                          QStringLiteral(".log");
     d->logPath = QDir(logDir).filePath(name);
-    if (!makePrivateFolder(logDir)) return; // no log on disk; the run works without one
+    if (!makePrivateFolder(logDir))
+        return; // no log on disk; the run works without one
     // Owner read/write from the first byte; an existing file of the same name is emptied and tightened too.
     const int fd =
         ::open(QFile::encodeName(d->logPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
+    if (fd < 0)
+        return;
     ::fchmod(fd, 0600);
     d->logFd = fd;
 }
@@ -191,7 +200,8 @@ bool ScriptRunner::run(const QString& script, const QStringList& args, const QSt
     std::chrono::milliseconds drainTimeout;
     {
         const std::lock_guard<std::mutex> guard(d->lock);
-        if (d->started) return false; // one run per runner
+        if (d->started)
+            return false; // one run per runner
         d->started = true;
         drainTimeout = d->drainTimeout;
     }
@@ -221,8 +231,10 @@ bool ScriptRunner::run(const QString& script, const QStringList& args, const QSt
             const std::unique_ptr<char[]> chunk(new char[readChunkSize]);
             for (;;) {
                 const ssize_t n = ChildProcess::readSome(fd, chunk.get(), readChunkSize);
-                if (n <= 0) break;
-                if (const auto self = weak.lock()) self->d->append(chunk.get(), size_t(n), onLine);
+                if (n <= 0)
+                    break;
+                if (const auto self = weak.lock())
+                    self->d->append(chunk.get(), size_t(n), onLine);
             }
             ::close(fd);
             {
@@ -230,7 +242,8 @@ bool ScriptRunner::run(const QString& script, const QStringList& args, const QSt
                 end->reached = true;
             }
             end->signal.notify_all();
-            if (const auto self = weak.lock()) self->d->flush(onLine, false);
+            if (const auto self = weak.lock())
+                self->d->flush(onLine, false);
         });
         ender = std::thread([weak, child, end, drainTimeout, onLine, onExit] {
             const int status = waitForChild(child);
@@ -238,8 +251,10 @@ bool ScriptRunner::run(const QString& script, const QStringList& args, const QSt
                 std::unique_lock<std::mutex> lock(end->mutex);
                 end->signal.wait_for(lock, drainTimeout, [&] { return end->reached; });
             }
-            if (const auto self = weak.lock()) self->d->flush(onLine, true);
-            if (onExit) onExit(status);
+            if (const auto self = weak.lock())
+                self->d->flush(onLine, true);
+            if (onExit)
+                onExit(status);
         });
     } catch (const std::system_error& error) {
         // No thread to read or to wait: stop the script rather than leave it unobserved.
@@ -267,7 +282,8 @@ void ScriptRunner::cancel() {
         const std::lock_guard<std::mutex> guard(d->lock);
         child = d->child;
     }
-    if (!child) return;
+    if (!child)
+        return;
     const std::lock_guard<std::mutex> guard(child->mutex);
     if (!child->exited)
         ::kill(-child->pid, SIGINT); // the script leads its own process group, as a terminal's foreground job would

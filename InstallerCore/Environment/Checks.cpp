@@ -11,7 +11,8 @@ constexpr double composeTimeoutSeconds = 15.0;
 } // namespace
 
 bool DockerState::operator==(const DockerState& other) const {
-    if (kind != other.kind) return false;
+    if (kind != other.kind)
+        return false;
     switch (kind) {
     case Kind::missing:
         return true;
@@ -31,7 +32,8 @@ bool macOSSupported(const Platform::OSVersion& version) {
 
 QString macOSVersionString(const Platform::OSVersion& version) {
     QString text = QString::number(version.major) + QLatin1Char('.') + QString::number(version.minor);
-    if (version.patch > 0) text += QLatin1Char('.') + QString::number(version.patch);
+    if (version.patch > 0)
+        text += QLatin1Char('.') + QString::number(version.patch);
     return text;
 }
 
@@ -51,12 +53,14 @@ DockerState docker(const QString& home, const std::optional<QString>& inheritedP
     const Shell::Result info = Shell::run(*command, {QStringLiteral("info"), QStringLiteral("--format"), infoFormat},
                                           std::nullopt, infoTimeoutSeconds);
     std::optional<DockerInfo> parsed = info.status == 0 ? DockerInfo::parse(info.output) : std::nullopt;
-    if (!parsed) return DockerState::notRunning(info.output.trimmed());
+    if (!parsed)
+        return DockerState::notRunning(info.output.trimmed());
 
     const Shell::Result compose =
         Shell::run(*command, {QStringLiteral("compose"), QStringLiteral("version"), QStringLiteral("--short")},
                    std::nullopt, composeTimeoutSeconds);
-    if (compose.status == 0) parsed->composeVersion = compose.output.trimmed();
+    if (compose.status == 0)
+        parsed->composeVersion = compose.output.trimmed();
     return DockerState::running(*parsed);
 }
 

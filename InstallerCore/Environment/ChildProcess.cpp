@@ -23,7 +23,8 @@ bool makePipe(int fds[2]) {
     return ::pipe2(fds, O_CLOEXEC) == 0;
 #else
     // No pipe2 here: the flag is set right after; the spawn below also closes every descriptor it was not told to keep.
-    if (::pipe(fds) != 0) return false;
+    if (::pipe(fds) != 0)
+        return false;
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
     return true;
@@ -31,7 +32,8 @@ bool makePipe(int fds[2]) {
 }
 
 void closeFd(int fd) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // Owns the spawn attribute and file-action objects for one launch.
@@ -42,8 +44,10 @@ struct SpawnSetup {
     bool attrReady = false;
 
     ~SpawnSetup() {
-        if (actionsReady) posix_spawn_file_actions_destroy(&actions);
-        if (attrReady) posix_spawnattr_destroy(&attr);
+        if (actionsReady)
+            posix_spawn_file_actions_destroy(&actions);
+        if (attrReady)
+            posix_spawnattr_destroy(&attr);
     }
 };
 
@@ -69,7 +73,8 @@ Started start(const Options& options) {
     QByteArrayList envp;
     for (auto it = options.environment.cbegin(); it != options.environment.cend(); ++it) {
         // A name holding "=" (or none at all) cannot be passed on without changing its meaning.
-        if (it.key().isEmpty() || it.key().contains(QLatin1Char('='))) continue;
+        if (it.key().isEmpty() || it.key().contains(QLatin1Char('=')))
+            continue;
         envp << it.key().toUtf8() + '=' + it.value().toUtf8();
     }
 
@@ -82,11 +87,15 @@ Started start(const Options& options) {
     SpawnSetup setup;
     int rc = posix_spawn_file_actions_init(&setup.actions);
     setup.actionsReady = rc == 0;
-    if (rc == 0) rc = posix_spawnattr_init(&setup.attr);
+    if (rc == 0)
+        rc = posix_spawnattr_init(&setup.attr);
     setup.attrReady = setup.actionsReady && rc == 0;
-    if (rc == 0) rc = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&setup.actions, fds[1], STDOUT_FILENO);
-    if (rc == 0) rc = posix_spawn_file_actions_adddup2(&setup.actions, fds[1], STDERR_FILENO);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_adddup2(&setup.actions, fds[1], STDOUT_FILENO);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_adddup2(&setup.actions, fds[1], STDERR_FILENO);
 
     QByteArray cwd;
     if (rc == 0 && options.workingFolder) {
@@ -149,8 +158,10 @@ QString errorText(int error) {
 }
 
 int exitStatus(int waitStatus) {
-    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus))
+        return 128 + WTERMSIG(waitStatus);
     return -1;
 }
 
@@ -158,15 +169,18 @@ int waitForExit(pid_t pid) {
     int status = 0;
     for (;;) {
         const pid_t r = ::waitpid(pid, &status, 0);
-        if (r == pid) return exitStatus(status);
-        if (r < 0 && errno != EINTR) return -1;
+        if (r == pid)
+            return exitStatus(status);
+        if (r < 0 && errno != EINTR)
+            return -1;
     }
 }
 
 ssize_t readSome(int fd, char* buffer, size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd, buffer, size);
-        if (n >= 0 || errno != EINTR) return n;
+        if (n >= 0 || errno != EINTR)
+            return n;
     }
 }
 
@@ -174,7 +188,8 @@ bool writeAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += n;

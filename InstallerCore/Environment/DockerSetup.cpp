@@ -32,7 +32,8 @@ QString insideDoubleQuotes(const QString& word) {
 // A comment ends at a line break; control characters are shown as "?".
 QString forComment(QString text) {
     for (QChar& c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char('?');
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
     return text;
 }
 

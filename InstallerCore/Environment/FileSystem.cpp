@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool FileSystem::exists(const QString& path) const { return QFileInfo::exists(path); }
+bool FileSystem::exists(const QString& path) const {
+    return QFileInfo::exists(path);
+}
 
 bool FileSystem::isExecutableFile(const QString& path) const {
     const QFileInfo info(path);

@@ -13,23 +13,29 @@ constexpr qint64 maxBytes = 1 << 20;
 const QString fileName = QStringLiteral("orvantic-install-info.txt");
 
 QString path(const QString& dir) {
-    if (dir.isEmpty()) return fileName;
+    if (dir.isEmpty())
+        return fileName;
     QString folder = dir;
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
-    if (folder == QLatin1String("/")) return folder + fileName;
+    if (folder == QLatin1String("/"))
+        return folder + fileName;
     return folder + QLatin1Char('/') + fileName;
 }
 
 std::optional<QString> read(const QString& dir) {
     const QString file = path(dir);
-    if (!QFileInfo(file).isFile()) return std::nullopt;
+    if (!QFileInfo(file).isFile())
+        return std::nullopt;
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
     const QByteArray bytes = f.read(maxBytes + 1);
-    if (bytes.size() > maxBytes) return std::nullopt;
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
     const QString text = QString::fromUtf8(bytes).trimmed();
-    if (text.isEmpty()) return std::nullopt;
+    if (text.isEmpty())
+        return std::nullopt;
     return text;
 }
 

@@ -9,8 +9,8 @@ const QList<ResourceProfile>& ResourceProfile::all() {
         {QStringLiteral("Orta"), QStringLiteral("Medium"), QStringLiteral("5.000 VU'ya kadar, ~25.000 istek/sn"),
          QStringLiteral("up to 5,000 VUs, ~25,000 requests/s"), 8, 144},
         {QStringLiteral("Küçük ekip"), QStringLiteral("Small team"),
-         QStringLiteral("2.000 VU'ya kadar, ~10.000 istek/sn"), QStringLiteral("up to 2,000 VUs, ~10,000 requests/s"), 4,
-         72},
+         QStringLiteral("2.000 VU'ya kadar, ~10.000 istek/sn"), QStringLiteral("up to 2,000 VUs, ~10,000 requests/s"),
+         4, 72},
         {QStringLiteral("Deneme"), QStringLiteral("Trial"), QStringLiteral("500 VU'ya kadar, ~2.000 istek/sn"),
          QStringLiteral("up to 500 VUs, ~2,000 requests/s"), 2, 36},
     };

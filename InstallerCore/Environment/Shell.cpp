@@ -35,7 +35,8 @@ void readToEnd(int fd, const std::shared_ptr<ResultCell>& cell) {
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t n = ChildProcess::readSome(fd, chunk, sizeof chunk);
-        if (n <= 0) break;
+        if (n <= 0)
+            break;
         collected.append(chunk, qsizetype(n));
     }
     ::close(fd);
@@ -58,7 +59,8 @@ QMap<QString, QString> childEnvironment(const std::optional<QMap<QString, QStrin
 // Reaps a child we stopped waiting for, so it does not stay a zombie once it ends.
 void reapLater(pid_t pid) {
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return;
+    if (::waitpid(pid, &status, WNOHANG) == pid)
+        return;
     std::thread([pid] { ChildProcess::waitForExit(pid); }).detach();
 }
 
@@ -72,7 +74,8 @@ Result run(const QString& executable, const QStringList& arguments, const std::o
     options.environment = childEnvironment(env);
 
     const ChildProcess::Started child = ChildProcess::start(options);
-    if (!child.ok()) return {-1, ChildProcess::errorText(child.error)};
+    if (!child.ok())
+        return {-1, ChildProcess::errorText(child.error)};
 
     auto cell = std::make_shared<ResultCell>();
     std::thread(readToEnd, child.outputFd, cell).detach();

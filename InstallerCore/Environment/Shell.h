@@ -10,8 +10,8 @@
 namespace Shell {
 
 struct Result {
-    int status = 0;  // the program's status; -1 it did not start; -2 the time-out ran out
-    QString output;  // stdout and stderr as they arrived through one pipe, UTF-8 with U+FFFD for bad bytes
+    int status = 0; // the program's status; -1 it did not start; -2 the time-out ran out
+    QString output; // stdout and stderr as they arrived through one pipe, UTF-8 with U+FFFD for bad bytes
     bool operator==(const Result&) const = default;
 };
 

@@ -11,7 +11,9 @@
 
 namespace Platform {
 
-QString homeDir() { return QDir::homePath(); }
+QString homeDir() {
+    return QDir::homePath();
+}
 
 QString resourceDir() {
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
@@ -31,7 +33,9 @@ std::unique_ptr<QSettings> userDefaults() {
                                        QStringLiteral("orvantic-installer"));
 }
 
-QStringList preferredLanguages() { return QLocale::system().uiLanguages(); }
+QStringList preferredLanguages() {
+    return QLocale::system().uiLanguages();
+}
 
 OSVersion osVersion() {
     // Stand-in for the macOS version: ORVANTIC_MACOS_VERSION (for example 13.6.9), else 14.0.0.
@@ -66,7 +70,9 @@ QStringList dockerDesktopPaths(const QString& home) {
             QStringLiteral("/opt/docker-desktop")};
 }
 
-std::optional<Command> revealFileCommand(const QString&) { return std::nullopt; }
+std::optional<Command> revealFileCommand(const QString&) {
+    return std::nullopt;
+}
 
 std::optional<Command> commandFileRunner(const QString& file) {
     const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));

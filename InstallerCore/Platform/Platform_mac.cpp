@@ -11,7 +11,9 @@
 
 namespace Platform {
 
-QString homeDir() { return QDir::homePath(); }
+QString homeDir() {
+    return QDir::homePath();
+}
 
 QString resourceDir() {
     char buffer[4096];
@@ -23,7 +25,9 @@ QString resourceDir() {
     return QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/../Resources"));
 }
 
-QString logDir() { return homeDir() + QStringLiteral("/Library/Logs/Orvantic Installer"); }
+QString logDir() {
+    return homeDir() + QStringLiteral("/Library/Logs/Orvantic Installer");
+}
 
 std::unique_ptr<QSettings> userDefaults() {
     // The application's own defaults domain.
@@ -31,7 +35,9 @@ std::unique_ptr<QSettings> userDefaults() {
                                        QStringLiteral("Orvantic Installer"));
 }
 
-QStringList preferredLanguages() { return QLocale::system().uiLanguages(); }
+QStringList preferredLanguages() {
+    return QLocale::system().uiLanguages();
+}
 
 OSVersion osVersion() {
     const QOperatingSystemVersion v = QOperatingSystemVersion::current();
@@ -60,7 +66,9 @@ std::optional<Command> revealFileCommand(const QString& file) {
     return Command{QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), file}};
 }
 
-std::optional<Command> commandFileRunner(const QString&) { return std::nullopt; } // Terminal runs .command files
+std::optional<Command> commandFileRunner(const QString&) {
+    return std::nullopt;
+} // Terminal runs .command files
 
 QString userTempDir() {
     const QString tmp = qEnvironmentVariable("TMPDIR");

@@ -54,8 +54,8 @@ QString supportEmail(Lang lang);
 
 // POSTs the JSON and calls done with the report number, or absent, on the calling thread's event loop; never
 // blocks it and always finishes within the time-out. context (optional) cancels the delivery when destroyed.
-void send(const QString& body, const QUrl& url, double timeoutSeconds,
-          std::function<void(std::optional<QString>)> done, QObject* context = nullptr);
+void send(const QString& body, const QUrl& url, double timeoutSeconds, std::function<void(std::optional<QString>)> done,
+          QObject* context = nullptr);
 
 QString resultText(const std::optional<QString>& id, Lang lang, const QString& path);
 QString question(Lang lang);

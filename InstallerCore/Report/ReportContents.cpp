@@ -14,8 +14,10 @@ namespace {
 inline int utf8SizeEndingAt(QStringView s, qsizetype i, qsizetype& start) {
     const char16_t c = s[i].unicode();
     start = i;
-    if (c < 0x80) return 1;
-    if (c < 0x800) return 2;
+    if (c < 0x80)
+        return 1;
+    if (c < 0x800)
+        return 2;
     if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(s[i - 1].unicode())) {
         start = i - 1;
         return 4;
@@ -59,7 +61,8 @@ qsizetype lineStart(QStringView s, qsizetype i) {
 // operating-system command (ESC, "]", text, then BEL or ESC and a backslash) may run over line feeds, and it
 // crosses p only when it is the last ESC before p and no BEL lies between it and p.
 bool cleanCutAt(QStringView raw, qsizetype p) {
-    if (p <= 0) return true;
+    if (p <= 0)
+        return true;
     const qsizetype esc = raw.lastIndexOf(QChar(0x1B), p - 1);
     if (esc < 0 || raw[esc + 1] != u']') // raw[p - 1] is a line feed, so esc + 1 < p
         return true;
@@ -85,9 +88,11 @@ QString tail(const QString& text, int max) {
     const QStringView t = QStringView(text).trimmed();
     bool whole = true;
     const qsizetype start = fittingStart(t, qMax(0, max), whole);
-    if (whole) return t.toString();
+    if (whole)
+        return t.toString();
     const qsizetype lf = t.indexOf(u'\n', start);
-    if (lf < 0) return QString();
+    if (lf < 0)
+        return QString();
     return t.mid(lf + 1).toString();
 }
 
@@ -178,12 +183,14 @@ QString json(const Fields& fields, const QString& email) {
         {QStringLiteral("logTail"), fields.logTail},
     };
     const QString e = email.trimmed();
-    if (!e.isEmpty()) pairs.append({QStringLiteral("email"), e});
+    if (!e.isEmpty())
+        pairs.append({QStringLiteral("email"), e});
     pairs.append({QStringLiteral("lang"), fields.lang.rawValue()});
 
     QString out = QStringLiteral("{\n");
     for (qsizetype i = 0; i < pairs.size(); ++i) {
-        if (i > 0) out += QLatin1String(",\n");
+        if (i > 0)
+            out += QLatin1String(",\n");
         out += QLatin1String("  ") + quote(pairs[i].first) + QLatin1String(": ") + quote(pairs[i].second);
     }
     out += QLatin1String("\n}\n");

@@ -69,7 +69,8 @@ bool writeAll(int fd, const QByteArray& data) {
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p += n;
@@ -79,15 +80,20 @@ bool writeAll(int fd, const QByteArray& data) {
 }
 
 std::optional<QString> reportNumber(QNetworkReply* reply) {
-    if (reply->error() != QNetworkReply::NoError) return std::nullopt;
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return std::nullopt;
+    if (reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+        return std::nullopt;
     const QByteArray body = reply->read(maxAnswerBytes + 1);
-    if (body.size() > maxAnswerBytes) return std::nullopt;
+    if (body.size() > maxAnswerBytes)
+        return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
     const QJsonValue id = doc.object().value(QLatin1String("id"));
-    if (!id.isString() || id.toString().isEmpty()) return std::nullopt;
+    if (!id.isString() || id.toString().isEmpty())
+        return std::nullopt;
     return id.toString();
 }
 
@@ -108,16 +114,20 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
     QByteArray temp =
         QFile::encodeName(QDir(dir).absoluteFilePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) fail(QStringLiteral("cannot create"), path, errno);
+    if (fd < 0)
+        fail(QStringLiteral("cannot create"), path, errno);
     auto discard = [&](const QString& what) {
         const int error = errno;
         ::close(fd);
         ::unlink(temp.constData());
         fail(what, path, error);
     };
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) discard(QStringLiteral("cannot set the permissions of"));
-    if (!writeAll(fd, contents)) discard(QStringLiteral("cannot write"));
-    if (::fsync(fd) != 0) discard(QStringLiteral("cannot write"));
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
+        discard(QStringLiteral("cannot set the permissions of"));
+    if (!writeAll(fd, contents))
+        discard(QStringLiteral("cannot write"));
+    if (::fsync(fd) != 0)
+        discard(QStringLiteral("cannot write"));
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
@@ -177,22 +187,27 @@ void send(const QString& body, const QUrl& url, double timeoutSeconds, std::func
     deadline->start(timeoutMs);
 
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxAnswerBytes) reply->abort();
+        if (received > maxAnswerBytes)
+            reply->abort();
     });
 
     const bool watched = context != nullptr;
     QPointer<QObject> guard(context);
-    if (context) QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    if (context)
+        QObject::connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
 
     auto finished = std::make_shared<bool>(false);
     QObject::connect(reply, &QNetworkReply::finished, manager,
                      [manager, reply, deadline, finished, done = std::move(done), watched, guard] {
-                         if (std::exchange(*finished, true)) return;
+                         if (std::exchange(*finished, true))
+                             return;
                          deadline->stop();
                          const std::optional<QString> id = reportNumber(reply);
                          manager->deleteLater();
-                         if (watched && guard.isNull()) return;
-                         if (done) done(id);
+                         if (watched && guard.isNull())
+                             return;
+                         if (done)
+                             done(id);
                      });
 }
 

@@ -42,14 +42,16 @@ QList<Piece> parseTemplate(const QString& tmpl) {
     QString literal;
     for (qsizetype i = 0; i < tmpl.size(); ++i) {
         if (tmpl[i] == QLatin1Char('$') && i + 1 < tmpl.size() && tmpl[i + 1].isDigit()) {
-            if (!literal.isEmpty()) pieces.append(Piece{-1, std::exchange(literal, QString())});
+            if (!literal.isEmpty())
+                pieces.append(Piece{-1, std::exchange(literal, QString())});
             pieces.append(Piece{tmpl[i + 1].digitValue(), {}});
             ++i;
         } else {
             literal += tmpl[i];
         }
     }
-    if (!literal.isEmpty()) pieces.append(Piece{-1, literal});
+    if (!literal.isEmpty())
+        pieces.append(Piece{-1, literal});
     return pieces;
 }
 
@@ -99,7 +101,8 @@ const std::array<Rule, Redaction::ruleCount>& rules() {
 // Replaces every match of the rule in line; absent when there is none.
 std::optional<QString> applyRule(const Rule& rule, QStringView line) {
     QRegularExpressionMatchIterator it = rule.re.globalMatch(line);
-    if (!it.hasNext()) return std::nullopt;
+    if (!it.hasNext())
+        return std::nullopt;
     QString out;
     out.reserve(line.size() + 16);
     qsizetype last = 0;
@@ -128,7 +131,8 @@ constexpr unsigned bit(int rule) {
 // k, the long s for s, both cases of ş; the dotted and dotless i are let through for i as well (a pre-check may
 // let through more than the rule matches, never less).
 inline char16_t fold(char16_t c) {
-    if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
+    if (c >= u'A' && c <= u'Z')
+        return char16_t(c + 32);
     switch (c) {
     case 0x212A:
         return u'k';
@@ -146,37 +150,45 @@ inline char16_t fold(char16_t c) {
 
 // Characters of a key word's word: [A-Za-z0-9_] under case folding, and the non-ASCII letters of the key words.
 inline bool keyChar(char16_t c) {
-    if (c < 128) return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+    if (c < 128)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
     return c == 0x212A || c == 0x017F || c == 0x015E || c == 0x015F || c == 0x0130 || c == 0x0131;
 }
 
 inline bool codeChar(char16_t c) {
-    if (c >= u'2' && c <= u'9') return true;
+    if (c >= u'2' && c <= u'9')
+        return true;
     return c >= u'A' && c <= u'Z' && c != u'I' && c != u'L' && c != u'O';
 }
 
 // s[at…] spells word (lower case) under case folding.
 inline bool foldedAt(const char16_t* s, qsizetype n, qsizetype at, std::u16string_view word) {
-    if (at < 0 || n - at < qsizetype(word.size())) return false;
+    if (at < 0 || n - at < qsizetype(word.size()))
+        return false;
     for (size_t k = 0; k < word.size(); ++k)
-        if (fold(s[at + qsizetype(k)]) != word[k]) return false;
+        if (fold(s[at + qsizetype(k)]) != word[k])
+            return false;
     return true;
 }
 
 // s[at…] is word exactly.
 inline bool exactAt(const char16_t* s, qsizetype n, qsizetype at, std::u16string_view word) {
-    if (at < 0 || n - at < qsizetype(word.size())) return false;
+    if (at < 0 || n - at < qsizetype(word.size()))
+        return false;
     for (size_t k = 0; k < word.size(); ++k)
-        if (s[at + qsizetype(k)] != word[k]) return false;
+        if (s[at + qsizetype(k)] != word[k])
+            return false;
     return true;
 }
 
 // Rule 1: after a '-', one of the option names and then a space or '='.
 bool optionAfterDash(const char16_t* s, qsizetype n, qsizetype at) {
-    if (at >= n) return false;
+    if (at >= n)
+        return false;
     for (std::u16string_view name : {u"admin-password", u"adminpassword", u"password", u"token", u"secret"}) {
         const qsizetype end = at + qsizetype(name.size());
-        if (end < n && (s[end] == u' ' || s[end] == u'=') && foldedAt(s, n, at, name)) return true;
+        if (end < n && (s[end] == u' ' || s[end] == u'=') && foldedAt(s, n, at, name))
+            return true;
     }
     return false;
 }
@@ -189,7 +201,8 @@ bool keyWordBefore(const char16_t* s, qsizetype at) {
     const qsizetype end = j;
     while (j > 0 && keyChar(s[j - 1]))
         --j;
-    if (end - j < 5) return false;
+    if (end - j < 5)
+        return false;
     for (qsizetype p = j; p + 5 <= end; ++p) {
         switch (fold(s[p])) {
         case u'p':
@@ -197,19 +210,24 @@ bool keyWordBefore(const char16_t* s, qsizetype at) {
                 return true;
             break;
         case u't':
-            if (foldedAt(s, end, p, u"token")) return true;
+            if (foldedAt(s, end, p, u"token"))
+                return true;
             break;
         case u's':
-            if (foldedAt(s, end, p, u"secret") || foldedAt(s, end, p, u"setup_code")) return true;
+            if (foldedAt(s, end, p, u"secret") || foldedAt(s, end, p, u"setup_code"))
+                return true;
             break;
         case 0x015F:
-            if (foldedAt(s, end, p, u"şifre")) return true;
+            if (foldedAt(s, end, p, u"şifre"))
+                return true;
             break;
         case u'a':
-            if (foldedAt(s, end, p, u"api_key") || foldedAt(s, end, p, u"apikey")) return true;
+            if (foldedAt(s, end, p, u"api_key") || foldedAt(s, end, p, u"apikey"))
+                return true;
             break;
         case u'l':
-            if (foldedAt(s, end, p, u"license_key")) return true;
+            if (foldedAt(s, end, p, u"license_key"))
+                return true;
             break;
         default:
             break;
@@ -220,22 +238,27 @@ bool keyWordBefore(const char16_t* s, qsizetype at) {
 
 // Rule 2: one of the token prefixes right before a '_', a token character after it.
 bool productTokenAt(const char16_t* s, qsizetype n, qsizetype underscore) {
-    if (underscore + 1 >= n) return false;
+    if (underscore + 1 >= n)
+        return false;
     const char16_t next = s[underscore + 1];
     const bool tokenChar = (next >= u'a' && next <= u'z') || (next >= u'A' && next <= u'Z') ||
                            (next >= u'0' && next <= u'9') || next == u'.' || next == u'_' || next == u'~' ||
                            next == u'+' || next == u'/' || next == u'=' || next == u'-';
-    if (!tokenChar) return false;
+    if (!tokenChar)
+        return false;
     for (std::u16string_view prefix : {u"ovotlp", u"ovtower", u"ovrun", u"ovhook"})
-        if (exactAt(s, n, underscore - qsizetype(prefix.size()), prefix)) return true;
+        if (exactAt(s, n, underscore - qsizetype(prefix.size()), prefix))
+            return true;
     return false;
 }
 
 // Rule 7: XXXX-XXXX-XXXX around the first hyphen, from the code alphabet.
 bool setupCodeAt(const char16_t* s, qsizetype n, qsizetype dash) {
-    if (dash < 4 || dash + 9 >= n || s[dash + 5] != u'-') return false;
+    if (dash < 4 || dash + 9 >= n || s[dash + 5] != u'-')
+        return false;
     for (qsizetype k = 1; k <= 4; ++k)
-        if (!codeChar(s[dash - k]) || !codeChar(s[dash + k]) || !codeChar(s[dash + 5 + k])) return false;
+        if (!codeChar(s[dash - k]) || !codeChar(s[dash + k]) || !codeChar(s[dash + 5 + k]))
+            return false;
     return true;
 }
 
@@ -265,23 +288,30 @@ unsigned candidates(const char16_t* s, qsizetype n) {
         case none:
             break;
         case dash:
-            if (!(flags & bit(0)) && optionAfterDash(s, n, i + 1)) flags |= bit(0);
-            if (!(flags & bit(6)) && setupCodeAt(s, n, i)) flags |= bit(6);
+            if (!(flags & bit(0)) && optionAfterDash(s, n, i + 1))
+                flags |= bit(0);
+            if (!(flags & bit(6)) && setupCodeAt(s, n, i))
+                flags |= bit(6);
             break;
         case colon:
-            if (i + 2 < n && s[i + 1] == u'/' && s[i + 2] == u'/') scheme = true;
+            if (i + 2 < n && s[i + 1] == u'/' && s[i + 2] == u'/')
+                scheme = true;
             [[fallthrough]];
         case equals:
-            if (!(flags & bit(3)) && keyWordBefore(s, i)) flags |= bit(3);
+            if (!(flags & bit(3)) && keyWordBefore(s, i))
+                flags |= bit(3);
             break;
         case at:
-            if (scheme) flags |= bit(5);
+            if (scheme)
+                flags |= bit(5);
             break;
         case underscore:
-            if (!(flags & bit(1)) && productTokenAt(s, n, i)) flags |= bit(1);
+            if (!(flags & bit(1)) && productTokenAt(s, n, i))
+                flags |= bit(1);
             break;
         case bigO:
-            if (exactAt(s, n, i, u"OVR1.")) flags |= bit(2);
+            if (exactAt(s, n, i, u"OVR1."))
+                flags |= bit(2);
             break;
         case bigB:
             if ((exactAt(s, n, i, u"Bearer") && i + 6 < n && (s[i + 6] == u' ' || s[i + 6] == u'\t')) ||
@@ -328,7 +358,8 @@ QString withoutLoneSurrogates(QStringView line) {
 QString replaceKnown(QStringView line, const QString& part) {
     const QString mark = QStringLiteral("[redacted]");
     qsizetype hit = line.indexOf(part);
-    if (hit < 0) return line.toString();
+    if (hit < 0)
+        return line.toString();
     QString out;
     out.reserve(line.size() + 2 * mark.size());
     qsizetype last = 0;
@@ -361,14 +392,17 @@ std::optional<QString> redactLine(QStringView line, bool holdsKnown, const QStri
     flags = candidates(changed ? QStringView(current) : line);
     const auto& all = rules();
     for (int r = 0; r < Redaction::ruleCount; ++r) {
-        if (!(flags & bit(r))) continue;
+        if (!(flags & bit(r)))
+            continue;
         std::optional<QString> out = applyRule(all[r], changed ? QStringView(current) : line);
-        if (!out) continue;
+        if (!out)
+            continue;
         current = std::move(*out);
         changed = true;
         flags = candidates(current);
     }
-    if (!changed) return std::nullopt;
+    if (!changed)
+        return std::nullopt;
     return current;
 }
 
@@ -413,7 +447,8 @@ std::vector<qsizetype> linesWithKnownParts(QStringView text, const QStringList& 
         qsizetype from = 0;
         while (from < text.size()) {
             const qsizetype hit = part.size() == 1 ? text.indexOf(part.front(), from) : matcher.indexIn(text, from);
-            if (hit < 0) break;
+            if (hit < 0)
+                break;
             found.push_back(hit);
             const qsizetype lf = text.indexOf(u'\n', hit + part.size());
             from = lf < 0 ? text.size() : lf + 1;
@@ -432,7 +467,8 @@ namespace Redaction {
 QStringList knownParts(const QStringList& known) {
     QStringList parts;
     for (const QString& entry : known) {
-        if (entry.isEmpty()) continue;
+        if (entry.isEmpty())
+            continue;
         if (!entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r'))) {
             parts.append(entry);
             continue;
@@ -489,7 +525,8 @@ QString redact(const QString& text, const QStringList& parts) {
         outStart[i + 1] = outStart[i] + (bounds[i + 1] - bounds[i]) + delta;
         any = any || !edits[i].empty();
     }
-    if (!any) return text;
+    if (!any)
+        return text;
 
     QString out(outStart[ranges], Qt::Uninitialized);
     char16_t* const dst = reinterpret_cast<char16_t*>(out.data());
@@ -514,7 +551,8 @@ QString redact(const QString& text, const QStringList& parts) {
 QString applyRulesPlain(QStringView line) {
     QString current = line.toString();
     for (const Rule& rule : rules())
-        if (std::optional<QString> out = applyRule(rule, current)) current = std::move(*out);
+        if (std::optional<QString> out = applyRule(rule, current))
+            current = std::move(*out);
     return current;
 }
 

@@ -67,13 +67,18 @@ void QtDesktop::copyText(const QString& text) {
         clipboard->setText(text, QClipboard::Clipboard);
 }
 
-bool QtDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtDesktop::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
 
-bool QtDesktop::openFile(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+bool QtDesktop::openFile(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 bool QtDesktop::revealFile(const QString& path) {
     if (const auto command = Platform::revealFileCommand(path)) {
-        const Shell::Result result = Shell::run(command->program, command->arguments, std::nullopt, revealTimeoutSeconds);
+        const Shell::Result result =
+            Shell::run(command->program, command->arguments, std::nullopt, revealTimeoutSeconds);
         if (result.status == 0)
             return true;
     }
@@ -89,4 +94,6 @@ bool QtDesktop::runCommandFile(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void QtDesktop::quit() { QCoreApplication::quit(); }
+void QtDesktop::quit() {
+    QCoreApplication::quit();
+}

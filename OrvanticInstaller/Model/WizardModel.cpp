@@ -21,7 +21,9 @@ template <typename T> bool assign(T& field, const T& value) {
 }
 
 // Port problems never come from these pages, so their validation needs no port probe.
-bool noPortIsBusy(int) { return false; }
+bool noPortIsBusy(int) {
+    return false;
+}
 
 QList<Problem> filtered(const QList<Problem>& all, const std::function<bool(const QString&)>& keep) {
     QList<Problem> out;
@@ -45,8 +47,7 @@ QString readLicense(const std::optional<QString>& payload) {
 WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop, const FileSystem& fileSystem,
                          Timing timing, QObject* parent)
     : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), lang_(lang),
-      config_(InstallConfig::defaultDir(Platform::homeDir()), lang),
-      queue_(std::make_shared<MainThreadQueue>(this)) {
+      config_(InstallConfig::defaultDir(Platform::homeDir()), lang), queue_(std::make_shared<MainThreadQueue>(this)) {
     // The wait for Docker holds a thread for minutes; the checks must never queue behind it.
     pool_.setMaxThreadCount(8);
 
@@ -213,7 +214,9 @@ int WizardModel::index() const {
     return i < 0 ? 0 : int(i);
 }
 
-bool WizardModel::canGoBack() const { return index() != 0 && page_ != Page::progress && page_ != Page::finish; }
+bool WizardModel::canGoBack() const {
+    return index() != 0 && page_ != Page::progress && page_ != Page::finish;
+}
 
 bool WizardModel::canGoNext() const {
     switch (page_) {
@@ -301,11 +304,17 @@ std::optional<QString> WizardModel::problem(const QString& field) const {
     return std::nullopt;
 }
 
-QString WizardModel::orvanticURL() const { return QStringLiteral("http://localhost:") + QString::number(config_.port); }
+QString WizardModel::orvanticURL() const {
+    return QStringLiteral("http://localhost:") + QString::number(config_.port);
+}
 
-QString WizardModel::supportEmail() const { return Report::supportEmail(lang_); }
+QString WizardModel::supportEmail() const {
+    return Report::supportEmail(lang_);
+}
 
-QString WizardModel::reportJSON() const { return report_ ? Report::json(*report_, reportEmail_) : QString(); }
+QString WizardModel::reportJSON() const {
+    return report_ ? Report::json(*report_, reportEmail_) : QString();
+}
 
 // ---- Flow --------------------------------------------------------------------------------------------------------
 
@@ -364,8 +373,8 @@ void WizardModel::next() {
     case Page::settings: {
         static const QStringList fields = {QStringLiteral("port"), QStringLiteral("grpcPort"),
                                            QStringLiteral("towerPort"), QStringLiteral("runners")};
-        found = filtered(Validator::problems(config_, std::nullopt),
-                         [](const QString& f) { return fields.contains(f); });
+        found =
+            filtered(Validator::problems(config_, std::nullopt), [](const QString& f) { return fields.contains(f); });
         break;
     }
     case Page::admin:

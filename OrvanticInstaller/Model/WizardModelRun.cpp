@@ -18,12 +18,12 @@ void WizardModel::start() {
     if (running_)
         return;
     if (!payload_) {
-        setOutcome(Engine::Outcome::failed(
-            Failure{lang_.t(QStringLiteral("Uygulamanın içinde kurulum dosyaları yok."),
-                            QStringLiteral("The installation files are missing from the app.")),
-                    lang_.t(QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."),
-                            QStringLiteral("Download Orvantic.dmg again.")),
-                    QString()}));
+        setOutcome(
+            Engine::Outcome::failed(Failure{lang_.t(QStringLiteral("Uygulamanın içinde kurulum dosyaları yok."),
+                                                    QStringLiteral("The installation files are missing from the app.")),
+                                            lang_.t(QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."),
+                                                    QStringLiteral("Download Orvantic.dmg again.")),
+                                            QString()}));
         setPage(Page::finish);
         return;
     }
@@ -136,9 +136,9 @@ void WizardModel::mailSupport() {
     const QString code = outcome_ && !outcome_->isSuccess() ? outcome_->failure.code : QString();
     QUrl url(QStringLiteral("mailto:") + supportEmail());
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"),
-                       QStringLiteral("Orvantic macOS ") + lang_.t(QStringLiteral("kurulum"), QStringLiteral("installer")) +
-                           QLatin1Char(' ') + code);
+    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Orvantic macOS ") +
+                                                      lang_.t(QStringLiteral("kurulum"), QStringLiteral("installer")) +
+                                                      QLatin1Char(' ') + code);
     url.setQuery(query);
     if (url.isValid())
         desktop_.openUrl(url);
@@ -156,11 +156,17 @@ void WizardModel::chooseFolder() {
         editConfig([&chosen](InstallConfig& c) { c.dir = *chosen; });
 }
 
-void WizardModel::copyInstallInfo() { desktop_.copyText(installInfo_); }
+void WizardModel::copyInstallInfo() {
+    desktop_.copyText(installInfo_);
+}
 
-void WizardModel::showInstallInfo() { desktop_.revealFile(InstallInfo::path(config_.dir)); }
+void WizardModel::showInstallInfo() {
+    desktop_.revealFile(InstallInfo::path(config_.dir));
+}
 
-void WizardModel::copyLog() { desktop_.copyText(lines_.join(QLatin1Char('\n'))); }
+void WizardModel::copyLog() {
+    desktop_.copyText(lines_.join(QLatin1Char('\n')));
+}
 
 void WizardModel::showLog() {
     if (logURL_)

@@ -12,7 +12,8 @@ namespace {
 int lineContaining(const QString& file, const QString& text) {
     const QStringList lines = QString::fromUtf8(TestSupport::readFile(file)).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(text)) return i + 1;
+        if (lines[i].contains(text))
+            return i + 1;
     return -1;
 }
 
@@ -286,10 +287,13 @@ TEST_F(HeadlessFailure, InterruptedRunEndsWithAFailedResult) {
             {QStringLiteral("--headless-config"), configPath, QStringLiteral("--payload"), payload});
     ASSERT_TRUE(p.waitForStarted(10000));
     QByteArray out;
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        out += p.readAllStandardOutput();
-        return out.contains("==> [1] Waiting");
-    }, 30000)) << out.data();
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            out += p.readAllStandardOutput();
+            return out.contains("==> [1] Waiting");
+        },
+        30000))
+        << out.data();
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(30000));
     out += p.readAllStandardOutput();

@@ -14,7 +14,8 @@ protected:
         // The fixture's background child outlives its script on purpose; end it.
         const qint64 pid =
             TestSupport::readFile(path(QStringLiteral("orvantic/background.pid"))).trimmed().toLongLong();
-        if (pid > 1) ::kill(pid_t(pid), SIGTERM);
+        if (pid > 1)
+            ::kill(pid_t(pid), SIGTERM);
     }
 };
 

@@ -25,7 +25,8 @@ struct HeadlessResult {
 
     static QStringList linesOf(const QByteArray& bytes) {
         QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
         return lines;
     }
     QStringList outLines() const { return linesOf(out); }
@@ -35,7 +36,8 @@ struct HeadlessResult {
     QStringList outLinesStartingWith(const QString& prefix) const {
         QStringList found;
         for (const QString& l : outLines())
-            if (l.startsWith(prefix)) found << l;
+            if (l.startsWith(prefix))
+                found << l;
         return found;
     }
     // The path after "log: ".
@@ -76,7 +78,8 @@ protected:
     static std::pair<int, int> freePorts() {
         QTcpServer a;
         QTcpServer b;
-        if (!a.listen(QHostAddress::LocalHost) || !b.listen(QHostAddress::LocalHost)) return {0, 0};
+        if (!a.listen(QHostAddress::LocalHost) || !b.listen(QHostAddress::LocalHost))
+            return {0, 0};
         return {int(a.serverPort()), int(b.serverPort())};
     }
 
@@ -95,7 +98,8 @@ protected:
         p.setWorkingDirectory(work.path());
         p.start(TestSupport::installerBinary(), arguments);
         HeadlessResult r;
-        if (!p.waitForStarted(10000)) return r;
+        if (!p.waitForStarted(10000))
+            return r;
         if (!p.waitForFinished(timeoutMs)) {
             p.kill();
             p.waitForFinished(5000);
@@ -116,14 +120,16 @@ protected:
         const QString configPath = path(QStringLiteral("config-%1.json").arg(++configs));
         TestSupport::writeFile(configPath, configText);
         QStringList args = {QStringLiteral("--headless-config"), configPath};
-        if (payload) args << QStringLiteral("--payload") << *payload;
+        if (payload)
+            args << QStringLiteral("--payload") << *payload;
         return runRaw(args);
     }
 
     // An installation as the install script leaves it: its settings file with a secret key.
     void makeInstallation(const QString& dir, int port, const QString& setupCode = QString()) const {
         QByteArray env = "ORVANTIC_SECRET_KEY=0123456789abcdef\nORVANTIC_PORT=" + QByteArray::number(port) + "\n";
-        if (!setupCode.isEmpty()) env += "ORVANTIC_SETUP_CODE=" + setupCode.toUtf8() + "\n";
+        if (!setupCode.isEmpty())
+            env += "ORVANTIC_SETUP_CODE=" + setupCode.toUtf8() + "\n";
         TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"), env, 0600);
         TestSupport::writeFile(dir + QStringLiteral("/VERSION"), "1.3.0\n");
     }

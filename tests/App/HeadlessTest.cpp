@@ -106,7 +106,8 @@ TEST_F(Headless, DockerLineReportsResourcesAndTheEnglishProfileName) {
 }
 
 TEST_F(Headless, ConfigurationWithOnlyTheFolderInstallsWithTheDefaults) {
-    if (PortProbe::isBusy(8470) || PortProbe::isBusy(8471)) GTEST_SKIP() << "ports 8470/8471 are taken on this machine";
+    if (PortProbe::isBusy(8470) || PortProbe::isBusy(8471))
+        GTEST_SKIP() << "ports 8470/8471 are taken on this machine";
     const QString dir = path(QStringLiteral("defaults"));
     const HeadlessResult r =
         run(QJsonObject{{QStringLiteral("dir"), dir}}, fixturePayload(QStringLiteral("setup-code")));

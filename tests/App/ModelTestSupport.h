@@ -21,7 +21,9 @@
 #include <ostream>
 
 // Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A docker command first on PATH that answers from a state file ("running" or "stopped") and logs every call, one
 // line of arguments each. It is put in place once per test process, before any background work starts.
@@ -32,9 +34,7 @@ public:
         return fake;
     }
 
-    void setRunning(bool running) {
-        TestSupport::writeFile(statePath(), running ? "running\n" : "stopped\n");
-    }
+    void setRunning(bool running) { TestSupport::writeFile(statePath(), running ? "running\n" : "stopped\n"); }
     void clearCalls() { QFile::remove(logPath()); }
     // Calls whose first argument is the given command ("info", "compose").
     int calls(const QString& command) const {
@@ -49,22 +49,22 @@ public:
 private:
     FakeDockerCommand() {
         dir_.setAutoRemove(true);
-        const QString script = QStringLiteral(
-                                   "#!/bin/bash\n"
-                                   "dir='%1'\n"
-                                   "echo \"$*\" >> \"$dir/calls.log\"\n"
-                                   "state=$(cat \"$dir/state\" 2>/dev/null)\n"
-                                   "case \"$1\" in\n"
-                                   "  info)\n"
-                                   "    if [ \"$state\" = running ]; then echo '8|17179869184|28.5.1'; exit 0; fi\n"
-                                   "    echo 'Cannot connect to the Docker daemon. Is the docker daemon running?' >&2\n"
-                                   "    exit 1;;\n"
-                                   "  compose)\n"
-                                   "    if [ \"$state\" = running ]; then echo 'v2.29.1'; exit 0; fi\n"
-                                   "    exit 1;;\n"
-                                   "esac\n"
-                                   "exit 0\n")
-                                   .arg(dir_.path());
+        const QString script =
+            QStringLiteral("#!/bin/bash\n"
+                           "dir='%1'\n"
+                           "echo \"$*\" >> \"$dir/calls.log\"\n"
+                           "state=$(cat \"$dir/state\" 2>/dev/null)\n"
+                           "case \"$1\" in\n"
+                           "  info)\n"
+                           "    if [ \"$state\" = running ]; then echo '8|17179869184|28.5.1'; exit 0; fi\n"
+                           "    echo 'Cannot connect to the Docker daemon. Is the docker daemon running?' >&2\n"
+                           "    exit 1;;\n"
+                           "  compose)\n"
+                           "    if [ \"$state\" = running ]; then echo 'v2.29.1'; exit 0; fi\n"
+                           "    exit 1;;\n"
+                           "esac\n"
+                           "exit 0\n")
+                .arg(dir_.path());
         TestSupport::writeFile(dir_.filePath(QStringLiteral("docker")), script.toUtf8(), 0755);
         setRunning(true);
         qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + qgetenv("PATH"));

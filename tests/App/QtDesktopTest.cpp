@@ -63,10 +63,9 @@ TEST(QtDesktop, QuestionShowsItsTextsAndAnswersTheButtonPressed) {
             else
                 (c.press == Press::first ? yes : no)->click();
         });
-        const Desktop::Choice answer =
-            desktop.ask(Desktop::Style::informational, QStringLiteral("Docker is not installed."),
-                        QStringLiteral("Terminal runs brew.\n\nNote."), QStringLiteral("Yes, install"),
-                        QStringLiteral("Cancel"));
+        const Desktop::Choice answer = desktop.ask(
+            Desktop::Style::informational, QStringLiteral("Docker is not installed."),
+            QStringLiteral("Terminal runs brew.\n\nNote."), QStringLiteral("Yes, install"), QStringLiteral("Cancel"));
         EXPECT_EQ(answer, c.expected);
         EXPECT_EQ(text, QStringLiteral("Docker is not installed."));
         EXPECT_EQ(informative, QStringLiteral("Terminal runs brew.\n\nNote."));

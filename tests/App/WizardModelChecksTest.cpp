@@ -12,13 +12,17 @@ using Property = WizardModel::Property;
 
 namespace {
 
-FakeDockerCommand& fakeDocker() { return FakeDockerCommand::instance(); }
+FakeDockerCommand& fakeDocker() {
+    return FakeDockerCommand::instance();
+}
 
 bool isNotRunning(const std::optional<Checks::DockerState>& s) {
     return s && s->kind == Checks::DockerState::Kind::notRunning;
 }
 
-QString commandFilePath() { return QDir(Platform::userTempDir()).filePath(DockerSetup::commandFileName); }
+QString commandFilePath() {
+    return QDir(Platform::userTempDir()).filePath(DockerSetup::commandFileName);
+}
 
 } // namespace
 
@@ -35,8 +39,7 @@ TEST_F(WizardModelChecks, RunChecksTwiceMeasuresOnceAndPublishesInOrder) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->checking(); }));
 
     EXPECT_EQ(fakeDocker().calls(QStringLiteral("info")), 1);
-    EXPECT_EQ(seen,
-              (QList<Property>{Property::checking, Property::docker, Property::freeDiskGB, Property::checking}));
+    EXPECT_EQ(seen, (QList<Property>{Property::checking, Property::docker, Property::freeDiskGB, Property::checking}));
     ASSERT_TRUE(model->docker() && model->docker()->isRunning());
     EXPECT_EQ(model->docker()->info.cpus, 8);
     EXPECT_EQ(model->docker()->info.memBytes, 17179869184LL);
@@ -249,10 +252,10 @@ TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
                   c.effect == Effect::downloadPage ? QList<QUrl>{DockerLocator::downloadPage()} : QList<QUrl>{});
         if (c.effect == Effect::commandFile) {
             EXPECT_EQ(model.dockerBusy(),
-                      std::optional<QString>(c.lang == Lang::en
-                                                 ? QStringLiteral("Installing Docker Desktop (see the Terminal window)…")
-                                                 : QStringLiteral("Docker Desktop kuruluyor (Terminal penceresine "
-                                                                  "bakın)…")));
+                      std::optional<QString>(
+                          c.lang == Lang::en ? QStringLiteral("Installing Docker Desktop (see the Terminal window)…")
+                                             : QStringLiteral("Docker Desktop kuruluyor (Terminal penceresine "
+                                                              "bakın)…")));
             ASSERT_TRUE(TestSupport::waitUntil([&] { return !model.dockerBusy(); }));
             EXPECT_TRUE(isNotRunning(model.docker()));
         } else {

@@ -35,16 +35,19 @@ void expectTexts(WizardModel& model, const PageTexts& want) {
     EXPECT_EQ(model.pages().at(model.index()), want.page);
 }
 
-bool checksDone(WizardModel& model) { return !model.checking() && model.docker().has_value(); }
+bool checksDone(WizardModel& model) {
+    return !model.checking() && model.docker().has_value();
+}
 
 } // namespace
 
 class WizardModelFlow : public Fixture {};
 
 TEST_F(WizardModelFlow, FreshInstallWalksEveryPageToFinish) {
-    const QString payload = ModelTest::makePayload(path("payload"), "echo '==> [1/1] Working'\n"
-                                                                    "mkdir -p deploy/docker\n"
-                                                                    "echo ORVANTIC_SECRET_KEY=k > deploy/docker/.env\n");
+    const QString payload =
+        ModelTest::makePayload(path("payload"), "echo '==> [1/1] Working'\n"
+                                                "mkdir -p deploy/docker\n"
+                                                "echo ORVANTIC_SECRET_KEY=k > deploy/docker/.env\n");
     auto model = makeModel(payload);
     EXPECT_EQ(model->pages().size(), 9);
     EXPECT_EQ(model->index(), 0);
@@ -191,13 +194,20 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         QString confirm;
         QStringList fields; // the problems that keep the wizard on the page; none means it moves on
     } cases[] = {
-        {"settings ignores a bad e-mail", Page::settings,
-         [](InstallConfig& c) { c.adminEmail = QStringLiteral("not-an-address"); }, {}, {}},
-        {"settings ignores a relative folder", Page::settings,
-         [](InstallConfig& c) { c.dir = QStringLiteral("relative"); }, {}, {}},
+        {"settings ignores a bad e-mail",
+         Page::settings,
+         [](InstallConfig& c) { c.adminEmail = QStringLiteral("not-an-address"); },
+         {},
+         {}},
+        {"settings ignores a relative folder",
+         Page::settings,
+         [](InstallConfig& c) { c.dir = QStringLiteral("relative"); },
+         {},
+         {}},
         {"settings stops on runners", Page::settings, [](InstallConfig& c) { c.runners = 0; }, {}, {"runners"}},
         {"settings stops on a busy port", Page::settings, [&](InstallConfig& c) { c.port = busyPort; }, {}, {"port"}},
-        {"settings stops on the Redad port", Page::settings,
+        {"settings stops on the Redad port",
+         Page::settings,
          [](InstallConfig& c) {
              c.tower = true;
              c.towerPort = c.grpcPort;
@@ -206,29 +216,35 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
          {"towerPort"}},
         {"admin ignores a busy port", Page::admin, [&](InstallConfig& c) { c.port = busyPort; }, {}, {}},
         {"admin ignores runners", Page::admin, [](InstallConfig& c) { c.runners = 99; }, {}, {}},
-        {"admin stops on the e-mail", Page::admin,
+        {"admin stops on the e-mail",
+         Page::admin,
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("nobody");
              c.adminPassword = QStringLiteral("long enough");
          },
          QStringLiteral("long enough"),
          {"adminEmail"}},
-        {"admin stops on the confirmation", Page::admin,
+        {"admin stops on the confirmation",
+         Page::admin,
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("ada@example.com");
              c.adminPassword = QStringLiteral("long enough");
          },
          QStringLiteral("different"),
          {"adminConfirm"}},
-        {"folder ignores ports and admin", Page::folder,
+        {"folder ignores ports and admin",
+         Page::folder,
          [&](InstallConfig& c) {
              c.port = busyPort;
              c.adminEmail = QStringLiteral("nobody");
          },
          {},
          {}},
-        {"folder stops on a relative path", Page::folder, [](InstallConfig& c) { c.dir = QStringLiteral("rel/x"); },
-         {}, {"dir"}},
+        {"folder stops on a relative path",
+         Page::folder,
+         [](InstallConfig& c) { c.dir = QStringLiteral("rel/x"); },
+         {},
+         {"dir"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,11 +321,8 @@ TEST_F(WizardModelFlow, ProductLanguageFollowsUntilTheUserPicksIt) {
         Lang wizard;
         Lang product;
     } steps[] = {
-        {std::nullopt, Lang::en, Lang::en},
-        {std::nullopt, Lang::tr, Lang::tr},
-        {Lang::tr, Lang::en, Lang::tr},
-        {std::nullopt, Lang::en, Lang::tr},
-        {Lang::en, Lang::tr, Lang::en},
+        {std::nullopt, Lang::en, Lang::en}, {std::nullopt, Lang::tr, Lang::tr}, {Lang::tr, Lang::en, Lang::tr},
+        {std::nullopt, Lang::en, Lang::tr}, {Lang::en, Lang::tr, Lang::en},
     };
     for (const auto& s : steps) {
         if (s.pick)
@@ -386,6 +399,5 @@ TEST_F(WizardModelFlow, SettersAnnounceRealChangesOnly) {
     model->editConfig([](InstallConfig& c) { c.runners = 7; });
     model->setDockerBusy(QStringLiteral("busy"));
     EXPECT_EQ(seen, (QList<WizardModel::Property>{WizardModel::Property::accepted, WizardModel::Property::reportEmail,
-                                                   WizardModel::Property::config,
-                                                   WizardModel::Property::dockerBusy}));
+                                                  WizardModel::Property::config, WizardModel::Property::dockerBusy}));
 }

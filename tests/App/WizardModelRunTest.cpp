@@ -32,7 +32,9 @@ const QByteArray failingScript = "echo '==> [1/3] Checking ports'\n"
                                  "echo 'see OV-1.2.3-L7'\n"
                                  "exit 3\n";
 
-bool finished(const WizardModel& model) { return model.page() == Page::finish && !model.running(); }
+bool finished(const WizardModel& model) {
+    return model.page() == Page::finish && !model.running();
+}
 
 // A report endpoint on the loopback address: counts requests, keeps their bodies and answers as it is told.
 class ReportServer : public QObject {
@@ -169,9 +171,9 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));
 
     ASSERT_TRUE(model->outcome());
-    EXPECT_EQ(model->outcome()->failure, (Failure{QStringLiteral("Port 8470 is busy"),
-                                                  QStringLiteral("stop the other program"),
-                                                  QStringLiteral("OV-1.2.3-L7")}));
+    EXPECT_EQ(model->outcome()->failure,
+              (Failure{QStringLiteral("Port 8470 is busy"), QStringLiteral("stop the other program"),
+                       QStringLiteral("OV-1.2.3-L7")}));
     EXPECT_EQ(model->title(Page::finish), QStringLiteral("Result"));
     EXPECT_TRUE(model->showDetails());
     EXPECT_EQ(model->stepTitle(), QStringLiteral("Checking ports"));
@@ -201,10 +203,12 @@ TEST_F(WizardModelRun, MissingPayloadFailsAtOnce) {
         Lang lang;
         Failure failure;
     } cases[] = {
-        {Lang::en, {QStringLiteral("The installation files are missing from the app."),
-                    QStringLiteral("Download Orvantic.dmg again."), QString()}},
-        {Lang::tr, {QStringLiteral("Uygulamanın içinde kurulum dosyaları yok."),
-                    QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."), QString()}},
+        {Lang::en,
+         {QStringLiteral("The installation files are missing from the app."),
+          QStringLiteral("Download Orvantic.dmg again."), QString()}},
+        {Lang::tr,
+         {QStringLiteral("Uygulamanın içinde kurulum dosyaları yok."),
+          QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."), QString()}},
     };
     for (const auto& c : cases) {
         auto model = makeModel(std::nullopt, c.lang);

@@ -4,7 +4,9 @@
 
 namespace {
 
-InstallConfig fresh() { return InstallConfig(QStringLiteral("/tmp/x"), Lang::en); }
+InstallConfig fresh() {
+    return InstallConfig(QStringLiteral("/tmp/x"), Lang::en);
+}
 
 // A probe that records what it was asked and reports the listed ports as taken.
 struct Probe {
@@ -40,9 +42,13 @@ TEST(Validator, RulesInOrder) {
         std::optional<QString> confirm;
         QStringList expected;
     } cases[] = {
-        {"relative dir", [](InstallConfig& c) { c.dir = QStringLiteral("relative/path"); }, std::nullopt,
+        {"relative dir",
+         [](InstallConfig& c) { c.dir = QStringLiteral("relative/path"); },
+         std::nullopt,
          {QStringLiteral("dir: The folder must be a full path.")}},
-        {"empty dir", [](InstallConfig& c) { c.dir.clear(); }, std::nullopt,
+        {"empty dir",
+         [](InstallConfig& c) { c.dir.clear(); },
+         std::nullopt,
          {QStringLiteral("dir: The folder must be a full path.")}},
         {"tilde dir", [](InstallConfig& c) { c.dir = QStringLiteral("~/o"); }, std::nullopt, {}},
         {"update checks only the folder",
@@ -52,9 +58,11 @@ TEST(Validator, RulesInOrder) {
              c.runners = 0;
              c.port = 0;
          },
-         std::nullopt, {QStringLiteral("dir: The folder must be a full path.")}},
+         std::nullopt,
+         {QStringLiteral("dir: The folder must be a full path.")}},
         {"both ports invalid and equal",
-         [](InstallConfig& c) { c.port = c.grpcPort = 70000; }, std::nullopt,
+         [](InstallConfig& c) { c.port = c.grpcPort = 70000; },
+         std::nullopt,
          {QStringLiteral("port: Not a valid port: 70000"), QStringLiteral("grpcPort: Not a valid port: 70000"),
           QStringLiteral("grpcPort: The web and runner ports cannot be the same.")}},
         {"tower off ignores its port", [](InstallConfig& c) { c.towerPort = 0; }, std::nullopt, {}},
@@ -63,62 +71,81 @@ TEST(Validator, RulesInOrder) {
              c.tower = true;
              c.towerPort = c.grpcPort;
          },
-         std::nullopt, {QStringLiteral("towerPort: The Redad port must differ from the other ports.")}},
+         std::nullopt,
+         {QStringLiteral("towerPort: The Redad port must differ from the other ports.")}},
         {"runners 64", [](InstallConfig& c) { c.runners = 64; }, std::nullopt, {}},
-        {"runners 65", [](InstallConfig& c) { c.runners = 65; }, std::nullopt,
+        {"runners 65",
+         [](InstallConfig& c) { c.runners = 65; },
+         std::nullopt,
          {QStringLiteral("runners: Runners must be between 1 and 64.")}},
-        {"runners 0", [](InstallConfig& c) { c.runners = 0; }, std::nullopt,
+        {"runners 0",
+         [](InstallConfig& c) { c.runners = 0; },
+         std::nullopt,
          {QStringLiteral("runners: Runners must be between 1 and 64.")}},
         {"short password",
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("a@b.co");
              c.adminPassword = QStringLiteral("1234567");
          },
-         std::nullopt, {QStringLiteral("adminPassword: The password must be at least 8 characters.")}},
+         std::nullopt,
+         {QStringLiteral("adminPassword: The password must be at least 8 characters.")}},
         {"eight multi-byte characters",
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("a@b.co");
              c.adminPassword = QStringLiteral("şğüıöçŞ🇹🇷");
          },
-         std::nullopt, {}},
+         std::nullopt,
+         {}},
         {"password without e-mail",
-         [](InstallConfig& c) { c.adminPassword = QStringLiteral("longenough"); }, std::nullopt,
+         [](InstallConfig& c) { c.adminPassword = QStringLiteral("longenough"); },
+         std::nullopt,
          {QStringLiteral("adminEmail: Enter a valid e-mail address.")}},
         {"e-mail with a space",
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("a b@c.de");
              c.adminPassword = QStringLiteral("longenough");
          },
-         std::nullopt, {QStringLiteral("adminEmail: Enter a valid e-mail address.")}},
+         std::nullopt,
+         {QStringLiteral("adminEmail: Enter a valid e-mail address.")}},
         {"e-mail with a trailing line feed",
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("a@b.co\n");
              c.adminPassword = QStringLiteral("longenough");
          },
-         std::nullopt, {QStringLiteral("adminEmail: Enter a valid e-mail address.")}},
+         std::nullopt,
+         {QStringLiteral("adminEmail: Enter a valid e-mail address.")}},
         {"confirm differs",
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("a@b.co");
              c.adminPassword = QStringLiteral("longenough");
          },
-         QStringLiteral("other"), {QStringLiteral("adminConfirm: The passwords do not match.")}},
+         QStringLiteral("other"),
+         {QStringLiteral("adminConfirm: The passwords do not match.")}},
         {"confirm equal",
          [](InstallConfig& c) {
              c.adminEmail = QStringLiteral("a@b.co");
              c.adminPassword = QStringLiteral("longenough");
          },
-         QStringLiteral("longenough"), {}},
+         QStringLiteral("longenough"),
+         {}},
         {"no account, differing confirm", [](InstallConfig&) {}, QStringLiteral("x"), {}},
-        {"empty project name", [](InstallConfig& c) { c.composeProject = QString(); }, std::nullopt,
+        {"empty project name",
+         [](InstallConfig& c) { c.composeProject = QString(); },
+         std::nullopt,
          {QStringLiteral("composeProject: Invalid project name: ")}},
-        {"upper-case project", [](InstallConfig& c) { c.composeProject = QStringLiteral("My_Project"); },
-         std::nullopt, {QStringLiteral("composeProject: Invalid project name: My_Project")}},
-        {"underscore first", [](InstallConfig& c) { c.composeProject = QStringLiteral("_x"); }, std::nullopt,
+        {"upper-case project",
+         [](InstallConfig& c) { c.composeProject = QStringLiteral("My_Project"); },
+         std::nullopt,
+         {QStringLiteral("composeProject: Invalid project name: My_Project")}},
+        {"underscore first",
+         [](InstallConfig& c) { c.composeProject = QStringLiteral("_x"); },
+         std::nullopt,
          {QStringLiteral("composeProject: Invalid project name: _x")}},
         {"one letter", [](InstallConfig& c) { c.composeProject = QStringLiteral("a"); }, std::nullopt, {}},
-        {"63 characters", [](InstallConfig& c) { c.composeProject = QString(63, QLatin1Char('a')); }, std::nullopt,
-         {}},
-        {"64 characters", [](InstallConfig& c) { c.composeProject = QString(64, QLatin1Char('a')); }, std::nullopt,
+        {"63 characters", [](InstallConfig& c) { c.composeProject = QString(63, QLatin1Char('a')); }, std::nullopt, {}},
+        {"64 characters",
+         [](InstallConfig& c) { c.composeProject = QString(64, QLatin1Char('a')); },
+         std::nullopt,
          {QStringLiteral("composeProject: Invalid project name: ") + QString(64, QLatin1Char('a'))}},
     };
     for (const auto& c : cases) {

@@ -76,7 +76,8 @@ protected:
                 r->outcomes << outcome;
             });
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !r->done().isEmpty(); }));
-        if (keep) *keep = engine;
+        if (keep)
+            *keep = engine;
         return r;
     }
 };
@@ -338,7 +339,8 @@ TEST(EnginePayload, BundledVersionIsTheTrimmedVersionFile) {
     for (const auto& c : cases) {
         const QString payload = temp.filePath(QString::number(i++));
         QDir().mkpath(payload);
-        if (c.content) TestSupport::writeFile(payload + QStringLiteral("/VERSION"), *c.content);
+        if (c.content)
+            TestSupport::writeFile(payload + QStringLiteral("/VERSION"), *c.content);
         EXPECT_EQ(Engine::bundledVersion(payload), c.expected) << i;
     }
     EXPECT_EQ(Engine::bundledVersion(std::nullopt), QString());

@@ -1,5 +1,5 @@
-#include "Engine/EnvFile.h"
 #include "Engine/ExistingInstall.h"
+#include "Engine/EnvFile.h"
 #include "Engine/LastInstall.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
@@ -35,18 +35,17 @@ void writeInstall(const QString& dir, const QByteArray& env) {
 } // namespace
 
 TEST(EnvFile, Parse) {
-    const QMap<QString, QString> values = EnvFile::parse(QStringLiteral(
-        "  # comment = x\n"
-        "KEY = value\n"
-        "Q=\"x\"\n"
-        "export E=x\n"
-        "A=1=2\n"
-        "no equals sign\n"
-        "\tT=\ttabbed\t\n"
-        "CR=9000\r\n"
-        "R=first\n"
-        "R=second\n"
-        "=empty key\n"));
+    const QMap<QString, QString> values = EnvFile::parse(QStringLiteral("  # comment = x\n"
+                                                                        "KEY = value\n"
+                                                                        "Q=\"x\"\n"
+                                                                        "export E=x\n"
+                                                                        "A=1=2\n"
+                                                                        "no equals sign\n"
+                                                                        "\tT=\ttabbed\t\n"
+                                                                        "CR=9000\r\n"
+                                                                        "R=first\n"
+                                                                        "R=second\n"
+                                                                        "=empty key\n"));
     const QMap<QString, QString> expected = {
         {QStringLiteral("KEY "), QStringLiteral(" value")}, {QStringLiteral("Q"), QStringLiteral("\"x\"")},
         {QStringLiteral("export E"), QStringLiteral("x")},  {QStringLiteral("A"), QStringLiteral("1=2")},
@@ -95,11 +94,12 @@ TEST(ExistingInstall, PortsAndProjectFallBack) {
     const struct {
         const char* value;
         int port;
-    } cases[] = {{"abc", 8470}, {"", 8470}, {" 9000", 8470}, {"+9000", 9000}, {"9000\r", 8470},
-                 {"99999999999999999999", 8470}, {"-5", -5}};
+    } cases[] = {{"abc", 8470},   {"", 8470},       {" 9000", 8470},
+                 {"+9000", 9000}, {"9000\r", 8470}, {"99999999999999999999", 8470},
+                 {"-5", -5}};
     for (const auto& c : cases) {
-        const auto found = detectWith(QByteArray("ORVANTIC_SECRET_KEY=k\nORVANTIC_PORT=") + c.value +
-                                      "\nORVANTIC_COMPOSE_PROJECT=\n");
+        const auto found =
+            detectWith(QByteArray("ORVANTIC_SECRET_KEY=k\nORVANTIC_PORT=") + c.value + "\nORVANTIC_COMPOSE_PROJECT=\n");
         ASSERT_TRUE(found);
         EXPECT_EQ(found->port, c.port) << c.value;
         EXPECT_EQ(found->grpcPort, 8471);

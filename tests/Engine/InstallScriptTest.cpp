@@ -4,9 +4,13 @@
 
 namespace {
 
-InstallConfig fresh(const QString& dir = QStringLiteral("/Users/you/orvantic")) { return InstallConfig(dir, Lang::en); }
+InstallConfig fresh(const QString& dir = QStringLiteral("/Users/you/orvantic")) {
+    return InstallConfig(dir, Lang::en);
+}
 
-QStringList words(const char* text) { return QString::fromUtf8(text).split(QLatin1Char(' ')); }
+QStringList words(const char* text) {
+    return QString::fromUtf8(text).split(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -122,9 +126,9 @@ TEST(InstallScript, EnvironmentFromEmptyBase) {
     InstallConfig c = fresh();
     c.uiLang = Lang::tr;
     const auto env = InstallScript::environment(c, {}, QStringLiteral("/Users/ann"));
-    EXPECT_EQ(env.keys(), (QStringList{QStringLiteral("HOME"), QStringLiteral("NO_COLOR"),
-                                       QStringLiteral("ORVANTIC_LANG"), QStringLiteral("ORVANTIC_REPORT"),
-                                       QStringLiteral("PATH")}));
+    EXPECT_EQ(env.keys(),
+              (QStringList{QStringLiteral("HOME"), QStringLiteral("NO_COLOR"), QStringLiteral("ORVANTIC_LANG"),
+                           QStringLiteral("ORVANTIC_REPORT"), QStringLiteral("PATH")}));
     EXPECT_EQ(env[QStringLiteral("HOME")], QStringLiteral("/Users/ann"));
     EXPECT_EQ(env[QStringLiteral("ORVANTIC_LANG")], QStringLiteral("tr"));
     EXPECT_EQ(env[QStringLiteral("NO_COLOR")], QStringLiteral("1"));
@@ -173,23 +177,22 @@ TEST(InstallScript, EnvironmentSecretsAndPassThrough) {
 }
 
 TEST(InstallScript, ParseOptions) {
-    const QString script = QStringLiteral(
-        "#!/bin/bash\n"
-        "while [ $# -gt 0 ]; do\n"
-        "  case \"$1\" in\n"
-        "    --port) PORT=$2; shift 2 ;;\n"
-        "\t--yes|-y) YES=1; shift ;;\n"
-        "    --tower=*) T=${1#*=}; shift ;;\n"
-        "    # --commented) is not a label\n"
-        "    \"--quoted\") shift ;;\n"
-        "    docker) shift ;;\n"
-        "    --a||--b|x) shift ;;\n"
-        "    *) echo unknown; exit 2 ;;\n"
-        "  esac\n"
-        "  done\n"
-        "    --still-inside) ;;\n"
-        "done\n"
-        "--after-loop) ;;\n");
+    const QString script = QStringLiteral("#!/bin/bash\n"
+                                          "while [ $# -gt 0 ]; do\n"
+                                          "  case \"$1\" in\n"
+                                          "    --port) PORT=$2; shift 2 ;;\n"
+                                          "\t--yes|-y) YES=1; shift ;;\n"
+                                          "    --tower=*) T=${1#*=}; shift ;;\n"
+                                          "    # --commented) is not a label\n"
+                                          "    \"--quoted\") shift ;;\n"
+                                          "    docker) shift ;;\n"
+                                          "    --a||--b|x) shift ;;\n"
+                                          "    *) echo unknown; exit 2 ;;\n"
+                                          "  esac\n"
+                                          "  done\n"
+                                          "    --still-inside) ;;\n"
+                                          "done\n"
+                                          "--after-loop) ;;\n");
     EXPECT_EQ(InstallScript::parseOptions(script),
               (QSet<QString>{QStringLiteral("--port"), QStringLiteral("--yes"), QStringLiteral("-y"),
                              QStringLiteral("--tower=*"), QStringLiteral("--a"), QStringLiteral("--b"),

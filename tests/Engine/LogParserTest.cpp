@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString esc(const char* s) { return QString::fromUtf8(s).replace(QLatin1Char('^'), QChar(0x1B)); }
+QString esc(const char* s) {
+    return QString::fromUtf8(s).replace(QLatin1Char('^'), QChar(0x1B));
+}
 } // namespace
 
 TEST(LogParser, Strip) {
@@ -66,8 +68,7 @@ TEST(LogParser, Failure) {
         {"second block wins",
          QStringLiteral("ERROR: one\nFix: f1\nOV-1-L1\nERROR: two\nOV-2.0-rc.1+b-L22 then OV-9-L9\n"),
          Failure{QStringLiteral("two"), {}, QStringLiteral("OV-2.0-rc.1+b-L22")}},
-        {"later fix and code replace",
-         QStringLiteral("HATA: x\nÇözüm: a\nFix: b\nOV-1-L1\nOV-1-L2\nno code here\n"),
+        {"later fix and code replace", QStringLiteral("HATA: x\nÇözüm: a\nFix: b\nOV-1-L1\nOV-1-L2\nno code here\n"),
          Failure{QStringLiteral("x"), QStringLiteral("b"), QStringLiteral("OV-1-L2")}},
         {"not error lines", QStringLiteral("error: x\n[ERROR] x\n ERROR:x\n"), std::nullopt},
         {"carriage return and colour", esc("\r^[31mERROR: x^[0m\n  Fix: y  \n"),

@@ -50,7 +50,8 @@ ScriptRunner::LineHandler onLine(const std::shared_ptr<Recorder>& r) {
 ScriptRunner::ExitHandler onExit(const std::shared_ptr<Recorder>& r) {
     return [r](int status) {
         QString output;
-        if (const auto runner = r->runner.lock()) output = runner->output();
+        if (const auto runner = r->runner.lock())
+            output = runner->output();
         const std::lock_guard<std::mutex> lock(r->mutex);
         r->status = status;
         r->outputAtExit = output;
@@ -263,7 +264,8 @@ TEST_F(ScriptRunnerTest, CancelInterruptsTheScriptAndWhatItRuns) {
     } cases[] = {
         {"plain script", "echo ready; sleep 30; echo after", 128 + 2, {QStringLiteral("ready")}},
         {"script with its own handler",
-         "trap 'echo interrupted; exit 5' INT; echo ready; sleep 30; echo after",
+         // Short sleeps: an interrupt that lands while bash is starting a command reaches the trap at the next turn.
+         "trap 'echo interrupted; exit 5' INT; echo ready; for i in $(seq 300); do sleep 0.1; done; echo after",
          5,
          {QStringLiteral("ready"), QStringLiteral("interrupted")}},
     };
@@ -328,7 +330,8 @@ TEST_F(ScriptRunnerTest, RunnerOfTheSameSecondEmptiesAndTightensTheLog) {
         first->note(QStringLiteral("first run"), {});
         ::chmod(QFile::encodeName(first->logURL()).constData(), 0644);
         const auto second = ScriptRunner::create(logDir());
-        if (second->logURL() != first->logURL()) continue; // the clock moved on to the next second in between
+        if (second->logURL() != first->logURL())
+            continue; // the clock moved on to the next second in between
         EXPECT_EQ(TestSupport::readFile(second->logURL()), QByteArray());
         EXPECT_EQ(TestSupport::fileMode(second->logURL()), 0600);
         return;

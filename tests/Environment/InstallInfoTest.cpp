@@ -52,7 +52,8 @@ TEST(InstallInfo, ReadsTheTrimmedTextOrNothing) {
     };
     for (const auto& c : cases) {
         QTemporaryDir tmp;
-        if (c.content) TestSupport::writeFile(InstallInfo::path(tmp.path()), *c.content);
+        if (c.content)
+            TestSupport::writeFile(InstallInfo::path(tmp.path()), *c.content);
         EXPECT_EQ(InstallInfo::read(tmp.path()), c.expected) << c.name;
         EXPECT_EQ(InstallInfo::read(tmp.path() + QLatin1Char('/')), c.expected) << c.name;
     }

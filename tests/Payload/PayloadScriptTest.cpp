@@ -67,7 +67,8 @@ protected:
         p.setStandardInputFile(QProcess::nullDevice());
         p.start(QStringLiteral("/bin/bash"), QStringList{dir + QLatin1Char('/') + script} + args);
         ScriptRun r;
-        if (!p.waitForFinished(60000)) return r;
+        if (!p.waitForFinished(60000))
+            return r;
         r.status = p.exitCode();
         r.output = QString::fromUtf8(p.readAll());
         return r;
@@ -202,7 +203,8 @@ TEST_F(PayloadScript, FailureSummaryFileUnlessReportsAreOff) {
     for (const auto& c : cases) {
         const QString dir = copyPayload(QStringLiteral("r%1").arg(++n));
         QMap<QString, QString> e = {{QStringLiteral("FAKE_DOCKER_FAIL_ON"), QStringLiteral("up")}};
-        if (*c.report) e.insert(QStringLiteral("ORVANTIC_REPORT"), QString::fromLatin1(c.report));
+        if (*c.report)
+            e.insert(QStringLiteral("ORVANTIC_REPORT"), QString::fromLatin1(c.report));
         const ScriptRun r =
             run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}, e);
         EXPECT_EQ(r.status, 1);

@@ -159,7 +159,8 @@ class CannedServer {
 public:
     explicit CannedServer(QByteArray answer, bool silent = false) : answer_(std::move(answer)), silent_(silent) {
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
-        if (!server_.listen(QHostAddress::LocalHost)) ADD_FAILURE() << "cannot listen";
+        if (!server_.listen(QHostAddress::LocalHost))
+            ADD_FAILURE() << "cannot listen";
     }
 
     QUrl url(const QString& path = QStringLiteral("/api/install-report")) const {
@@ -174,14 +175,18 @@ private:
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                 buffer->append(socket->readAll());
                 const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-                if (headerEnd < 0) return;
+                if (headerEnd < 0)
+                    return;
                 qsizetype length = 0;
                 for (const QByteArray& line : buffer->left(headerEnd).split('\n'))
-                    if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-                if (buffer->size() < headerEnd + 4 + length) return;
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
+                if (buffer->size() < headerEnd + 4 + length)
+                    return;
                 requests_.append(*buffer);
                 buffer->clear();
-                if (silent_) return;
+                if (silent_)
+                    return;
                 socket->write(answer_);
                 socket->disconnectFromHost();
             });

@@ -11,12 +11,24 @@
 
 namespace TestSupport {
 
-QString sourceDir() { return QStringLiteral(ORVANTIC_SOURCE_DIR); }
-QString fixturesDir() { return QStringLiteral(ORVANTIC_FIXTURES_DIR); }
-QString fakeBinDir() { return fixturesDir() + QStringLiteral("/bin"); }
-QString builtPayloadDir() { return QStringLiteral(ORVANTIC_PAYLOAD_DIR); }
-QString installerBinary() { return QStringLiteral(ORVANTIC_BIN); }
-QString home() { return qEnvironmentVariable("HOME"); }
+QString sourceDir() {
+    return QStringLiteral(ORVANTIC_SOURCE_DIR);
+}
+QString fixturesDir() {
+    return QStringLiteral(ORVANTIC_FIXTURES_DIR);
+}
+QString fakeBinDir() {
+    return fixturesDir() + QStringLiteral("/bin");
+}
+QString builtPayloadDir() {
+    return QStringLiteral(ORVANTIC_PAYLOAD_DIR);
+}
+QString installerBinary() {
+    return QStringLiteral(ORVANTIC_BIN);
+}
+QString home() {
+    return qEnvironmentVariable("HOME");
+}
 
 void writeFile(const QString& path, const QByteArray& content, int mode) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -11,10 +11,10 @@ namespace TestSupport {
 
 QString sourceDir();
 QString fixturesDir();
-QString fakeBinDir();         // holds the fake docker
-QString builtPayloadDir();    // the payload the build copied next to the program
-QString installerBinary();    // the built program
-QString home();               // this process's temporary HOME
+QString fakeBinDir();      // holds the fake docker
+QString builtPayloadDir(); // the payload the build copied next to the program
+QString installerBinary(); // the built program
+QString home();            // this process's temporary HOME
 
 // Writes a file (creating folders), with the given permissions when mode is not 0.
 void writeFile(const QString& path, const QByteArray& content, int mode = 0);
