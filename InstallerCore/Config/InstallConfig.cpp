@@ -108,8 +108,9 @@ QString InstallConfig::defaultDir(const QString& home) {
 }
 
 InstallConfig::DecodeError::DecodeError(QString key_, QString reason_)
-    : std::runtime_error(QStringLiteral("key \"%1\": %2").arg(key_, reason_).toStdString()), key(std::move(key_)),
-      reason(std::move(reason_)) {}
+    : std::runtime_error(
+          (key_.isEmpty() ? reason_ : QStringLiteral("key \"%1\": %2").arg(key_, reason_)).toStdString()),
+      key(std::move(key_)), reason(std::move(reason_)) {}
 
 QString InstallConfig::DecodeError::description() const {
     return QString::fromStdString(what());

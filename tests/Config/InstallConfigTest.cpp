@@ -112,11 +112,11 @@ TEST(InstallConfig, DecodingErrorsNameTheFirstFailingKey) {
         // First failure in declaration order wins: action is read before port.
         {R"({"dir":"/d","port":"x","action":"x"})",
          "key \"action\": \"x\" is not one of install, update, repair, uninstall"},
-        {"[]", "key \"\": expected a JSON object at the top level, found an array"},
+        {"[]", "expected a JSON object at the top level, found an array"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failureOf(c.json), QString::fromUtf8(c.expected)) << c.json;
-    EXPECT_TRUE(failureOf("{\"dir\":").startsWith(QStringLiteral("key \"\": not valid JSON")));
+    EXPECT_TRUE(failureOf("{\"dir\":").startsWith(QStringLiteral("not valid JSON: ")));
 }
 
 TEST(InstallConfig, EncodingRoundTripsInDeclarationOrder) {
