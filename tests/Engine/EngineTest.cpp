@@ -62,11 +62,10 @@ protected:
         return c;
     }
 
-    // Starts a run and waits for its outcome.
-    std::shared_ptr<RunRecord> run(const InstallConfig& c, std::shared_ptr<Engine>* keep = nullptr) {
-        auto engine = std::make_shared<Engine>(c, payload(), logDir());
+    // Starts the engine with callbacks that record its lines and outcomes.
+    static std::shared_ptr<RunRecord> startRecording(Engine& engine) {
         auto r = std::make_shared<RunRecord>();
-        engine->start(
+        engine.start(
             [r](const QString& line) {
                 const std::lock_guard<std::mutex> lock(r->mutex);
                 r->lines << line;
@@ -75,6 +74,13 @@ protected:
                 const std::lock_guard<std::mutex> lock(r->mutex);
                 r->outcomes << outcome;
             });
+        return r;
+    }
+
+    // Starts a run and waits for its outcome.
+    std::shared_ptr<RunRecord> run(const InstallConfig& c, std::shared_ptr<Engine>* keep = nullptr) {
+        auto engine = std::make_shared<Engine>(c, payload(), logDir());
+        const auto r = startRecording(*engine);
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !r->done().isEmpty(); }));
         if (keep)
             *keep = engine;
@@ -283,16 +289,7 @@ TEST_F(EngineTest, CancelInterruptsOnlyARunningScript) {
     setBehaviour("echo waiting\nsleep 30\n");
     auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir());
     engine->cancel(); // before start: nothing happens
-    auto r = std::make_shared<RunRecord>();
-    engine->start(
-        [r](const QString& line) {
-            const std::lock_guard<std::mutex> lock(r->mutex);
-            r->lines << line;
-        },
-        [r](const Engine::Outcome& outcome) {
-            const std::lock_guard<std::mutex> lock(r->mutex);
-            r->outcomes << outcome;
-        });
+    const auto r = startRecording(*engine);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return r->seen().contains(QStringLiteral("waiting")); }));
     EXPECT_TRUE(r->done().isEmpty());
     engine->cancel();
