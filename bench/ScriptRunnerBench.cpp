@@ -29,14 +29,18 @@ QByteArray producer(long lines) {
            "; i++) printf \"==> [%d] step line with some text, numbers and \\303\\247 %08d\\n\", i % 10, i }'\n";
 }
 
+// The producing script for `lines` lines, written into temp.
+QString writeProducer(const QTemporaryDir& temp, qint64 lines) {
+    const QString script = temp.filePath(QStringLiteral("produce.sh"));
+    QFile f(script);
+    f.open(QIODevice::WriteOnly);
+    f.write(producer(lines));
+    return script;
+}
+
 void BM_ScriptRunnerLines(benchmark::State& state) {
     QTemporaryDir temp;
-    const QString script = temp.filePath(QStringLiteral("produce.sh"));
-    {
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write(producer(state.range(0)));
-    }
+    const QString script = writeProducer(temp, state.range(0));
     long delivered = 0;
     qint64 bytes = 0;
     const double cpuBefore = processCpuMs();
@@ -66,12 +70,7 @@ void BM_ScriptRunnerLines(benchmark::State& state) {
 
 void BM_BashOnly(benchmark::State& state) {
     QTemporaryDir temp;
-    const QString script = temp.filePath(QStringLiteral("produce.sh"));
-    {
-        QFile f(script);
-        f.open(QIODevice::WriteOnly);
-        f.write(producer(state.range(0)));
-    }
+    const QString script = writeProducer(temp, state.range(0));
     const QByteArray command = "/bin/bash '" + script.toUtf8() + "' > /dev/null";
     for (auto _ : state)
         benchmark::DoNotOptimize(std::system(command.constData()));
