@@ -1,16 +1,15 @@
 // The program's entry: reads the command line once and picks the mode.
 #include "Args.h"
+#include "Config/Lang.h"
 #include "Headless.h"
+#include "Platform/Platform.h"
+#include "Screenshots.h"
+#include "WizardApp.h"
 
 #include <csignal>
 #include <cstdio>
 
 namespace {
-
-int notInThisBuild(const char* mode) {
-    std::fprintf(stderr, "orvantic-installer: the %s is not part of this build yet\n", mode);
-    return 2;
-}
 
 void ignoreBrokenPipe(int) {}
 
@@ -27,7 +26,13 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return status;
     }
-    if (argValue(QStringLiteral("--screenshots")))
-        return notInThisBuild("screenshot mode");
-    return notInThisBuild("wizard");
+    if (const auto dir = argValue(QStringLiteral("--screenshots"))) {
+        // Only "tr" and "en" exactly; anything else (absent, empty, "TR") means the system language.
+        const std::optional<QString> raw = argValue(QStringLiteral("--lang"));
+        const std::optional<Lang> chosen = raw ? Lang::fromRawValue(*raw) : std::nullopt;
+        const int status = Screenshots::run(*dir, chosen.value_or(Lang::system(Platform::preferredLanguages())));
+        std::fflush(stdout);
+        return status;
+    }
+    return WizardApp::run(argc, argv);
 }

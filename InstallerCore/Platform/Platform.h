@@ -71,6 +71,10 @@ std::optional<qint64> availableBytes(const QString& path);
 // The current user's own temporary folder.
 QString userTempDir();
 
+// True when a window can be shown: always on macOS; elsewhere when DISPLAY or WAYLAND_DISPLAY is set, or a Qt
+// platform plugin was chosen explicitly (QT_QPA_PLATFORM).
+bool hasDisplay();
+
 // This process's environment as a map.
 QMap<QString, QString> processEnvironment();
 

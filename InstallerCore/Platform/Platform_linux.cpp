@@ -88,4 +88,11 @@ QString userTempDir() {
     return QDir::tempPath();
 }
 
+bool hasDisplay() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(var))
+            return true;
+    return false;
+}
+
 } // namespace Platform

@@ -75,4 +75,8 @@ QString userTempDir() {
     return tmp.isEmpty() ? QDir::tempPath() : QDir::cleanPath(tmp);
 }
 
+bool hasDisplay() {
+    return true; // the window server is always there for a user's session
+}
+
 } // namespace Platform

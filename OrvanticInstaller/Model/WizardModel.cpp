@@ -47,9 +47,10 @@ QString readLicense(const std::optional<QString>& payload) {
 WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop, const FileSystem& fileSystem,
                          Timing timing, QObject* parent)
     : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), lang_(lang),
-      config_(InstallConfig::defaultDir(Platform::homeDir()), lang), queue_(std::make_shared<MainThreadQueue>(this)) {
+      config_(InstallConfig::defaultDir(Platform::homeDir()), lang), queue_(std::make_shared<MainThreadQueue>(this)),
+      pool_(new QThreadPool) {
     // The wait for Docker holds a thread for minutes; the checks must never queue behind it.
-    pool_.setMaxThreadCount(8);
+    pool_->setMaxThreadCount(8);
 
     payload_ = std::move(payload);
     version_ = Engine::bundledVersion(payload_);
@@ -60,10 +61,12 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
 }
 
 WizardModel::~WizardModel() {
-    // Stop the background loops first (a sleeping wait wakes at once), then let the running ones end: none of them
-    // can reach this object afterwards.
+    // Stop the background loops first (a sleeping wait wakes at once): none of them can reach this object
+    // afterwards. Work that already ended lets the pool go at once; a docker command that hangs keeps its thread
+    // until its own time-out, and the pool is left to it rather than holding up the window's closing.
     queue_->close();
-    pool_.waitForDone();
+    if (pool_->waitForDone(50))
+        delete pool_;
 }
 
 // ---- Published properties ----------------------------------------------------------------------------------------

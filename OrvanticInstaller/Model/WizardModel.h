@@ -6,6 +6,7 @@
 #include "Engine/ExistingInstall.h"
 #include "Environment/Checks.h"
 #include "Environment/FileSystem.h"
+#include "Platform/Platform.h"
 #include "Report/Report.h"
 
 #include <QList>
@@ -230,6 +231,22 @@ public:
     void showLog();
     void sendReport();
     void mailSupport();
+    // Opens the installed product's address (orvanticURL) in the browser.
+    void openOrvantic();
+    // Opens Docker Desktop's download page in the browser.
+    void openDownloadPage();
+    // Puts exactly the setup code on the clipboard.
+    void copySetupCode();
+
+    // ---- Quitting ------------------------------------------------------------------------------------------------
+    // The window is being closed: true when it may close now. While a run is in progress the user is asked whether
+    // to stop it; on yes the script is interrupted as a cancel does, and the application quits once the run has
+    // ended (its log closed, its report written); on no nothing changes. Either way the window stays for now.
+    bool requestClose();
+    // Interrupts the run in progress (also one whose script has not started yet); its end arrives as a failure.
+    void stopRun();
+    // The user asked to quit and the run is being stopped.
+    bool quitting() const { return quitWhenDone_; }
 
     // "~" and "~user" at the start of a path expanded to the home folder; any other path unchanged.
     static QString expandTilde(const QString& path);
@@ -245,6 +262,8 @@ private:
     void done(const Engine::Outcome& outcome);
     void makeReport(const Engine::Outcome& outcome);
     bool writeCommandFile(const QString& path, const QString& text) const;
+    void pollDocker(const QString& text, std::chrono::milliseconds limit, std::optional<Platform::Command> first);
+    void engineStarted();
 
     Desktop& desktop_;
     const FileSystem& fileSystem_;
@@ -283,6 +302,11 @@ private:
     QString license_;
     qint64 linesTotal_ = 0;
 
+    bool stopRequested_ = false;
+    bool quitWhenDone_ = false;
+
     std::shared_ptr<MainThreadQueue> queue_;
-    QThreadPool pool_;
+    // Background work (checks, waits, the start of a run). Never waited for when the model goes: workers hold only
+    // the queue, so a hung docker command cannot hold up quitting.
+    QThreadPool* pool_;
 };

@@ -53,7 +53,7 @@ void WizardModel::runChecks() {
         return;
     setChecking(true);
     const QString dir = expandTilde(config_.dir);
-    pool_.start([queue = queue_, dir] {
+    pool_->start([queue = queue_, dir] {
         const Checks::DockerState state = Checks::docker();
         if (!queue->isOpen())
             return;
@@ -71,9 +71,18 @@ void WizardModel::waitForDocker(const QString& text, int seconds) {
 }
 
 void WizardModel::waitForDocker(const QString& text, std::chrono::milliseconds limit) {
+    pollDocker(text, limit, std::nullopt);
+}
+
+void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limit,
+                             std::optional<Platform::Command> first) {
     setDockerBusy(text);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    pool_.start([queue = queue_, deadline, poll = timing_.pollInterval] {
+    pool_->start([queue = queue_, deadline, poll = timing_.pollInterval, first = std::move(first),
+                  timeout = timing_.startCommandTimeout] {
+        // The command that starts Docker runs here too, so a slow start never holds up the window.
+        if (first)
+            Shell::run(first->program, first->arguments, std::nullopt, timeout);
         Checks::DockerState state = Checks::docker();
         while (!state.isRunning() && std::chrono::steady_clock::now() < deadline) {
             if (!queue->sleepFor(poll))
@@ -92,13 +101,11 @@ void WizardModel::waitForDocker(const QString& text, std::chrono::milliseconds l
 }
 
 void WizardModel::startDockerDesktop() {
-    const Platform::Command command = Platform::startDockerDesktopCommand();
-    Shell::run(command.program, command.arguments, std::nullopt, timing_.startCommandTimeout);
-    waitForDocker(lang_.t(QStringLiteral("Docker Desktop başlatılıyor; en fazla 3 dakika bekleniyor. İlk açılışta "
-                                         "sözleşmeyi kabul etmeniz gerekebilir…"),
-                          QStringLiteral("Starting Docker Desktop; waiting up to 3 minutes. On its first start you may "
-                                         "need to accept its agreement…")),
-                  timing_.startWait);
+    pollDocker(lang_.t(QStringLiteral("Docker Desktop başlatılıyor; en fazla 3 dakika bekleniyor. İlk açılışta "
+                                      "sözleşmeyi kabul etmeniz gerekebilir…"),
+                       QStringLiteral("Starting Docker Desktop; waiting up to 3 minutes. On its first start you may "
+                                      "need to accept its agreement…")),
+               timing_.startWait, Platform::startDockerDesktopCommand());
 }
 
 bool WizardModel::writeCommandFile(const QString& path, const QString& text) const {

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "Engine/LastInstall.h"
 #include "Engine/ScriptRunner.h"
+#include "Environment/DockerLocator.h"
 #include "Environment/InstallInfo.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
@@ -43,14 +44,53 @@ void WizardModel::start() {
 
     engine_ = std::make_shared<Engine>(config_, *payload_, ScriptRunner::defaultLogDir());
     setLogURL(engine_->runner().logURL());
+    stopRequested_ = false;
 
-    // The callbacks come from the runner's threads (and from this one, inside start). They hold the queue, never the
-    // model: whatever they post is applied later on this thread, in order, and only while the model exists.
-    const std::shared_ptr<MainThreadQueue> queue = queue_;
-    engine_->start([queue](const QString& line) { queue->postLine(line); },
-                   [queue](const Engine::Outcome& outcome) {
-                       queue->post([outcome](WizardModel& model) { model.done(outcome); });
-                   });
+    // The engine copies the payload before it launches bash, which can take long on a slow disk: that happens on a
+    // worker, with the progress page already showing. The callbacks hold the queue, never the model: whatever they
+    // post is applied later on this thread, in order, and only while the model exists.
+    pool_->start([engine = engine_, queue = queue_] {
+        engine->start([queue](const QString& line) { queue->postLine(line); },
+                      [queue](const Engine::Outcome& outcome) {
+                          queue->post([outcome](WizardModel& model) { model.done(outcome); });
+                      });
+        queue->post([](WizardModel& model) { model.engineStarted(); });
+    });
+}
+
+void WizardModel::engineStarted() {
+    // A stop asked for while the payload was being copied reaches the script as soon as it runs.
+    if (stopRequested_ && running_ && engine_)
+        engine_->cancel();
+}
+
+void WizardModel::stopRun() {
+    if (!running_ || !engine_)
+        return;
+    stopRequested_ = true;
+    engine_->cancel();
+}
+
+bool WizardModel::requestClose() {
+    if (!running_)
+        return true;
+    if (quitWhenDone_)
+        return false; // already stopping; the application quits when the run has ended
+    const Desktop::Choice choice = desktop_.ask(
+        Desktop::Style::warning,
+        lang_.t(QStringLiteral("İşlem sürüyor. Durdurup çıkılsın mı?"),
+                QStringLiteral("The run is still in progress. Stop it and quit?")),
+        lang_.t(QStringLiteral("Durdurulursa kurulum yarım kalabilir; günlük dosyası saklanır. Sonra bu sihirbazla "
+                               "onarabilirsiniz."),
+                QStringLiteral("Stopping may leave the installation half done; the log file is kept. You can repair "
+                               "it with this wizard later.")),
+        lang_.t(QStringLiteral("Durdur ve çık"), QStringLiteral("Stop and quit")),
+        lang_.t(QStringLiteral("Sürdür"), QStringLiteral("Keep running")));
+    if (choice != Desktop::Choice::first || !running_)
+        return !running_;
+    quitWhenDone_ = true;
+    stopRun();
+    return false;
 }
 
 void WizardModel::append(const QStringList& batch, qint64 total, const std::optional<QString>& step) {
@@ -85,6 +125,8 @@ void WizardModel::done(const Engine::Outcome& outcome) {
         setInstallInfo(InstallInfo::read(config_.dir).value_or(QString()));
     }
     setPage(Page::finish);
+    if (quitWhenDone_)
+        desktop_.quit();
 }
 
 void WizardModel::makeReport(const Engine::Outcome& outcome) {
@@ -166,6 +208,18 @@ void WizardModel::showInstallInfo() {
 
 void WizardModel::copyLog() {
     desktop_.copyText(lines_.join(QLatin1Char('\n')));
+}
+
+void WizardModel::openOrvantic() {
+    desktop_.openUrl(QUrl(orvanticURL()));
+}
+
+void WizardModel::openDownloadPage() {
+    desktop_.openUrl(DockerLocator::downloadPage());
+}
+
+void WizardModel::copySetupCode() {
+    desktop_.copyText(setupCode_);
 }
 
 void WizardModel::showLog() {

@@ -1,43 +1,90 @@
 // The program's choice of mode, seen from outside: which mode a command line reaches.
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The program with the given arguments, without any display (so the wizard mode answers at once), in the
+// preferred language given.
+Outcome runInstaller(const QStringList& args, const QString& language = QStringLiteral("en_US")) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(var));
+    env.insert(QStringLiteral("LANGUAGE"), language);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(TestSupport::installerBinary(), args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+const QString noDisplay = QStringLiteral("orvantic-installer: no display to show the wizard on (DISPLAY is not set); "
+                                         "to install without a window use --headless-config FILE\n");
+
+} // namespace
 
 TEST(Entry, DispatchOrder) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const QString missing = tmp.filePath(QStringLiteral("missing.json"));
     const QString shots = tmp.filePath(QStringLiteral("shots"));
-    const QString headless = QStringLiteral("cannot read ") + missing;
-    // The modes that this build does not carry yet say so; the headless mode wins whenever it has a value.
-    const QString screenshots = QStringLiteral("orvantic-installer: the screenshot mode is not part of this build yet");
-    const QString wizard = QStringLiteral("orvantic-installer: the wizard is not part of this build yet");
+    const QString headless = QStringLiteral("cannot read ") + missing + QLatin1Char('\n');
+    enum Mode { headlessMode, screenshotMode, wizardMode };
     const struct {
         QStringList args;
-        QString stderrLine;
+        Mode mode;
+        QString language; // the user's preferred language for this case
+        QString prefix;   // screenshot files' language
     } cases[] = {
-        {{"--headless-config", missing, "--screenshots", shots}, headless},
-        {{"--screenshots", shots, "--headless-config", missing}, headless},
-        {{"--screenshots", shots, "--lang", "TR"}, screenshots},
-        {{"--lang", "--screenshots", shots}, screenshots},
-        {{"--screenshots", shots, "--headless-config"}, screenshots},
-        {{"--headless-config"}, wizard},
-        {{"--screenshots"}, wizard},
-        {{"--headless-config=" + missing}, wizard},
-        {{"--lang", "en"}, wizard},
-        {{}, wizard},
+        {{"--headless-config", missing, "--screenshots", shots}, headlessMode, "en_US", ""},
+        {{"--screenshots", shots, "--headless-config", missing}, headlessMode, "en_US", ""},
+        {{"--screenshots", shots, "--lang", "TR"}, screenshotMode, "en_US", "en"},
+        {{"--screenshots", shots, "--lang", "tr"}, screenshotMode, "en_US", "tr"},
+        {{"--screenshots", shots, "--lang", ""}, screenshotMode, "tr_TR", "tr"},
+        {{"--lang", "--screenshots", shots}, screenshotMode, "tr_TR", "tr"},
+        {{"--screenshots", shots, "--headless-config"}, screenshotMode, "en_US", "en"},
+        {{"--headless-config"}, wizardMode, "en_US", ""},
+        {{"--screenshots"}, wizardMode, "en_US", ""},
+        {{"--headless-config=" + missing}, wizardMode, "en_US", ""},
+        {{"--lang", "en"}, wizardMode, "en_US", ""},
+        {{}, wizardMode, "en_US", ""},
     };
     for (const auto& c : cases) {
-        QProcess p;
-        p.start(TestSupport::installerBinary(), c.args);
-        ASSERT_TRUE(p.waitForFinished(30000));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QDir(shots).removeRecursively();
+        const Outcome run = runInstaller(c.args, c.language);
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(p.exitCode(), 2) << what;
-        EXPECT_EQ(err, c.stderrLine + QLatin1Char('\n')) << what;
-        EXPECT_TRUE(p.readAllStandardOutput().isEmpty()) << what;
+        switch (c.mode) {
+        case headlessMode:
+            EXPECT_EQ(run.status, 2) << what;
+            EXPECT_EQ(run.err, headless) << what;
+            EXPECT_TRUE(run.out.isEmpty()) << what;
+            break;
+        case screenshotMode: {
+            EXPECT_EQ(run.status, 0) << what;
+            const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ASSERT_EQ(lines.size(), 13) << what;
+            EXPECT_EQ(lines.first(), QDir(shots).absoluteFilePath(c.prefix + QStringLiteral("-01-welcome.png")))
+                << what;
+            break;
+        }
+        case wizardMode:
+            EXPECT_EQ(run.status, 2) << what;
+            EXPECT_EQ(run.err, noDisplay) << what;
+            EXPECT_TRUE(run.out.isEmpty()) << what;
+            break;
+        }
     }
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+class Spinner;
+
+// One line of the environment checks: a status symbol (or a spinner while busy) in an 18-wide box, the title, and
+// under it a detail that wraps onto as many lines as it needs.
+class CheckRow : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class State { ok, warn, fail, busy };
+
+    explicit CheckRow(QWidget* parent = nullptr);
+
+    void set(State state, const QString& title, const QString& detail);
+    State state() const { return state_; }
+    QString title() const;
+    QString detail() const;
+    QLabel* titleLabel() const { return title_; }
+    QLabel* detailLabel() const { return detail_; }
+
+    // The symbol name drawn for a state ("" for busy, which shows the spinner).
+    static QString symbolFor(State state);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void drawSymbol();
+
+    State state_ = State::busy;
+    QStackedWidget* status_;
+    QLabel* symbol_;
+    Spinner* spinner_;
+    QLabel* title_;
+    QLabel* detail_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PageView.h"
+
+class FolderPage : public PageView {
+    Q_OBJECT
+
+public:
+    explicit FolderPage(WizardModel& model, QWidget* parent = nullptr);
+
+    void sync() override;
+};

@@ -1,0 +1,37 @@
+#include "LangPicker.h"
+
+#include "Bind.h"
+#include "Model/WizardModel.h"
+#include "Theme.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+LangPicker::LangPicker(WizardModel& model, QWidget* parent)
+    : QWidget(parent), m(model), label_(Theme::label(Theme::Text::body)), menu_(new QComboBox) {
+    setFixedWidth(240);
+    menu_->setObjectName(QStringLiteral("langMenu"));
+    addOptions(menu_);
+    label_->setBuddy(menu_);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(label_);
+    row->addWidget(menu_, 1);
+    setFocusProxy(menu_);
+    connect(menu_, &QComboBox::activated, this,
+            [this](int i) { m.setLang(Lang(Lang::Value(menu_->itemData(i).toInt()))); });
+    sync();
+}
+
+void LangPicker::addOptions(QComboBox* menu) {
+    for (const Lang::Value lang : Lang::allCases())
+        menu->addItem(Lang(lang).displayName(), int(lang));
+}
+
+void LangPicker::sync() {
+    const QString title = m.lang().t(QStringLiteral("Dil"), QStringLiteral("Language"));
+    Bind::text(label_, title);
+    Bind::name(menu_, title);
+    Bind::currentData(menu_, int(m.lang()));
+}

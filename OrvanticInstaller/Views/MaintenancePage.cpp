@@ -1,0 +1,5 @@
+#include "MaintenancePage.h"
+
+MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+
+void MaintenancePage::sync() {}

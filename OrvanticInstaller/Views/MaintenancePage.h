@@ -1,0 +1,12 @@
+#pragma once
+
+#include "PageView.h"
+
+class MaintenancePage : public PageView {
+    Q_OBJECT
+
+public:
+    explicit MaintenancePage(WizardModel& model, QWidget* parent = nullptr);
+
+    void sync() override;
+};

@@ -1,0 +1,46 @@
+#include "PortField.h"
+
+#include "Bind.h"
+#include "Config/PortProbe.h"
+#include "Theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+PortField::PortField(QWidget* parent)
+    : QWidget(parent), edit_(new QLineEdit(this)), dot_(Theme::label(Theme::Text::caption)), probe_(PortProbe::isBusy) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    edit_->setFixedWidth(90);
+    edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit_));
+    dot_->setText(QStringLiteral("●"));
+    row->addWidget(edit_);
+    row->addWidget(dot_);
+    setFocusProxy(edit_);
+
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const int v = text.toInt(&ok);
+        if (ok && v != value_)
+            Q_EMIT edited(v);
+    });
+}
+
+void PortField::setValue(int value) {
+    value_ = value;
+    bool ok = false;
+    const int typed = edit_->text().toInt(&ok);
+    // Plain decimal digits whatever the locale: a port never shows a thousands separator.
+    if (!(edit_->hasFocus() && !ok) && typed != value)
+        Bind::text(edit_, QString::number(value));
+    showProbe();
+}
+
+void PortField::showProbe() {
+    busy_ = probe_ && probe_(value_);
+    Theme::setTone(dot_, busy_ ? Theme::Tone::red : Theme::Tone::green);
+    dot_->setToolTip(busy_ ? QStringLiteral("in use") : QStringLiteral("free"));
+}

@@ -1,0 +1,5 @@
+#include "SummaryPage.h"
+
+SummaryPage::SummaryPage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+
+void SummaryPage::sync() {}

@@ -1,0 +1,190 @@
+#include "Theme.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace Theme {
+
+namespace {
+
+struct Metrics {
+    int pixels;
+    QFont::Weight weight;
+};
+
+Metrics metrics(Text style) {
+    switch (style) {
+    case Text::title2:
+        return {17, QFont::Normal};
+    case Text::title3:
+        return {15, QFont::Normal};
+    case Text::headline:
+        return {13, QFont::DemiBold};
+    case Text::body:
+        return {13, QFont::Normal};
+    case Text::callout:
+        return {12, QFont::Normal};
+    case Text::caption:
+        return {10, QFont::Normal};
+    }
+    return {13, QFont::Normal};
+}
+
+QFont sized(QFont f, int pixels, QFont::Weight weight) {
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
+
+} // namespace
+
+QFont font(Text style) {
+    const Metrics m = metrics(style);
+    return sized(QApplication::font(), m.pixels, m.weight);
+}
+
+QFont font(Text style, QFont::Weight weight) {
+    return sized(QApplication::font(), metrics(style).pixels, weight);
+}
+
+QFont monoPixels(int pixelSize, QFont::Weight weight) {
+    QFont f(QStringLiteral("monospace"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return sized(f, pixelSize, weight);
+}
+
+QFont mono(Text style, QFont::Weight weight) {
+    return monoPixels(metrics(style).pixels, weight);
+}
+
+QColor accent() {
+    static const QColor c = QColor::fromRgbF(0.93f, 0.36f, 0.13f, 1.0f);
+    return c;
+}
+
+QColor red() {
+    return QColor(0xff, 0x3b, 0x30);
+}
+
+QColor green() {
+    return QColor(0x28, 0xa7, 0x45);
+}
+
+QColor orange() {
+    return QColor(0xff, 0x95, 0x00);
+}
+
+QColor secondary(const QPalette& palette) {
+    return withOpacity(palette.color(QPalette::WindowText), 0.5);
+}
+
+QColor withOpacity(QColor c, double opacity) {
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+QColor color(Tone tone, const QPalette& palette) {
+    switch (tone) {
+    case Tone::primary:
+        return palette.color(QPalette::WindowText);
+    case Tone::secondary:
+        return secondary(palette);
+    case Tone::red:
+        return red();
+    case Tone::green:
+        return green();
+    case Tone::orange:
+        return orange();
+    case Tone::accent:
+        return accent();
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+void setTone(QWidget* widget, Tone tone) {
+    // Secondary text is the palette's own dimmed text colour (PlaceholderText), so it follows light and dark.
+    switch (tone) {
+    case Tone::primary:
+        widget->setForegroundRole(QPalette::WindowText);
+        return;
+    case Tone::secondary:
+        widget->setForegroundRole(QPalette::PlaceholderText);
+        return;
+    default:
+        break;
+    }
+    QPalette p = widget->palette();
+    const QColor c = color(tone, p);
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
+    p.setColor(QPalette::ButtonText, c);
+    widget->setPalette(p);
+    widget->setForegroundRole(QPalette::WindowText);
+}
+
+void style(QWidget* widget, const QFont& font, Tone tone) {
+    widget->setFont(font);
+    setTone(widget, tone);
+}
+
+void style(QWidget* widget, Text text, Tone tone) {
+    style(widget, font(text), tone);
+}
+
+QLabel* label(Text text, Tone tone, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    style(l, text, tone);
+    return l;
+}
+
+QLabel* wrappingLabel(Text text, Tone tone, QWidget* parent) {
+    QLabel* l = label(text, tone, parent);
+    l->setWordWrap(true);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return l;
+}
+
+void makeSelectable(QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    label->setCursor(Qt::IBeamCursor);
+}
+
+void makeProminent(QWidget* button) {
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, accent());
+    p.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(p);
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        QFont f = push->font();
+        f.setWeight(QFont::DemiBold);
+        push->setFont(f);
+    }
+}
+
+QPalette lightPalette() {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p = fusion ? fusion->standardPalette() : QPalette();
+    QColor placeholder = p.color(QPalette::WindowText);
+    placeholder.setAlphaF(0.5f);
+    p.setColor(QPalette::PlaceholderText, placeholder);
+    return p;
+}
+
+} // namespace Theme
+
+namespace Theme {
+namespace {
+bool frozen = false;
+}
+void setAnimationsFrozen(bool f) {
+    frozen = f;
+}
+bool animationsFrozen() {
+    return frozen;
+}
+} // namespace Theme

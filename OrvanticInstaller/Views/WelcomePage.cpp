@@ -1,0 +1,5 @@
+#include "WelcomePage.h"
+
+WelcomePage::WelcomePage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+
+void WelcomePage::sync() {}

@@ -1,0 +1,327 @@
+#include "WizardView.h"
+
+#include "AdminPage.h"
+#include "Bind.h"
+#include "ChecksPage.h"
+#include "FinishPage.h"
+#include "FolderPage.h"
+#include "LicensePage.h"
+#include "MaintenancePage.h"
+#include "ProgressPage.h"
+#include "SettingsPage.h"
+#include "SummaryPage.h"
+#include "Symbols.h"
+#include "Theme.h"
+#include "WelcomePage.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaEnum>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+using Page = WizardModel::Page;
+
+// A one-pixel separator line in the secondary colour.
+class Divider : public QWidget {
+public:
+    explicit Divider(Qt::Orientation orientation, QWidget* parent = nullptr) : QWidget(parent) {
+        if (orientation == Qt::Vertical)
+            setFixedWidth(1);
+        else
+            setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Theme::withOpacity(Theme::secondary(palette()), 0.35));
+    }
+};
+
+// The sidebar's background: the secondary colour at opacity 0.06 over the window.
+class Sidebar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Theme::withOpacity(Theme::secondary(palette()), 0.06));
+    }
+};
+
+// The 20 × 20 circle of a sidebar row: a checkmark when done, the number otherwise.
+class StepMarker : public QWidget {
+public:
+    StepMarker(int number, QWidget* parent = nullptr) : QWidget(parent), number_(number) { setFixedSize(20, 20); }
+
+    void setMarker(WizardView::Marker marker) {
+        if (marker_ == marker)
+            return;
+        marker_ = marker;
+        update();
+    }
+    WizardView::Marker marker() const { return marker_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(0, 0, 20, 20);
+        const QColor secondary = Theme::secondary(palette());
+        QColor fill, ink;
+        switch (marker_) {
+        case WizardView::Marker::done:
+            fill = Theme::accent();
+            ink = Qt::white;
+            break;
+        case WizardView::Marker::current:
+            fill = Theme::withOpacity(Theme::accent(), 0.18);
+            ink = Theme::accent();
+            break;
+        case WizardView::Marker::toCome:
+            fill = Theme::withOpacity(secondary, 0.12);
+            ink = secondary;
+            break;
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawEllipse(box);
+        if (marker_ == WizardView::Marker::done) {
+            Symbols::paint(p, QStringLiteral("checkmark"), box.adjusted(5, 5, -5, -5), ink);
+            return;
+        }
+        QFont f = font();
+        f.setPixelSize(10);
+        f.setWeight(QFont::DemiBold);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(box, Qt::AlignCenter, QString::number(number_));
+    }
+
+private:
+    int number_;
+    WizardView::Marker marker_ = WizardView::Marker::toCome;
+};
+
+// One row of the sidebar: the marker and the page's title.
+class StepRow : public QWidget {
+public:
+    explicit StepRow(int number, QWidget* parent = nullptr)
+        : QWidget(parent), marker(new StepMarker(number)), title(Theme::label(Theme::Text::callout)) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(marker);
+        row->addWidget(title, 1);
+    }
+
+    void set(WizardView::Marker m, const QString& text) {
+        marker->setMarker(m);
+        Bind::text(title, text);
+        title->setFont(
+            Theme::font(Theme::Text::callout, m == WizardView::Marker::current ? QFont::DemiBold : QFont::Normal));
+        Theme::setTone(title, m == WizardView::Marker::toCome ? Theme::Tone::secondary : Theme::Tone::primary);
+    }
+
+    StepMarker* marker;
+    QLabel* title;
+};
+
+} // namespace
+
+WizardView::WizardView(WizardModel& model, QWidget* parent) : QWidget(parent), m(model) {
+    setObjectName(QStringLiteral("wizard"));
+    setFixedSize(width, height);
+    build();
+    connect(&m, &WizardModel::changed, this, [this](WizardModel::Property) { sync(); });
+    sync();
+}
+
+QString WizardView::windowTitle(Lang lang) {
+    return lang.t(QStringLiteral("Orvantic Kurulum"), QStringLiteral("Orvantic Installer"));
+}
+
+void WizardView::build() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* main = new QHBoxLayout;
+    main->setSpacing(0);
+    main->addWidget(buildSidebar());
+    main->addWidget(new Divider(Qt::Vertical));
+
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("pageColumn"));
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(24, 24, 24, 24);
+    columnLayout->setSpacing(14);
+    title_ = Theme::label(Theme::Text::title2);
+    title_->setFont(Theme::font(Theme::Text::title2, QFont::DemiBold));
+    title_->setObjectName(QStringLiteral("pageTitle"));
+    columnLayout->addWidget(title_);
+    stack_ = new QStackedWidget;
+    columnLayout->addWidget(stack_, 1);
+    main->addWidget(column, 1);
+    outer->addLayout(main, 1);
+
+    const QList<std::pair<Page, PageView*>> pages = {
+        {Page::welcome, new WelcomePage(m)},   {Page::maintenance, new MaintenancePage(m)},
+        {Page::license, new LicensePage(m)},   {Page::checks, new ChecksPage(m)},
+        {Page::folder, new FolderPage(m)},     {Page::settings, new SettingsPage(m)},
+        {Page::admin, new AdminPage(m)},       {Page::summary, new SummaryPage(m)},
+        {Page::progress, new ProgressPage(m)}, {Page::finish, new FinishPage(m)}};
+    for (const auto& [page, view] : pages) {
+        view->setObjectName(QString::fromLatin1(QMetaEnum::fromType<Page>().valueToKey(int(page))) +
+                            QStringLiteral("Page"));
+        pages_.insert(page, view);
+        stack_->addWidget(view);
+    }
+
+    outer->addWidget(new Divider(Qt::Horizontal));
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(20, 14, 20, 14);
+    copyLog_ = new QPushButton;
+    copyLog_->setObjectName(QStringLiteral("copyLog"));
+    back_ = new QPushButton;
+    back_->setObjectName(QStringLiteral("back"));
+    forward_ = new QPushButton;
+    forward_->setObjectName(QStringLiteral("forward"));
+    forward_->setDefault(true);
+    buttons->addWidget(copyLog_);
+    buttons->addStretch(1);
+    buttons->addWidget(back_);
+    buttons->addWidget(forward_);
+    outer->addLayout(buttons);
+
+    connect(copyLog_, &QPushButton::clicked, &m, &WizardModel::copyLog);
+    connect(back_, &QPushButton::clicked, &m, &WizardModel::back);
+    connect(forward_, &QPushButton::clicked, &m, &WizardModel::next);
+
+    // Return and Enter press the forward button, as the default button of the window (never while it is disabled).
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (forward_->isEnabled() && forward_->isVisible())
+                forward_->click();
+        });
+    }
+}
+
+QWidget* WizardView::buildSidebar() {
+    auto* sidebar = new Sidebar;
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(sidebarWidth);
+    auto* layout = new QVBoxLayout(sidebar);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(10);
+
+    auto* brand = new QHBoxLayout;
+    brand->setSpacing(8);
+    auto* flame = new QLabel;
+    const int flameSize = QFontMetrics(Theme::font(Theme::Text::title2)).height();
+    flame->setPixmap(Symbols::pixmap(QStringLiteral("flame.fill"), flameSize, Theme::accent(), devicePixelRatioF()));
+    flame->setFixedSize(flameSize, flameSize);
+    brand->addWidget(flame);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    QLabel* product = Theme::label(Theme::Text::headline);
+    product->setText(QStringLiteral("Orvantic"));
+    version_ = Theme::label(Theme::Text::caption, Theme::Tone::secondary);
+    version_->setObjectName(QStringLiteral("version"));
+    // An empty version still takes its line.
+    version_->setMinimumHeight(QFontMetrics(version_->font()).height());
+    names->addWidget(product);
+    names->addWidget(version_);
+    brand->addLayout(names, 1);
+    layout->addLayout(brand);
+    layout->addSpacing(12 - layout->spacing());
+
+    rowsLayout_ = new QVBoxLayout;
+    rowsLayout_->setSpacing(10);
+    layout->addLayout(rowsLayout_);
+    layout->addStretch(1);
+    return sidebar;
+}
+
+PageView* WizardView::currentPageView() const {
+    return pages_.value(m.page());
+}
+
+void WizardView::sync() {
+    setWindowTitle(windowTitle(m.lang()));
+    Bind::text(version_, m.version());
+    Bind::text(title_, m.title(m.page()));
+    syncSidebar();
+    syncButtons();
+    showPage();
+}
+
+void WizardView::syncSidebar() {
+    const QList<Page> flow = m.pages();
+    if (flow != rowPages_) {
+        // The rows are identified by position: another flow rebuilds the list.
+        qDeleteAll(rows_);
+        rows_.clear();
+        for (int i = 0; i < flow.size(); ++i) {
+            auto* row = new StepRow(i + 1);
+            rowsLayout_->addWidget(row);
+            rows_.append(row);
+        }
+        rowPages_ = flow;
+    }
+    const int index = m.index();
+    for (int i = 0; i < rows_.size(); ++i) {
+        const Marker marker = i < index ? Marker::done : i == index ? Marker::current : Marker::toCome;
+        static_cast<StepRow*>(rows_.at(i))->set(marker, m.title(flow.at(i)));
+    }
+}
+
+void WizardView::syncButtons() {
+    const Lang lang = m.lang();
+    const bool failed = m.outcome() && !m.outcome()->isSuccess();
+    Bind::text(copyLog_, lang.t(QStringLiteral("Günlüğü kopyala"), QStringLiteral("Copy log")));
+    Bind::visible(copyLog_, m.page() == Page::finish && failed);
+    Bind::text(back_, lang.t(QStringLiteral("Geri"), QStringLiteral("Back")));
+    Bind::visible(back_, m.canGoBack());
+    Bind::text(forward_, m.nextLabel());
+    Bind::enabled(forward_, m.canGoNext());
+}
+
+void WizardView::showPage() {
+    PageView* view = currentPageView();
+    view->sync();
+    if (shownPage_ == m.page())
+        return;
+    shownPage_ = m.page();
+    stack_->setCurrentWidget(view);
+    view->appeared();
+}
+
+QStringList WizardView::sidebarTitles() const {
+    QStringList titles;
+    for (QWidget* row : rows_)
+        titles << static_cast<StepRow*>(row)->title->text();
+    return titles;
+}
+
+QList<WizardView::Marker> WizardView::sidebarMarkers() const {
+    QList<Marker> markers;
+    for (QWidget* row : rows_)
+        markers << static_cast<StepRow*>(row)->marker->marker();
+    return markers;
+}
+
+void WizardView::closeEvent(QCloseEvent* event) {
+    // A running install is never left behind silently: the model asks whether to stop it, and quits once it ended.
+    if (m.requestClose())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,43 @@
+#include "WizardApp.h"
+
+#include "Config/Lang.h"
+#include "Engine/Engine.h"
+#include "Model/QtDesktop.h"
+#include "Model/WizardModel.h"
+#include "Platform/Platform.h"
+#include "Views/WizardView.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace WizardApp {
+
+int run(int& argc, char** argv) {
+    // Without a display Qt would abort with its own message; say what to do instead.
+    if (!Platform::hasDisplay()) {
+        std::fprintf(stderr, "orvantic-installer: no display to show the wizard on (DISPLAY is not set); to install "
+                             "without a window use --headless-config FILE\n");
+        return 2;
+    }
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Orvantic Installer"));
+        QApplication::setQuitOnLastWindowClosed(true);
+
+        QtDesktop desktop;
+        WizardModel model(Engine::bundledPayload(), Lang::system(Platform::preferredLanguages()), desktop);
+        WizardView window(model);
+        desktop.setParentWindow(&window);
+        window.show();
+        status = QApplication::exec();
+    }
+    // The window is gone and the run (if any) has ended. A docker check that still hangs in the background must
+    // not hold the process: end it here rather than wait in the static destructors.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace WizardApp
