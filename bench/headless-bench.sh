@@ -4,17 +4,22 @@
 #   bash install.sh docker > file                                   (the script alone)
 #   orvantic-installer --headless-config c.json --payload P > file  (the script through the installer)
 #
-# for a script that prints LINES lines (default 1,000,000, about 60 MB, every tenth with colour sequences), side by
-# side with hyperfine, then the peak memory of each with /usr/bin/time -v. Two scripts: "loop" prints its lines with a
-# bash loop, the way an install script does; "cat" copies a pre-written file, so the installer's own cost per line
-# dominates. Fake docker first on PATH; everything happens in a temporary folder.
+# for a script that prints LINES lines (default 1,000,000, about 58 MB, every tenth with colour sequences), side by
+# side with hyperfine (medians), then the peak memory and CPU time of each with /usr/bin/time. Three scripts (see
+# gen-lines.sh): "loop" prints its lines with a bash loop, the way an install script does; "awk" prints them as fast
+# as an awk loop goes; "cat" copies a pre-written file, a producer that costs next to nothing, so what is left is the
+# installer's own cost per line. For each it prints the wall-time ratio, the installer's cost per line (the extra
+# wall time, and the extra CPU time, divided by the number of lines) and its peak memory beside the output's size.
+# Fake docker first on PATH; everything happens in a temporary folder.
 #
-#   bench/headless-bench.sh            environment: LINES, RUNS (default 3), ORVANTIC_BIN, BENCH_PORT (default 18470)
+#   bench/headless-bench.sh    environment: LINES, RUNS (default 5), KINDS (default "loop awk cat"), ORVANTIC_BIN,
+#                              BENCH_PORT (default 18470)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${ORVANTIC_BIN:-$root/build/bin/orvantic-installer}
 lines=${LINES:-1000000}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
+kinds=${KINDS:-loop awk cat}
 port=${BENCH_PORT:-18470}
 [ -x "$bin" ] || { echo "build the program first ($bin)" >&2; exit 2; }
 command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 2; }
@@ -26,7 +31,7 @@ unset XDG_STATE_HOME
 mkdir -p "$HOME"
 "$root/bench/gen-lines.sh" "$work/payloads" "$lines"
 
-for kind in loop cat; do
+for kind in $kinds; do
     payload="$work/payloads/$kind"
     printf '{"dir": "%s", "port": %d, "grpcPort": %d, "uiLang": "en"}\n' "$work/install-$kind" "$port" "$((port + 1))" \
         >"$work/$kind.json"
@@ -45,15 +50,25 @@ for kind in loop cat; do
     headless_lines=$(($(wc -l <"$work/headless.out") - 5)) # docker:, log:, the copy and command notes, RESULT:
     [ "$headless_lines" -eq "$lines" ] || { echo "expected $lines script lines, got $headless_lines" >&2; exit 1; }
 
-    python3 - "$work/$kind-times.json" <<'PY'
+    # Peak memory and CPU time (user + system, the script's included) of one more run of each.
+    measure() {
+        eval "$prepare"
+        { /usr/bin/time -f '%M %U %S' bash -c "$1" 2>&1 >/dev/null; } | tail -n 1
+    }
+    direct_use=$(measure "$direct")
+    headless_use=$(measure "$headless")
+    output_bytes=$(wc -c <"$work/direct.out")
+
+    python3 - "$work/$kind-times.json" "$lines" "$output_bytes" "$direct_use" "$headless_use" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-d, h = r["bash script > file"]["mean"], r["headless installer > file"]["mean"]
-print(f"wall time: bash {d:.2f} s, headless {h:.2f} s, ratio {h / d:.2f}")
+lines, size = int(sys.argv[2]), int(sys.argv[3])
+d, h = r["bash script > file"]["median"], r["headless installer > file"]["median"]
+(d_kb, d_user, d_sys), (h_kb, h_user, h_sys) = ([float(v) for v in a.split()] for a in sys.argv[4:6])
+print(f"wall time (median): bash {d:.3f} s, headless {h:.3f} s, ratio {h / d:.2f}")
+print(f"installer's cost per line: {(h - d) / lines * 1e6:.3f} us wall, "
+      f"{((h_user + h_sys) - (d_user + d_sys)) / lines * 1e6:.3f} us CPU")
+print(f"peak memory: bash {d_kb / 1024:.0f} MB, headless {h_kb / 1024:.0f} MB "
+      f"({h_kb * 1024 / size:.2f}x the output's {size / 1e6:.1f} MB)")
 PY
-    eval "$prepare"
-    direct_kb=$( { /usr/bin/time -v bash -c "$direct" 2>&1 >/dev/null; } | awk -F': ' '/Maximum resident/ {print $2}')
-    eval "$prepare"
-    headless_kb=$( { /usr/bin/time -v bash -c "$headless" 2>&1 >/dev/null; } | awk -F': ' '/Maximum resident/ {print $2}')
-    echo "peak memory: bash $((direct_kb / 1024)) MB, headless $((headless_kb / 1024)) MB"
 done
