@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <chrono>
 #include <memory>
@@ -237,6 +238,8 @@ public:
     void openDownloadPage();
     // Puts exactly the setup code on the clipboard.
     void copySetupCode();
+    // Opens a link the user clicked in a text we show (the licence): web and mail addresses only.
+    void openLink(const QUrl& url);
 
     // ---- Quitting ------------------------------------------------------------------------------------------------
     // The window is being closed: true when it may close now. While a run is in progress the user is asked whether

@@ -222,6 +222,13 @@ void WizardModel::copySetupCode() {
     desktop_.copyText(setupCode_);
 }
 
+void WizardModel::openLink(const QUrl& url) {
+    // A text from the payload decides only where a link points, never what kind of thing gets opened.
+    static const QStringList schemes = {QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("mailto")};
+    if (url.isValid() && schemes.contains(url.scheme().toLower()))
+        desktop_.openUrl(url);
+}
+
 void WizardModel::showLog() {
     if (logURL_)
         desktop_.revealFile(*logURL_);

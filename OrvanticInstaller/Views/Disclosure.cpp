@@ -1,0 +1,45 @@
+#include "Disclosure.h"
+
+#include "Bind.h"
+#include "Theme.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Disclosure::Disclosure(QWidget* content, QWidget* parent)
+    : QWidget(parent), header_(new QToolButton(this)), content_(content) {
+    header_->setObjectName(QStringLiteral("disclosure"));
+    header_->setCheckable(true);
+    header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    header_->setArrowType(Qt::RightArrow);
+    header_->setAutoRaise(true);
+    header_->setFont(Theme::font(Theme::Text::body));
+    header_->setFocusPolicy(Qt::StrongFocus);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(header_, 0, Qt::AlignLeft);
+    column->addWidget(content_, 1);
+    content_->hide();
+
+    connect(header_, &QToolButton::toggled, this, [this](bool on) {
+        header_->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+        content_->setVisible(on);
+        Q_EMIT toggled(on);
+    });
+}
+
+void Disclosure::setTitle(const QString& title) {
+    Bind::text(header_, title);
+}
+
+void Disclosure::setExpanded(bool expanded) {
+    header_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+    Bind::checked(header_, expanded);
+    Bind::visible(content_, expanded);
+}
+
+bool Disclosure::isExpanded() const {
+    return header_->isChecked();
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// Shared pieces of the view tests: a wizard window on a model, and ways to find what it shows the way a user (or
+// a screen reader) does: by visible text and by accessible name.
+
+#include "ModelTestSupport.h"
+#include "Views/PageView.h"
+#include "Views/WizardView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace ViewTest {
+
+// Lets posted work, layouts and repaints happen.
+inline void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Shown to the user: the widget and every parent up to the window are visible.
+inline bool shown(const QWidget* w) {
+    return w && w->isVisible();
+}
+
+// The widgets of type W under root whose accessible name (or, for buttons and labels, text) is name.
+template <typename W = QWidget> QList<W*> named(QWidget* root, const QString& name) {
+    QList<W*> found;
+    for (W* w : root->findChildren<W*>()) {
+        QString text = w->accessibleName();
+        if (text.isEmpty()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->text();
+        }
+        if (text == name)
+            found << w;
+    }
+    return found;
+}
+
+// The one shown widget of type W under root named name, or null.
+template <typename W = QWidget> W* shownNamed(QWidget* root, const QString& name) {
+    for (W* w : named<W>(root, name))
+        if (shown(w))
+            return w;
+    return nullptr;
+}
+
+// The texts of every shown label under root, in creation order.
+inline QStringList shownTexts(QWidget* root) {
+    QStringList texts;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        if (shown(l) && !l->text().isEmpty())
+            texts << l->text();
+    return texts;
+}
+
+// The texts of every shown button under root.
+inline QStringList shownButtons(QWidget* root) {
+    QStringList texts;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
+        if (shown(b) && !b->text().isEmpty())
+            texts << b->text();
+    return texts;
+}
+
+// A model with a real wizard window around it, shown off-screen.
+class Window : public ModelTest::Fixture {
+protected:
+    void open(std::optional<QString> payload, Lang lang = Lang::en) {
+        model = makeModel(std::move(payload), lang);
+        view = std::make_unique<WizardView>(*model);
+        view->show();
+        settle();
+    }
+    void TearDown() override {
+        view.reset();
+        model.reset();
+        ModelTest::Fixture::TearDown();
+    }
+    PageView* page() const { return view->currentPageView(); }
+
+    std::unique_ptr<WizardModel> model;
+    std::unique_ptr<WizardView> view;
+};
+
+} // namespace ViewTest
