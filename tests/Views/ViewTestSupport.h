@@ -3,7 +3,7 @@
 // Shared pieces of the view tests: a wizard window on a model, and ways to find what it shows the way a user (or
 // a screen reader) does: by visible text and by accessible name.
 
-#include "ModelTestSupport.h"
+#include "../App/ModelTestSupport.h"
 #include "Views/PageView.h"
 #include "Views/WizardView.h"
 
