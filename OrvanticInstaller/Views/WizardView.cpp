@@ -143,7 +143,7 @@ WizardView::WizardView(WizardModel& model, QWidget* parent) : QWidget(parent), m
     sync();
 }
 
-QString WizardView::windowTitle(Lang lang) {
+QString WizardView::titleFor(Lang lang) {
     return lang.t(QStringLiteral("Orvantic Kurulum"), QStringLiteral("Orvantic Installer"));
 }
 
@@ -255,7 +255,7 @@ PageView* WizardView::currentPageView() const {
 }
 
 void WizardView::sync() {
-    setWindowTitle(windowTitle(m.lang()));
+    setWindowTitle(titleFor(m.lang()));
     Bind::text(version_, m.version());
     Bind::text(title_, m.title(m.page()));
     syncSidebar();

@@ -41,7 +41,7 @@ public:
     QList<Marker> sidebarMarkers() const;
 
     // The window title for a language.
-    static QString windowTitle(Lang lang);
+    static QString titleFor(Lang lang);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
