@@ -7,7 +7,7 @@
 //   (ORVANTIC_BENCH_REPEAT=n repeats the timed work of --make and --redact and reports the fastest run)
 //
 // The log holds docker-like output with colour sequences and carriage returns, Turkish and English lines, and a
-// few secrets of every kind the report removes.
+// few secrets of every kind the report removes (key blocks over several lines among them).
 #include "Engine/LogParser.h"
 #include "Report/Report.h"
 
@@ -46,6 +46,14 @@ QByteArray generateLog(qint64 targetBytes, bool withSecrets = true) {
         "cloning https://deploy:gh-pass-123@git.example.com/orvantic/charts.git",
         "Kurulum kodunuz (setup code): QRST-2345-WXYZ",
         "api_key = 0123456789abcdef license_key: LK-998877",
+        // forms the first seven rules miss
+        "config {\"adminPassword\": \"Zx9 very secret\", \"user\": \"admin\"}",
+        "mysql -u root -pZx9-secret orvantic",
+        "Yönetici parolası: gizli-değer-42",
+        "redis://:Zx9-secret@cache:6379/0",
+        "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAAB\n"
+        "-----END OPENSSH PRIVATE KEY-----",
+        "settings:\n  admin_password: |\n    Zx9 very secret\n  port: 8080",
     };
     QByteArray out;
     out.reserve(targetBytes + 4096);
@@ -241,6 +249,24 @@ void BM_RedactLogWithoutSecrets(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 100'000'000);
 }
 BENCHMARK(BM_RedactLogWithoutSecrets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worst case for the added rules: every line holds forms that only they find.
+void BM_RedactAddedFormLines(benchmark::State& state) {
+    static const QString text = [] {
+        QString t;
+        for (int i = 0; i < 20000; ++i)
+            t += QStringLiteral("{\"adminPassword\": \"a b%1\"} mysql -pX%1 X-API-Key: k%1 redis://:p%1@h BEARER "
+                                "eyJ%1abcdefgh Parolanız: g%1\n")
+                     .arg(i);
+        return t;
+    }();
+    for (auto _ : state) {
+        QString redacted = Report::redact(text, {});
+        benchmark::DoNotOptimize(redacted);
+    }
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+BENCHMARK(BM_RedactAddedFormLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The worst case for the quick checks: every line holds secrets.
 void BM_RedactSecretLines(benchmark::State& state) {

@@ -3,14 +3,17 @@
 
     redact_reference.py LOG [--out FILE] [--known SECRET ...]
 
-Cleans the whole log of escape sequences and carriage returns, removes the known secrets and applies the seven
-redaction rules to every line, then cuts the tail, and prints the time taken (wall clock and CPU). With --out it
-writes the redacted text (before the cut) so it can be compared with the installer's.
+Cleans the whole log of escape sequences and carriage returns, removes the known secrets (all of them in one pass
+per line, in every Unicode normalisation form), applies the seven redaction rules and the added rules to every
+line and replaces the bodies of private-key blocks and of YAML block scalars under a secret key, then cuts the
+tail, and prints the time taken (wall clock and CPU). With --out it writes the redacted text (before the cut) so it
+can be compared with the installer's.
 """
 import argparse
 import re
 import sys
 import time
+import unicodedata
 
 OSC = re.compile(r"\x1B\][^\x1B\x07]*(?:\x1B\\|\x07)")
 CSI = re.compile(r"\x1B\[[0-9;]*[A-Za-z]")
@@ -28,6 +31,52 @@ RULES = [
      "[redacted]"),
 ]
 
+
+# The added rules, written with Python's re: (pattern, flags, secret groups, anchors). A branch-reset group of the
+# installer's patterns is written here as several groups, of which the first that took part holds the secret.
+L = r"[^\W\d_]"
+WORD = r"[\w.\u0300-\u036f-]"
+KW = (r"(?:pa(?:ss|ß)(?:w(?:or[dt]|d)|phrase)|pwd|secret|token|ap[iıİ][-_ ]?key|pr[iıİ]vate[-_ ]?key|"
+      r"access[-_ ]?key|setup[-_ ]?code|l[iıİ]cense[-_ ]?key|parola|[sş][iıİ]fre)")
+KEY = r"(?<![\w\u0300-\u036f])" + WORD + "*?" + KW + WORD + "*"
+SEP = r"(?>[ \t\xa0]*(?:=>|:=|[:=])[ \t\xa0]*)"
+QV = r"""(?:"(?:[^"\\]|\\.)+(?:"|$)|'[^']+(?:'|$))"""
+QV0 = r"""(?:"(?:[^"\\]|\\.)*"|'[^']*')"""
+OPT = (r"(?:[\w-]*?(?:pa(?:ss|ß)(?:w(?:or[dt]|d)|phrase)|secret|token|ap[iıİ][-_]?key|access[-_]?key|"
+       r"setup[-_]?code|l[iıİ]cense[-_]?key)|(?:[\w-]*[-_])?(?:pass|pwd))")
+KEY_ANCHORS = ["swor", "swd", "sphr", "pwd", "secre", "token", "api", "privat", "access", "setup", "licens",
+               "parola", "ifre"]
+HOST_AHEAD = r"""(?=[^\W_][\w.-]*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$))"""
+I = re.I
+ADDED = [
+    (KEY + r"""["']?""" + SEP + "(" + QV + ")", I, [1], KEY_ANCHORS),
+    (KEY + r"""(["'])?""" + SEP + r"""(?![\s"'])(?!~?/)(?!(?:true|false|null)(?!\w))(?![|>][1-9+-]{0,2}\s*$)"""
+     r"((?:(?:bearer|bas[iıİ]c|token|d[iıİ]gest)[ \t]+(?=\S))?(?(1)[^\s,;}\]]+|\S+))", I, [2], KEY_ANCHORS),
+    (r"<(?:[\w.-]+:)?[\w.-]*?" + KW + WORD + r"*(?:\s[^<>]*)?>(?:<!\[CDATA\[(.*?)(?:\]\]>|$)|([^<]+))", I, [1, 2],
+     KEY_ANCHORS),
+    (r"(?:(\()|(?<![\w\u0300-\u036f-]))--?" + OPT + r"(?:[ \xa0\u202f\u2007]+|=)(" + QV0 +
+     r"|(?(1)\S+?(?=\)?(?:\s|$))|\S+))", I, [2], KEY_ANCHORS + ["pass"]),
+    (r"""(["'])--?""" + OPT + r"""\1(?:[ \t]*,[ \t]*([bru]?""" + QV0 + r"""|[^\s,\])'"]+)|[ \t]+(""" + QV0 + "))",
+     I, [2, 3], KEY_ANCHORS + ["pass"]),
+    (r"(?<![\w-])(?:mysql(?:dump|adm[iıİ]n|import|show|check|sh)?|mar[iıİ]adb(?:-?(?:dump|adm[iıİ]n|import|show|"
+     r"check))?|sshpass|(?:docker|podman|nerdctl|bu[iıİ]ldah|skopeo|oras|helm(?:[ \t]+reg[iıİ]stry)?)[ \t]+"
+     r"""log[iıİ]n)(?![\w-])[^;&|\n]*?(?<=[\s'"])(?-i:-p)(?:[ \t\xa0]+(?!-)(""" + QV0 + r"|\S+)|(" + QV0 +
+     r"|[^\s-]\S*))", I, [1, 2], ["mysql", "mariadb", "sshpass", "login"]),
+    (r"""(?<!\w)author[iıİ]zat[iıİ]on["']?[ \t\xa0]*[:=][ \t\xa0]*["']?(?:""" + L +
+     r"""[\w-]*[ \t]+(?=[^\s'"]))?([^\s'"]+)""", I, [1], ["authoriz"]),
+    (r"(?<!\w)(?:bearer|bas[iıİ]c)[ \t\xa0]+((?=[A-Za-z0-9._~+/=-]*\d)[A-Za-z0-9._~+/=-]{8,}|"
+     r"[A-Za-z0-9._~+/=-]{20,})", I, [1], ["bearer", "basic"]),
+    (r"://[^/:@\s]*:(?!\d{1,5}(?:[/?#]|\s|$))(\S+?)@" + HOST_AHEAD, 0, [1], ["://"]),
+    (r"://((?:gh[pousr]_|github_pat_|glpat-)[A-Za-z0-9_]+|(?=[A-Za-z0-9_.~-]*\d)(?=[A-Za-z0-9_.~-]*[A-Za-z])"
+     r"[A-Za-z0-9_.~-]{20,})@", 0, [1], ["://"]),
+    (r"""(?<![^\s'"=(<,;\[])(?:""" + L + r"""|_)[\w.+-]*:([^\s:@/'"]+)@(?!sha\d+:)""" +
+     r"""(?=[^\W_][\w-]*(?:\.[\w-]+)*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$))""", 0, [1], ["@"]),
+    (r"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----(\S.*?)(?=-----END |$)", 0, [1], ["-----"]),
+]
+ADDED = [(re.compile(p, f), g, a) for p, f, g, a in ADDED]
+FOLD = str.maketrans({"İ": "i", "ı": "i", "\u212a": "k", "ſ": "s", "ß": "s", "ẞ": "s"})
+MARK = "[redacted]"
+
 MAX_TAIL = 16000
 
 
@@ -35,16 +84,214 @@ def strip(text):
     return CSI.sub("", OSC.sub("", text)).replace("\r", "")
 
 
+def template_pieces(template):
+    return [(int(g), None) if g else (None, lit) for g, lit in re.findall(r"\\g<(\d)>|([^\\]+)", template)]
+
+
+SEVEN = [(rx, template_pieces(t)) for rx, t in RULES]
+
+
+def known_parts(known):
+    parts = []
+    for entry in known:
+        for piece in ([entry] if "\n" not in entry and "\r" not in entry else re.split(r"[\r\n]", entry)):
+            if not piece:
+                continue
+            for variant in [piece] + [unicodedata.normalize(f, piece) for f in ("NFC", "NFD", "NFKC", "NFKD")]:
+                if variant and variant not in parts:
+                    parts.append(variant)
+    return parts
+
+
+def replace_known(line, parts):
+    hits = []
+    for part in parts:
+        at = line.find(part)
+        while at >= 0:
+            hits.append((at, at + len(part)))
+            at = line.find(part, at + 1)
+    if not hits:
+        return line
+    hits.sort()
+    out, last, i = [], 0, 0
+    while i < len(hits):
+        start, end = hits[i]
+        i += 1
+        while i < len(hits) and hits[i][0] < end:
+            end = max(end, hits[i][1])
+            i += 1
+        out += [line[last:start], MARK]
+        last = end
+    out.append(line[last:])
+    return "".join(out)
+
+
+def added_spans(line):
+    folded = line.translate(FOLD).lower()
+    spans = []
+    for rx, groups, anchors in ADDED:
+        if not any(a in folded for a in anchors):
+            continue
+        for m in rx.finditer(line):
+            for g in groups:
+                if m.start(g) >= 0:
+                    if m.end(g) > m.start(g):
+                        spans.append((m.start(g), m.end(g)))
+                    break
+    return spans
+
+
+def seven_tracked(line):
+    text, origin = line, list(range(len(line)))
+    for rx, pieces in SEVEN:
+        out, org, last = [], [], 0
+        for m in rx.finditer(text):
+            out.append(text[last:m.start()])
+            org += origin[last:m.start()]
+            for group, literal in pieces:
+                if group is None:
+                    out.append(literal)
+                    org += [-1] * len(literal)
+                elif m.start(group) >= 0:
+                    out.append(text[m.start(group):m.end(group)])
+                    org += origin[m.start(group):m.end(group)]
+            last = m.end()
+        if out:
+            out.append(text[last:])
+            org += origin[last:]
+            text, origin = "".join(out), org
+    return text, origin
+
+
+def redact_line(line, parts):
+    if parts:
+        line = replace_known(line, parts)
+    spans = added_spans(line)
+    text, origin = seven_tracked(line)
+    if not spans:
+        return text
+    secret = bytearray(len(line))
+    for start, end in spans:
+        secret[start:end] = b"\x01" * (end - start)
+    hidden = [o >= 0 and secret[o] for o in origin]
+    out, mark_end, i = "", -1, 0
+    while i < len(text):
+        if not hidden[i]:
+            if origin[i] >= 0:
+                mark_end = -1
+            out += text[i]
+            i += 1
+            if out.endswith(MARK):
+                mark_end = len(out)
+            continue
+        j = i
+        while j < len(text) and hidden[j]:
+            j += 1
+        run = text[i:j]
+        k = j
+        while k < len(text) and origin[k] < 0 and not text.startswith(MARK, k):
+            k += 1
+        if mark_end >= 0:
+            out = out[:mark_end]
+        elif text.startswith(MARK, k):
+            j = k
+        else:
+            q = run[0]
+            out += q + MARK + q if len(run) >= 2 and q in "\"'" and run[-1] == q else MARK
+            mark_end = len(out)
+        i = j
+    return out
+
+
+# ---- Blocks over several lines: private-key bodies and YAML block scalars under a secret key ----
+
+PEM_BEGIN = re.compile(r"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----")
+PEM_END = re.compile(r"-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----")
+YAML_KEY = re.compile(r"""^([ \t]*)(?:-[ \t]+)?["']?(?:[^:"'\n]*?[ \t])?""" + KEY +
+                      r"""["']?[ \t]*:[ \t]*[|>][1-9+-]{0,2}[ \t]*$""", re.I)
+BASE64 = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")
+
+
+def block_indicator(line):
+    t = line.rstrip(" \t")
+    for c in reversed(t[-3:]):
+        if c in "|>":
+            return True
+        if c not in "+-123456789":
+            return False
+    return False
+
+
+def pem_header(rest):
+    t = rest.strip()
+    colon = t.find(": ")
+    return colon > 0 and t[0].isalpha() and all(c.isalnum() or c == "-" for c in t[:colon])
+
+
+def pem_body_line(line, prefix, headers, end_follows):
+    end = len(line.rstrip(" \t"))
+    rest = line[len(prefix):] if line.startswith(prefix) else line
+    if not rest.strip():
+        return "keep", None
+    if headers and pem_header(rest):
+        return "keep", None
+    run = end
+    while run > 0 and line[run - 1] in BASE64:
+        run -= 1
+    if run == end:
+        return "stop", None
+    whole = len(rest.strip()) == end - run and line.startswith(prefix)
+    if not whole and end - run < 16 and not end_follows:
+        return "stop", None
+    if not whole and run > 0 and line[run - 1] not in " \t|":
+        return "stop", None
+    return "body", line[:run] + MARK + line[end:]
+
+
+def block_bodies(lines):
+    bodies = {}
+    for n, line in enumerate(lines):
+        b = PEM_BEGIN.search(line)
+        e = PEM_END.search(line)
+        walks = []
+        if b and "-----END " not in line[b.end():]:
+            walks.append((line[:b.start()], 1))
+        if e and "-----BEGIN " not in line[:e.start()]:
+            walks.append((line[:e.start()], -1))
+        for prefix, step in walks:
+            k, headers = n + step, step > 0
+            while 0 <= k < len(lines):
+                cur = lines[k]
+                if "-----BEGIN " in cur or "-----END " in cur:
+                    break
+                end_follows = step < 0 or (k + 1 < len(lines) and "-----END " in lines[k + 1])
+                kind, text = pem_body_line(cur, prefix, headers if step > 0 else True, end_follows)
+                if kind == "stop":
+                    break
+                if kind == "body":
+                    headers = False
+                    bodies[k] = text
+                k += step
+        if block_indicator(line):
+            m = YAML_KEY.match(line)
+            if m:
+                indent = len(m.group(1))
+                for k in range(n + 1, len(lines)):
+                    body = lines[k]
+                    own = len(body) - len(body.lstrip(" \t"))
+                    if own == len(body):
+                        continue
+                    if own <= indent:
+                        break
+                    bodies[k] = body[:own] + MARK
+    return bodies
+
+
 def redact(text, known):
-    parts = [p for k in known for p in re.split(r"[\r\n]", k) if p]
-    out = []
-    for line in text.split("\n"):
-        for part in parts:
-            line = line.replace(part, "[redacted]")
-        for rx, template in RULES:
-            line = rx.sub(template, line)
-        out.append(line)
-    return "\n".join(out)
+    parts = known_parts(known)
+    lines = text.split("\n")
+    bodies = block_bodies(lines)
+    return "\n".join(bodies[n] if n in bodies else redact_line(line, parts) for n, line in enumerate(lines))
 
 
 def tail(text, limit):

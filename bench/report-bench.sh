@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speed and memory of the failure report's redaction on a ~100 MB install log, side by side with the same cleaning
-# and seven rules written plainly in Python (bench/redact_reference.py), in the same run and on the same file.
+# and rules (the seven, the added ones and the blocks over several lines) written plainly in Python
+# (bench/redact_reference.py), in the same run and on the same file.
 #
 #   bench/report-bench.sh [build-dir] [megabytes]
 #

@@ -1,12 +1,20 @@
-// Redaction of passwords, tokens, keys and setup codes, line by line.
+// Redaction of passwords, tokens, keys and setup codes.
 //
-// Seven rules run in order on every line. Running seven regular expressions on each of a million lines is slow,
-// so every rule has a cheap pre-check: a necessary condition found by one scan of the line over a few ASCII
-// anchor characters ('-', ':', '=', '@', '_', 'O', 'B'). A rule's expression runs only on a line whose pre-check
-// holds; when a rule changes a line, the pre-checks are taken again on the changed line before the next rule.
-// The result is therefore exactly that of running all seven expressions on every line.
+// Known secrets go first, in one pass over each line: every occurrence of every part (overlapping ones merged, so
+// the longest goes whole) becomes one mark, and nothing is ever searched for inside a mark. Seven rules then run in
+// order on every line. Running seven regular expressions on each of a million lines is slow, so every rule has a
+// cheap pre-check: a necessary condition found by one scan of the line over a few ASCII anchor characters ('-',
+// ':', '=', '@', '_', 'O', 'B'). A rule's expression runs only on a line whose pre-check holds; when a rule changes
+// a line, the pre-checks are taken again on the changed line before the next rule. The result is therefore exactly
+// that of running all seven expressions on every line.
+//
+// The added rules (SecretForms) come after the seven: they find secret spans in the line the rules were given, and
+// whatever the seven left of those spans in the clear becomes a mark too. The seven rules' own output is kept as
+// it is; the added rules only ever take more away. Bodies of private-key blocks and of YAML block scalars under a
+// secret key are found across lines and replaced whole.
 #include "Report/Redaction.h"
 #include "Report/Report.h"
+#include "Report/SecretForms.h"
 
 #include <QRegularExpression>
 #include <QStringMatcher>
@@ -354,40 +362,155 @@ QString withoutLoneSurrogates(QStringView line) {
     return out;
 }
 
-// Plain, case-sensitive replacement of every occurrence of part (no line feed inside) with "[redacted]".
-QString replaceKnown(QStringView line, const QString& part) {
-    const QString mark = QStringLiteral("[redacted]");
-    qsizetype hit = line.indexOf(part);
-    if (hit < 0)
+// Every occurrence of every part (no line feed inside) in one pass over the line: overlapping occurrences (a part
+// that starts inside another, or the same part twice) become one "[redacted]", touching ones stay two. Marks are
+// never searched, so the result is at most ten characters per character of the line.
+QString replaceKnown(QStringView line, const QStringList& parts) {
+    std::vector<std::pair<qsizetype, qsizetype>> hits;
+    for (const QString& part : parts)
+        for (qsizetype hit = line.indexOf(part); hit >= 0; hit = line.indexOf(part, hit + 1))
+            hits.push_back({hit, hit + part.size()});
+    if (hits.empty())
         return line.toString();
+    std::sort(hits.begin(), hits.end());
+    const QString mark = QStringLiteral("[redacted]");
     QString out;
     out.reserve(line.size() + 2 * mark.size());
     qsizetype last = 0;
-    while (hit >= 0) {
-        out += line.mid(last, hit - last);
+    for (size_t i = 0; i < hits.size();) {
+        const qsizetype start = hits[i].first;
+        qsizetype end = hits[i].second;
+        for (++i; i < hits.size() && hits[i].first < end; ++i)
+            end = std::max(end, hits[i].second);
+        out += line.mid(last, start - last);
         out += mark;
-        last = hit + part.size();
-        hit = line.indexOf(part, last);
+        last = end;
     }
     out += line.mid(last);
     return out;
 }
 
+// ---- The added rules on top of the seven -----------------------------------------------------------------------
+
+// A line as the rules rewrite it, with the position in the original line of every code unit (-1: inserted by a
+// rule's template).
+struct Tracked {
+    QString text;
+    std::vector<qsizetype> origin;
+};
+
+// Rule applied like applyRule, keeping track of where each code unit came from.
+bool applyRuleTracked(const Rule& rule, Tracked& t) {
+    QRegularExpressionMatchIterator it = rule.re.globalMatch(t.text);
+    if (!it.hasNext())
+        return false;
+    Tracked out;
+    out.text.reserve(t.text.size() + 16);
+    out.origin.reserve(size_t(t.text.size()) + 16);
+    auto keep = [&](qsizetype from, qsizetype to) {
+        out.text += QStringView(t.text).mid(from, to - from);
+        out.origin.insert(out.origin.end(), t.origin.begin() + from, t.origin.begin() + to);
+    };
+    qsizetype last = 0;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        keep(last, m.capturedStart(0));
+        for (const Piece& piece : rule.pieces) {
+            if (piece.group < 0) {
+                out.text += piece.text;
+                out.origin.insert(out.origin.end(), size_t(piece.text.size()), qsizetype(-1));
+            } else if (m.capturedStart(piece.group) >= 0) {
+                keep(m.capturedStart(piece.group), m.capturedEnd(piece.group));
+            }
+        }
+        last = m.capturedEnd(0);
+    }
+    keep(last, t.text.size());
+    t = std::move(out);
+    return true;
+}
+
+// The seven rules on line, then every code unit of a secret span that they left in the clear is taken away: a run
+// of such code units next to a mark, or separated from it only by what a template inserted (the "@" after the mark
+// of a URL whose password went on past its first "@", the "_" of "ovotlp_[redacted]"), joins it together with
+// those inserted code units; any other run becomes a mark of its own (between the quotes when the run is a whole
+// quoted value).
+QString applyWithSpans(QStringView line, const std::vector<SecretForms::Span>& found) {
+    Tracked t{line.toString(), {}};
+    t.origin.resize(size_t(line.size()));
+    for (qsizetype i = 0; i < line.size(); ++i)
+        t.origin[size_t(i)] = i;
+    for (const Rule& rule : rules())
+        applyRuleTracked(rule, t);
+
+    std::vector<char> secret(size_t(line.size()), 0);
+    for (const SecretForms::Span& s : found)
+        std::fill(secret.begin() + s.start, secret.begin() + s.end, char(1));
+    auto hidden = [&](qsizetype i) { return t.origin[size_t(i)] >= 0 && secret[size_t(t.origin[size_t(i)])]; };
+
+    const QString mark = QStringLiteral("[redacted]");
+    const QStringView text(t.text);
+    QString out;
+    out.reserve(text.size() + mark.size());
+    qsizetype markEnd = -1; // where the last mark in out ends, while only inserted code units follow it
+    for (qsizetype i = 0; i < text.size();) {
+        if (!hidden(i)) {
+            if (t.origin[size_t(i)] >= 0)
+                markEnd = -1;
+            out += text[i++];
+            if (out.endsWith(mark))
+                markEnd = out.size();
+            continue;
+        }
+        qsizetype j = i;
+        while (j < text.size() && hidden(j))
+            ++j;
+        const QStringView run = text.mid(i, j - i);
+        qsizetype k = j; // past what a template inserted after the run
+        while (k < text.size() && t.origin[size_t(k)] < 0 && !text.mid(k).startsWith(mark))
+            ++k;
+        if (markEnd >= 0) {
+            out.truncate(markEnd);
+        } else if (text.mid(k).startsWith(mark)) {
+            j = k;
+        } else {
+            const QChar q = run.front();
+            if (run.size() >= 2 && (q == u'"' || q == u'\'') && run.back() == q)
+                out += q + mark + q;
+            else
+                out += mark;
+            markEnd = out.size();
+        }
+        i = j;
+    }
+    return out;
+}
+
 // Removes the known parts (when the line holds one of them) and applies the rules the pre-checks let through;
-// absent when the line stays as it is.
-std::optional<QString> redactLine(QStringView line, bool holdsKnown, const QStringList& parts) {
+// absent when the line stays as it is. formBits are the added rules' candidates on line.
+std::optional<QString> redactLine(QStringView line, bool holdsKnown, const QStringList& parts, std::uint32_t formBits) {
     QString current;
     bool changed = false;
     unsigned flags = 0;
     if (holdsKnown) {
-        current = line.toString();
-        for (const QString& part : parts)
-            current = replaceKnown(current, part);
+        current = replaceKnown(line, parts);
         changed = current != line;
     }
     if (hasLoneSurrogate(changed ? QStringView(current) : line)) {
         current = withoutLoneSurrogates(changed ? QStringView(current) : line);
         changed = true;
+    }
+    if (changed)
+        formBits = SecretForms::candidates(current);
+    if (formBits != 0) {
+        std::vector<SecretForms::Span> found;
+        SecretForms::spans(changed ? QStringView(current) : line, formBits, found);
+        if (!found.empty()) {
+            QString out = applyWithSpans(changed ? QStringView(current) : line, found);
+            if (out == line)
+                return std::nullopt;
+            return out;
+        }
     }
     flags = candidates(changed ? QStringView(current) : line);
     const auto& all = rules();
@@ -415,9 +538,9 @@ struct Edit {
 };
 
 // Redacts the lines that start in [from, to); from is a line start. knownLines holds, sorted, a position in every
-// line that holds a known part.
+// line that holds a known part. The starts of lines that may open or close a block spanning lines go to blocks.
 void redactRange(QStringView text, qsizetype from, qsizetype to, const std::vector<qsizetype>& knownLines,
-                 const QStringList& parts, std::vector<Edit>& edits) {
+                 const QStringList& parts, std::vector<Edit>& edits, std::vector<qsizetype>& blocks) {
     const char16_t* d = text.utf16();
     auto known = std::lower_bound(knownLines.begin(), knownLines.end(), from);
     qsizetype pos = from;
@@ -430,12 +553,37 @@ void redactRange(QStringView text, qsizetype from, qsizetype to, const std::vect
             ++known;
         }
         const QStringView line(d + pos, end - pos);
-        if (holdsKnown || candidates(line.utf16(), line.size()) != 0) {
-            if (std::optional<QString> out = redactLine(line, holdsKnown, parts))
+        const std::uint32_t formBits = SecretForms::candidates(line);
+        if (formBits != 0 && SecretForms::mayAnchorBlock(line, formBits))
+            blocks.push_back(pos);
+        if (holdsKnown || formBits != 0 || candidates(line.utf16(), line.size()) != 0) {
+            if (std::optional<QString> out = redactLine(line, holdsKnown, parts, formBits))
                 edits.push_back({pos, end, std::move(*out)});
         }
         pos = end + 1;
     }
+}
+
+// Puts the block bodies into the edits of the range [from, to): a body line replaces the line's own edit.
+void mergeBodies(std::vector<Edit>& edits, const std::vector<SecretForms::BodyLine>& bodies, qsizetype from,
+                 qsizetype to) {
+    auto first = std::lower_bound(bodies.begin(), bodies.end(), from,
+                                  [](const SecretForms::BodyLine& b, qsizetype p) { return b.start < p; });
+    if (first == bodies.end() || first->start >= to)
+        return;
+    std::vector<Edit> merged;
+    merged.reserve(edits.size() + 8);
+    auto e = edits.begin();
+    for (auto b = first; b != bodies.end() && b->start < to; ++b) {
+        while (e != edits.end() && e->start < b->start)
+            merged.push_back(std::move(*e++));
+        if (e != edits.end() && e->start == b->start)
+            ++e;
+        merged.push_back({b->start, b->end, b->text});
+    }
+    while (e != edits.end())
+        merged.push_back(std::move(*e++));
+    edits = std::move(merged);
 }
 
 // A position in every line that holds one of the parts, sorted; at most one per line and part. A line without
@@ -466,16 +614,26 @@ namespace Redaction {
 
 QStringList knownParts(const QStringList& known) {
     QStringList parts;
+    auto add = [&parts](const QString& piece) {
+        if (!parts.contains(piece))
+            parts.append(piece);
+        for (QString::NormalizationForm form : {QString::NormalizationForm_C, QString::NormalizationForm_D,
+                                                QString::NormalizationForm_KC, QString::NormalizationForm_KD}) {
+            const QString variant = piece.normalized(form);
+            if (!variant.isEmpty() && !parts.contains(variant))
+                parts.append(variant);
+        }
+    };
     for (const QString& entry : known) {
         if (entry.isEmpty())
             continue;
         if (!entry.contains(QLatin1Char('\n')) && !entry.contains(QLatin1Char('\r'))) {
-            parts.append(entry);
+            add(entry);
             continue;
         }
         for (QStringView piece :
              QStringView(entry).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts))
-            parts.append(piece.toString());
+            add(piece.toString());
     }
     return parts;
 }
@@ -514,7 +672,19 @@ QString redact(const QString& text, const QStringList& parts) {
     };
 
     std::vector<std::vector<Edit>> edits(ranges);
-    inParallel([&](size_t i) { redactRange(view, bounds[i], bounds[i + 1], knownLines, parts, edits[i]); });
+    std::vector<std::vector<qsizetype>> blockAnchors(ranges);
+    inParallel(
+        [&](size_t i) { redactRange(view, bounds[i], bounds[i + 1], knownLines, parts, edits[i], blockAnchors[i]); });
+
+    // Blocks may cross from one range into the next: their lines are found here, over the whole text.
+    std::vector<qsizetype> anchors;
+    for (const std::vector<qsizetype>& a : blockAnchors)
+        anchors.insert(anchors.end(), a.begin(), a.end());
+    if (!anchors.empty()) {
+        const std::vector<SecretForms::BodyLine> bodies = SecretForms::blockLines(view, anchors);
+        for (size_t i = 0; i < ranges; ++i)
+            mergeBodies(edits[i], bodies, bounds[i], bounds[i + 1]);
+    }
 
     std::vector<qsizetype> outStart(ranges + 1, 0);
     bool any = false;
@@ -549,6 +719,10 @@ QString redact(const QString& text, const QStringList& parts) {
 }
 
 QString applyRulesPlain(QStringView line) {
+    std::vector<SecretForms::Span> found;
+    SecretForms::spans(line, SecretForms::allRules, found);
+    if (!found.empty())
+        return applyWithSpans(line, found);
     QString current = line.toString();
     for (const Rule& rule : rules())
         if (std::optional<QString> out = applyRule(rule, current))

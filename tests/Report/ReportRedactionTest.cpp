@@ -107,7 +107,8 @@ TEST(ReportRedaction, KnownSecretsAreRemovedAsPlainTextBeforeTheRules) {
         {{QStringLiteral("Secret1")}, "secret1 stays", "secret1 stays"},
         {{QStringLiteral("ABCD")}, "ABCD-EFGH-JKMN", "[redacted]-EFGH-JKMN"},
         {{QStringLiteral("p.a*ss")}, "p.a*ss pXass", "[redacted] pXass"},
-        {{QStringLiteral("ab"), QStringLiteral("]")}, "ab", "[redacted[redacted]"},
+        // a later secret is never looked for inside the mark of an earlier one
+        {{QStringLiteral("ab"), QStringLiteral("]")}, "ab", "[redacted]"},
         {{QStringLiteral("şifrem")}, "şifremşifrem", "[redacted][redacted]"},
         {{QStringLiteral("ab\ncd")}, "ab\ncd\nxcdx", "[redacted]\n[redacted]\nx[redacted]x"},
     };

@@ -1,0 +1,495 @@
+// The added redaction rules: one table of patterns, each with the group that holds the secret and the literal
+// anchors every match contains. The quick check is generated from those anchors, so a rule and its check are
+// written once, side by side.
+//
+// Matching is case-insensitive with Unicode case folding. The engine folds K (Kelvin sign) to k, ſ to s and ẞ to
+// ß by itself; the Turkish dotted and dotless i are written out in the patterns as [iıİ], and ß as an alternative
+// to ss. The anchor scan folds the same letters to their ASCII forms (ß and ẞ to a single s).
+#include "Report/SecretForms.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
+
+namespace Report::SecretForms {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---- Pattern pieces -----------------------------------------------------------------------------------------------
+
+// The secret key words, in any case: password, passwd, passwort, passphrase (ss or ß), pwd, secret, token, api key,
+// private key, access key, setup code, license key (with -, _, a space or nothing inside), and the Turkish parola
+// and şifre (also written sifre).
+const QString keyWord =
+    QStringLiteral(u"(?:pa(?:ss|ß)(?:w(?:or[dt]|d)|phrase)|pwd|secret|token|ap[iıİ][-_ ]?key|pr[iıİ]vate[-_ ]?key|"
+                   u"access[-_ ]?key|setup[-_ ]?code|l[iıİ]cense[-_ ]?key|parola|[sş][iıİ]fre)");
+
+// A key name: a run of letters, digits, _, . and - that holds a key word (Turkish suffixes are letters).
+const QString keyName =
+    QStringLiteral(u"(?<![\\p{L}\\p{M}\\p{N}_])[\\p{L}\\p{M}\\p{N}_.-]*?%KW[\\p{L}\\p{M}\\p{N}_.-]*");
+
+// Between a key and its value: =, :, := or =>, with spaces, tabs or non-breaking spaces around it.
+// Atomic, so that "=>" is never cut into "=" and a value ">".
+const QString separator = QStringLiteral(u"(?>[ \\t\\x{A0}]*(?:=>|:=|[:=])[ \\t\\x{A0}]*)");
+
+// A quoted value (backslash escapes inside double quotes); a quote still open at the end of the line runs to it.
+const QString quoted = QStringLiteral(u"(?:\"(?:[^\"\\\\]|\\\\.)+(?:\"|$)|'[^']+(?:'|$))");
+
+// A quoted value that may be empty.
+const QString quotedOrEmpty = QStringLiteral(u"(?:\"(?:[^\"\\\\]|\\\\.)*\"|'[^']*')");
+
+// The name of an option that takes a secret: it ends with a password word, secret, token, api-key, access-key,
+// setup-code or license-key, or it is pass or pwd (alone or after - or _).
+const QString optionName =
+    QStringLiteral(u"(?:[\\p{L}\\p{N}_-]*?(?:pa(?:ss|ß)(?:w(?:or[dt]|d)|phrase)|secret|token|ap[iıİ][-_]?key|"
+                   u"access[-_]?key|setup[-_]?code|l[iıİ]cense[-_]?key)|(?:[\\p{L}\\p{N}_-]*[-_])?(?:pass|pwd))");
+
+// Anchors of every rule built on a key word: each spelling of a key word holds one of them once folded.
+const QStringList keyAnchors = {u"swor"_s,   u"swd"_s,    u"sphr"_s,  u"pwd"_s,    u"secre"_s,  u"token"_s, u"api"_s,
+                                u"privat"_s, u"access"_s, u"setup"_s, u"licens"_s, u"parola"_s, u"ifre"_s};
+
+QString expand(QString pattern) {
+    pattern.replace(u"%KEY"_s, keyName);
+    pattern.replace(u"%KW"_s, keyWord);
+    pattern.replace(u"%SEP"_s, separator);
+    pattern.replace(u"%QV0"_s, quotedOrEmpty);
+    pattern.replace(u"%QV"_s, quoted);
+    pattern.replace(u"%OPT"_s, optionName);
+    return pattern;
+}
+
+struct RuleRow {
+    const char* name;
+    QString pattern;
+    bool caseless;
+    int group; // the capture group that holds the secret
+    QStringList anchors;
+};
+
+// The added line rules. Each comment says what stays and what goes.
+QList<RuleRow> ruleTable() {
+    const QStringList withPass = keyAnchors + QStringList{u"pass"_s};
+    return {
+        // JSON, PHP, Ruby, YAML, INI and XML-attribute keys with a quoted value: the whole quoted value goes,
+        // spaces and escaped quotes included. {"password": "a b"}, 'password' => 'x', password = "a b".
+        {"quoted value after a key", expand(uR"(%KEY["']?%SEP(%QV))"_s), true, 1, keyAnchors},
+        // A key followed by an unquoted value, with the key words the seven rules do not know (api-key, X-API-Key,
+        // private key, PrivateKey, access_key, pwd, Turkish words with suffixes, ŞİFRE, Sifre) and keys in quotes
+        // ("token": 123). An authorisation scheme at the start of the value goes with it (token: Bearer X).
+        // Paths (/…, ~/…), the JSON words true, false and null, and a YAML block indicator (| or >) stay:
+        // PWD=/home/… is a folder, not a password.
+        {"unquoted value after a key",
+         expand(uR"(%KEY(["'])?%SEP(?![\s"'])(?!~?/)(?!(?:true|false|null)(?![\p{L}\p{N}_]))(?![|>][1-9+-]{0,2}\s*$))"
+                uR"(((?:(?:bearer|bas[iıİ]c|token|d[iıİ]gest)[ \t]+(?=\S))?(?(1)[^\s,;}\]]+|\S+)))"_s),
+         true, 2, keyAnchors},
+        // The text of an XML element named for a secret: <password>…</password>, <db:adminPassword a="1">…<.
+        {"XML element",
+         expand(uR"(<(?:[\p{L}\p{N}_.-]+:)?[\p{L}\p{N}_.-]*?%KW[\p{L}\p{M}\p{N}_.-]*)"
+                uR"((?:\s[^<>]*)?>(?|<!\[CDATA\[(.*?)(?:\]\]>|$)|([^<]+)))"_s),
+         true, 1, keyAnchors},
+        // Any --…password, --…token, --…secret option (and the other key words) after any separator, with =, spaces
+        // or non-breaking spaces before its value; a quoted value goes whole; inside parentheses the closing one
+        // stays. A tab is not taken as the separator.
+        {"option with a secret value",
+         expand(uR"((?:(\()|(?<![\p{L}\p{M}\p{N}_-]))--?%OPT(?:[ \x{A0}\x{202F}\x{2007}]+|=))"
+                uR"((%QV0|(?(1)\S+?(?=\)?(?:\s|$))|\S+)))"_s),
+         true, 2, withPass},
+        // An option and its value as two elements of a printed list: ['--admin-password', '…'], or shell-quoted
+        // "--password" "…".
+        {"option and value in a list",
+         expand(uR"((["'])--?%OPT\1(?|[ \t]*,[ \t]*([bru]?%QV0|[^\s,\])'"]+)|[ \t]+(%QV0)))"_s), true, 2, withPass},
+        // -p VALUE and -pVALUE (a lower-case p) in a command that takes its password that way: the MySQL and
+        // MariaDB clients, sshpass, and registry logins (docker, podman, nerdctl, buildah, skopeo, oras, helm).
+        {"-p of a password-taking command",
+         expand(uR"((?<![\p{L}\p{N}_-])(?:mysql(?:dump|adm[iıİ]n|import|show|check|sh)?|)"
+                uR"(mar[iıİ]adb(?:-?(?:dump|adm[iıİ]n|import|show|check))?|sshpass|)"
+                uR"((?:docker|podman|nerdctl|bu[iıİ]ldah|skopeo|oras|helm(?:[ \t]+reg[iıİ]stry)?)[ \t]+log[iıİ]n))"
+                uR"((?![\p{L}\p{N}_-])[^;&|\n]*?(?<=[\s'"])(?-i:-p))"
+                uR"((?|[ \t\x{A0}]+(?!-)(%QV0|\S+)|(%QV0|[^\s-]\S*)))"_s),
+         true,
+         1,
+         {u"mysql"_s, u"mariadb"_s, u"sshpass"_s, u"login"_s}},
+        // An Authorization (or Proxy-Authorization) header in any case, with any scheme or none: the credentials
+        // go, the scheme stays.
+        {"authorization header",
+         uR"((?<![\p{L}\p{N}_])author[iıİ]zat[iıİ]on["']?[ \t\x{A0}]*[:=][ \t\x{A0}]*["']?)"
+         uR"((?:\p{L}[\p{L}\p{N}_-]*[ \t]+(?=[^\s'"]))?([^\s'"]+))"_s,
+         true,
+         1,
+         {u"authoriz"_s}},
+        // Bearer or Basic in any case, followed by something that looks like a credential (a digit in eight or
+        // more token characters, or twenty or more): "BEARER eyJ…" goes, "the bearer token" stays.
+        {"bearer or basic in any case",
+         uR"((?<![\p{L}\p{N}_])(?:bearer|bas[iıİ]c)[ \t\x{A0}]+)"
+         uR"(((?=[A-Za-z0-9._~+/=-]*\d)[A-Za-z0-9._~+/=-]{8,}|[A-Za-z0-9._~+/=-]{20,}))"_s,
+         true,
+         1,
+         {u"bearer"_s, u"basic"_s}},
+        // The password of credentials in a URL, also with an empty user (redis://:pw@host) and with / or @ inside
+        // it: it ends at the @ that a host name follows. A port (host:8080/…) is not a password.
+        {"URL password",
+         uR"(://[^/:@\s]*:(?!\d{1,5}(?:[/?#]|\s|$))(\S+?)@)"
+         uR"((?=[\p{L}\p{N}][\p{L}\p{N}.-]*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$)))"_s,
+         false,
+         1,
+         {u"://"_s}},
+        // A token as the user name of a URL: a known token prefix, or twenty or more characters with a letter and
+        // a digit. https://user@host and ssh://git@host stay.
+        {"URL token as user",
+         uR"(://((?:gh[pousr]_|github_pat_|glpat-)[A-Za-z0-9_]+|)"
+         uR"((?=[A-Za-z0-9_.~-]*\d)(?=[A-Za-z0-9_.~-]*[A-Za-z])[A-Za-z0-9_.~-]{20,})@)"_s,
+         false,
+         1,
+         {u"://"_s}},
+        // user:password@host without a scheme, standing alone (after a space, a quote, =, (, <, ",", ; or [).
+        // An image reference with a digest (name:tag@sha256:…) stays.
+        {"user:password@host",
+         uR"((?<![^\s'"=(<,;\[])[\p{L}_][\p{L}\p{N}_.+-]*:([^\s:@/'"]+)@(?!sha\d+:))"
+         uR"((?=[\p{L}\p{N}][\p{L}\p{N}-]*(?:\.[\p{L}\p{N}-]+)*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$)))"_s,
+         false,
+         1,
+         {u"@"_s}},
+        // A private key written on one line (line breaks escaped, as in JSON): what lies between the markers.
+        {"private key on one line",
+         uR"(-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----(\S.*?)(?=-----END |$))"_s,
+         false,
+         1,
+         {u"-----"_s}},
+    };
+}
+
+struct Rule {
+    const char* name;
+    QRegularExpression re;
+    int group;
+};
+
+// ---- Anchor scan --------------------------------------------------------------------------------------------------
+
+// A character as the anchors see it: ASCII in lower case, the letters that fold to ASCII letters (İ ı → i, K → k,
+// ſ ß ẞ → s), and 0 for everything else.
+inline char16_t scanFold(char16_t c) {
+    if (c < 128)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    switch (c) {
+    case 0x0130:
+    case 0x0131:
+        return u'i';
+    case 0x212A:
+        return u'k';
+    case 0x017F:
+    case 0x00DF:
+    case 0x1E9E:
+        return u's';
+    default:
+        return 0;
+    }
+}
+
+struct Compiled {
+    std::vector<Rule> rules;
+    QStringList anchors;                     // folded
+    std::vector<std::uint32_t> hits;         // per anchor: the rules it lets through
+    std::array<std::uint64_t, 128> first{};  // anchors (as bits) by their first character
+    std::array<std::uint64_t, 128> second{}; // anchors of two or more characters by their second character
+    std::array<std::uint32_t, 128> single{}; // rules let through by a one-character anchor
+    std::uint32_t keyRules = 0;              // the rules built on a key word
+    std::uint32_t pemRule = 0;
+};
+
+const Compiled& compiled() {
+    static const Compiled c = [] {
+        Compiled out;
+        const QList<RuleRow> table = ruleTable();
+        Q_ASSERT(table.size() <= 32);
+        for (qsizetype r = 0; r < table.size(); ++r) {
+            const RuleRow& row = table[r];
+            QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+            if (row.caseless)
+                options |= QRegularExpression::CaseInsensitiveOption;
+            QRegularExpression re(row.pattern, options);
+            if (!re.isValid())
+                qFatal("redaction rule \"%s\" does not compile: %s at %lld", row.name, qPrintable(re.errorString()),
+                       qlonglong(re.patternErrorOffset()));
+            re.optimize();
+            out.rules.push_back({row.name, re, row.group});
+            const std::uint32_t bit = 1u << r;
+            if (row.anchors == keyAnchors)
+                out.keyRules |= bit;
+            if (row.anchors.contains(u"-----"_s))
+                out.pemRule = bit;
+            for (const QString& a : row.anchors) {
+                qsizetype index = out.anchors.indexOf(a);
+                if (index < 0) {
+                    index = out.anchors.size();
+                    out.anchors.append(a);
+                    out.hits.push_back(0);
+                }
+                out.hits[size_t(index)] |= bit;
+            }
+        }
+        Q_ASSERT(out.anchors.size() <= 64);
+        for (qsizetype a = 0; a < out.anchors.size(); ++a) {
+            const QString& anchor = out.anchors[a];
+            if (anchor.size() == 1) {
+                out.single[anchor[0].unicode()] |= out.hits[size_t(a)];
+                continue;
+            }
+            out.first[anchor[0].unicode()] |= std::uint64_t(1) << a;
+            out.second[anchor[1].unicode()] |= std::uint64_t(1) << a;
+        }
+        return out;
+    }();
+    return c;
+}
+
+// ---- Blocks -------------------------------------------------------------------------------------------------------
+
+const QRegularExpression& pemBegin() {
+    static const QRegularExpression re(u"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----"_s);
+    return re;
+}
+
+const QRegularExpression& pemEnd() {
+    static const QRegularExpression re(u"-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----"_s);
+    return re;
+}
+
+// A key line that opens a YAML block scalar: indentation, an optional list dash, a key (quoted or not, possibly of
+// several words) whose last word holds a key word, a colon and | or > with optional chomping and indentation
+// indicators.
+const QRegularExpression& yamlKey() {
+    static const QRegularExpression re(
+        expand(uR"(^([ \t]*)(?:-[ \t]+)?["']?(?:[^:"'\n]*?[ \t])?%KEY["']?[ \t]*:[ \t]*[|>][1-9+-]{0,2}[ \t]*$)"_s),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+inline bool isBase64(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/' ||
+           c == u'=';
+}
+
+inline bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+qsizetype lineEnd(QStringView text, qsizetype start) {
+    const qsizetype lf = text.indexOf(u'\n', start);
+    return lf < 0 ? text.size() : lf;
+}
+
+// "Proc-Type: 4,ENCRYPTED", "DEK-Info: …", "Comment: …": the headers a key block may have after its first line.
+bool pemHeader(QStringView rest) {
+    const QStringView t = rest.trimmed();
+    const qsizetype colon = t.indexOf(u": ");
+    if (colon <= 0 || !t[0].isLetter())
+        return false;
+    for (qsizetype i = 0; i < colon; ++i)
+        if (!(t[i].isLetterOrNumber() || t[i] == u'-'))
+            return false;
+    return true;
+}
+
+enum class BodyKind { body, keep, stop };
+
+// What a line inside a key block is. prefix is what stood before the marker on the BEGIN or END line (a log prefix
+// or an indentation). The base64 at the end of a body line is replaced; a differing prefix (a time stamp) stays
+// when the base64 is long enough to be key material, or when the END line follows.
+BodyKind pemBodyLine(QStringView line, QStringView prefix, bool headersAllowed, bool endFollows, QString& out) {
+    qsizetype end = line.size();
+    while (end > 0 && isBlank(line[end - 1].unicode()))
+        --end;
+    const QStringView rest = line.startsWith(prefix) ? line.mid(prefix.size()) : line;
+    if (rest.trimmed().isEmpty())
+        return BodyKind::keep;
+    if (headersAllowed && pemHeader(rest))
+        return BodyKind::keep;
+    qsizetype run = end;
+    while (run > 0 && isBase64(line[run - 1].unicode()))
+        --run;
+    if (run == end)
+        return BodyKind::stop;
+    const bool wholeRest = rest.trimmed().size() == end - run && line.startsWith(prefix);
+    if (!wholeRest && end - run < 16 && !endFollows)
+        return BodyKind::stop;
+    if (!wholeRest && run > 0 && !isBlank(line[run - 1].unicode()) && line[run - 1] != u'|')
+        return BodyKind::stop;
+    out = line.left(run).toString() + u"[redacted]"_s + line.mid(end).toString();
+    return BodyKind::body;
+}
+
+struct LineRef {
+    qsizetype start;
+    qsizetype end;
+};
+
+void walkPem(QStringView text, LineRef marker, QStringView prefix, bool forward, std::vector<BodyLine>& out) {
+    LineRef cur = marker;
+    bool headers = forward;
+    auto next = [&](LineRef l) -> std::optional<LineRef> {
+        if (forward) {
+            if (l.end >= text.size())
+                return std::nullopt;
+            return LineRef{l.end + 1, lineEnd(text, l.end + 1)};
+        }
+        if (l.start == 0)
+            return std::nullopt;
+        const qsizetype start = l.start >= 2 ? text.lastIndexOf(u'\n', l.start - 2) + 1 : 0;
+        return LineRef{start, l.start - 1};
+    };
+    while (std::optional<LineRef> l = next(cur)) {
+        cur = *l;
+        const QStringView line = text.mid(cur.start, cur.end - cur.start);
+        if (line.contains(u"-----BEGIN "_s) || line.contains(u"-----END "_s))
+            return; // the block's other marker, or another block
+        bool endFollows = false;
+        if (forward) {
+            if (std::optional<LineRef> after = next(cur))
+                endFollows = text.mid(after->start, after->end - after->start).contains(u"-----END "_s);
+        } else {
+            endFollows = true; // walking up from the END line, the base64 belongs to the block
+        }
+        QString redacted;
+        const BodyKind kind = pemBodyLine(line, prefix, forward ? headers : true, endFollows, redacted);
+        if (kind == BodyKind::stop)
+            return;
+        if (kind == BodyKind::body) {
+            headers = false;
+            out.push_back({cur.start, cur.end, redacted});
+        }
+    }
+}
+
+qsizetype indentation(QStringView line) {
+    qsizetype i = 0;
+    while (i < line.size() && isBlank(line[i].unicode()))
+        ++i;
+    return i;
+}
+
+void walkYaml(QStringView text, LineRef key, qsizetype keyIndent, std::vector<BodyLine>& out) {
+    qsizetype pos = key.end;
+    while (pos < text.size()) {
+        const LineRef l{pos + 1, lineEnd(text, pos + 1)};
+        pos = l.end;
+        const QStringView line = text.mid(l.start, l.end - l.start);
+        const qsizetype indent = indentation(line);
+        if (indent == line.size())
+            continue; // blank lines belong to the block
+        if (indent <= keyIndent)
+            return;
+        out.push_back({l.start, l.end, line.left(indent).toString() + u"[redacted]"_s});
+    }
+}
+
+// The last non-blank characters of the line are a block-scalar indicator: | or > and at most two of 1-9, + and -.
+bool endsWithBlockIndicator(QStringView line) {
+    qsizetype end = line.size();
+    while (end > 0 && isBlank(line[end - 1].unicode()))
+        --end;
+    for (int k = 0; k < 3 && end > 0; ++k, --end) {
+        const char16_t c = line[end - 1].unicode();
+        if (c == u'|' || c == u'>')
+            return true;
+        if (!(c == u'+' || c == u'-' || (c >= u'1' && c <= u'9')))
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+int ruleCount() {
+    return int(compiled().rules.size());
+}
+
+const char* ruleName(int rule) {
+    return compiled().rules[size_t(rule)].name;
+}
+
+std::uint32_t candidates(QStringView line) {
+    const Compiled& c = compiled();
+    const char16_t* s = line.utf16();
+    const qsizetype n = line.size();
+    std::uint32_t bits = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t f = scanFold(s[i]);
+        if (f == 0) [[unlikely]]
+            continue;
+        bits |= c.single[f];
+        std::uint64_t m = c.first[f];
+        if (m == 0 || i + 1 >= n) [[likely]]
+            continue;
+        m &= c.second[scanFold(s[i + 1])];
+        while (m != 0) {
+            const int a = std::countr_zero(m);
+            m &= m - 1;
+            const QString& anchor = c.anchors[a];
+            if (n - i < anchor.size())
+                continue;
+            bool match = true;
+            for (qsizetype k = 2; k < anchor.size() && match; ++k)
+                match = scanFold(s[i + k]) == anchor[k].unicode();
+            if (match)
+                bits |= c.hits[size_t(a)];
+        }
+    }
+    return bits;
+}
+
+void spans(QStringView line, std::uint32_t rules, std::vector<Span>& out) {
+    const Compiled& c = compiled();
+    for (size_t r = 0; r < c.rules.size(); ++r) {
+        if (!(rules & (1u << r)))
+            continue;
+        const Rule& rule = c.rules[r];
+        QRegularExpressionMatchIterator it = rule.re.globalMatch(line);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype start = m.capturedStart(rule.group);
+            const qsizetype end = m.capturedEnd(rule.group);
+            if (start >= 0 && end > start)
+                out.push_back({start, end});
+        }
+    }
+}
+
+bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits) {
+    const Compiled& c = compiled();
+    if ((candidateBits & c.pemRule) && (line.contains(u"-----BEGIN "_s) || line.contains(u"-----END "_s)))
+        return true;
+    return (candidateBits & c.keyRules) && endsWithBlockIndicator(line);
+}
+
+std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>& anchorLines) {
+    std::vector<BodyLine> out;
+    for (qsizetype start : anchorLines) {
+        const LineRef l{start, lineEnd(text, start)};
+        const QStringView line = text.mid(l.start, l.end - l.start);
+        const QRegularExpressionMatch begin = pemBegin().match(line);
+        const QRegularExpressionMatch end = pemEnd().match(line);
+        if (begin.hasMatch() && !line.mid(begin.capturedEnd()).contains(u"-----END "_s))
+            walkPem(text, l, line.left(begin.capturedStart()), true, out);
+        if (end.hasMatch() && !line.left(end.capturedStart()).contains(u"-----BEGIN "_s))
+            walkPem(text, l, line.left(end.capturedStart()), false, out);
+        if (endsWithBlockIndicator(line)) {
+            const QRegularExpressionMatch key = yamlKey().match(line);
+            if (key.hasMatch())
+                walkYaml(text, l, key.capturedLength(1), out);
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const BodyLine& a, const BodyLine& b) { return a.start < b.start; });
+    out.erase(
+        std::unique(out.begin(), out.end(), [](const BodyLine& a, const BodyLine& b) { return a.start == b.start; }),
+        out.end());
+    return out;
+}
+
+} // namespace Report::SecretForms

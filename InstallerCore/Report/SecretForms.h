@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+// Secret forms the seven line rules do not cover. Each added rule finds the spans of a line that hold a secret;
+// the redaction engine replaces whatever the seven rules left of those spans. Two more rules work across lines:
+// the body of a private-key block and a YAML block scalar under a secret key.
+namespace Report::SecretForms {
+
+// A half-open range of code units in a line.
+struct Span {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// Names of the added line rules, in table order (for test and failure messages).
+int ruleCount();
+const char* ruleName(int rule);
+
+// The added rules (as bits, rule r is bit r) that may match the line: one scan for the literal anchors the rule
+// table gives for each rule, folded the way the rules match (Unicode case folding with Turkish i and German ß).
+// Never leaves out a rule that would match; may let through one that does not.
+std::uint32_t candidates(QStringView line);
+inline constexpr std::uint32_t allRules = 0xFFFFFFFFu;
+
+// Appends the secret spans of the rules in the mask, in no particular order, possibly overlapping.
+void spans(QStringView line, std::uint32_t rules, std::vector<Span>& out);
+
+// ---- Blocks that span lines ---------------------------------------------------------------------------------------
+
+// Whether the line may begin or end a block (a private-key marker, or a key line that opens a YAML block scalar).
+// A cheap necessary condition; blockLines gives the answer.
+bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits);
+
+// One line of a block body and what it becomes.
+struct BodyLine {
+    qsizetype start = 0; // of the line, in the text
+    qsizetype end = 0;   // its end (the line feed or the end of the text)
+    QString text;        // the line as redacted
+};
+
+// For the lines that start at the given positions (sorted, each a line that mayAnchorBlock let through), the body
+// lines of the blocks they open or close, sorted by start, each line at most once.
+std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>& anchorLines);
+
+} // namespace Report::SecretForms

@@ -1,0 +1,469 @@
+// The secret forms the seven line rules miss: one table per added rule (what must go, and the look-alikes that must
+// stay), the blocks that span lines, known secrets, and a property test over Report::make.
+#include "Report/SecretForms.h"
+#include "Engine/LogParser.h"
+#include "Report/Redaction.h"
+#include "Report/Report.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct Case {
+    const char* input;
+    const char* expected; // nullptr: the line stays as it is
+};
+
+QString u8(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+void expectTable(const char* rule, std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+        const QString input = u8(c.input);
+        const QString expected = c.expected ? u8(c.expected) : input;
+        EXPECT_EQ(Report::redact(input, {}), expected) << rule << ": " << c.input;
+        // the quick checks never hide a line from a rule
+        EXPECT_EQ(Report::Redaction::applyRulesPlain(input), expected) << rule << " (plain): " << c.input;
+    }
+}
+
+TEST(SecretForms, QuotedValueAfterAKey) {
+    expectTable("quoted value",
+                {
+                    {R"({"password": "hunter 2"})", R"({"password": "[redacted]"})"},
+                    {R"({"adminPassword":"s3cr3t"})", R"({"adminPassword":"[redacted]"})"},
+                    {R"({"token" : "a \"quoted\" b", "x": 1})", R"({"token" : "[redacted]", "x": 1})"},
+                    {R"('password' => 'my pass')", R"('password' => '[redacted]')"},
+                    // rule 4 of the seven takes the ">" of "=>" for the value; the value itself goes too
+                    {R"(:api_key => "k 1")", R"(:api_key =[redacted] "[redacted]")"},
+                    {R"(password: "my secret pass")", "password: [redacted]"},
+                    {R"(db_password = 'two words')", "db_password = [redacted]"},
+                    {R"(<user name="x" password="p w"/>)", R"(<user name="x" password=[redacted]/>)"},
+                    {R"(<user name="x" api-key="p w"/>)", R"(<user name="x" api-key="[redacted]"/>)"},
+                    {R"(Parolanız: "gizli değer")", R"(Parolanız: "[redacted]")"},
+                    {R"({"şifre": "çok gizli"})", R"({"şifre": "[redacted]"})"},
+                    {R"(password: "cut off at the end)", "password: [redacted]"},
+                    // stays
+                    {R"({"password": ""})", nullptr},
+                    {R"({"user": "admin", "email": "a@example.com"})", nullptr},
+                    {R"("passwordPolicy" is "strict")", nullptr},
+                    {R"({"message": "the password is stored in the keychain"})", nullptr},
+                });
+}
+
+TEST(SecretForms, UnquotedValueAfterAKey) {
+    expectTable("unquoted value", {
+                                      {"X-API-Key: abc123", "X-API-Key: [redacted]"},
+                                      {"api-key=abc123 next", "api-key=[redacted] next"},
+                                      {"private key: MIIEabc", "private key: [redacted]"},
+                                      {"PrivateKey=MIIEabc", "PrivateKey=[redacted]"},
+                                      {"aws_access_key_id=AKIAIOSFODNN7EXAMPLE", "aws_access_key_id=[redacted]"},
+                                      {"Server=db;Uid=sa;Pwd=s3cret;", "Server=db;Uid=sa;Pwd=[redacted]"},
+                                      {"token: Bearer abc.def", "token: [redacted]"},
+                                      {R"({"pin_token": 123456, "x": 2})", R"({"pin_token": [redacted], "x": 2})"},
+                                      {"Parolanız: gizli123", "Parolanız: [redacted]"},
+                                      {"Yönetici parolası: gizli123 tamam", "Yönetici parolası: [redacted] tamam"},
+                                      {"ŞİFRE: gizli", "ŞİFRE: [redacted]"},
+                                      {"Şifreniz: gizli", "Şifreniz: [redacted]"},
+                                      {"Sifre: gizli", "Sifre: [redacted]"},
+                                      {"şıfre=gizli", "şıfre=[redacted]"},
+                                      {"PRİVATE_KEY=abc", "PRİVATE_KEY=[redacted]"},
+                                      {"AP\u0130_KEY=abc", "AP\u0130_KEY=[redacted]"},
+                                      {"PAẞWORD: hunter2", "PAẞWORD: [redacted]"},
+                                      {"Paßwort: hunter2", "Paßwort: [redacted]"},
+                                      {"paſſword=x1", "paſſword=[redacted]"},
+                                      {"api_\u212Aey=x1", "api_\u212Aey=[redacted]"},
+                                      {"db-password\u00A0=\u00A0x1", "db-password\u00A0=\u00A0[redacted]"},
+                                      // stays
+                                      {"PWD=/home/user/orvantic", nullptr},
+                                      {"OLDPWD=~/src", nullptr},
+                                      {R"({"passwordRequired": true, "tokenExpired": false, "apiKey": null})", nullptr},
+                                      {"the password is stored in the keychain", nullptr},
+                                      {"Şifre doğru değil, tekrar deneyin", nullptr},
+                                      {"Enter the administrator password:", nullptr},
+                                      {"api_key =", nullptr},
+                                      {"Docker API version: 1.43", nullptr},
+                                      {"==> [3] Setting the admin password", nullptr},
+                                      {"==> [3] Yönetici parolası ayarlanıyor", nullptr},
+                                      {"token refresh: attempt 2", nullptr},
+                                  });
+}
+
+TEST(SecretForms, XmlElement) {
+    expectTable("XML element", {
+                                   {"<password>hunter 2</password>", "<password>[redacted]</password>"},
+                                   {"<db:adminPassword type=\"x\">p</db:adminPassword>",
+                                    "<db:adminPassword type=\"x\">[redacted]</db:adminPassword>"},
+                                   {"<apiKey><![CDATA[a<b]]></apiKey>", "<apiKey><![CDATA[[redacted]]]></apiKey>"},
+                                   {"<parola>gizli</parola>", "<parola>[redacted]</parola>"},
+                                   // stays
+                                   {"<password/>", nullptr},
+                                   {"<password></password>", nullptr},
+                                   {"<user>admin</user>", nullptr},
+                               });
+}
+
+TEST(SecretForms, OptionsOnACommandLine) {
+    expectTable("option", {
+                              {"install --db-password hunter2 --yes", "install --db-password [redacted] --yes"},
+                              {"x --registry-token=abc", "x --registry-token=[redacted]"},
+                              {"x --client-secret abc", "x --client-secret [redacted]"},
+                              {"x --api-key abc", "x --api-key [redacted]"},
+                              {"run(--password hunter2)", "run(--password [redacted])"},
+                              {"a,--token=abc", "a,--token=[redacted]"},
+                              {"x --admin-password \"two words\" --yes", "x --admin-password [redacted] --yes"},
+                              {"x --db-password 'two words'", "x --db-password '[redacted]'"},
+                              {"x --password\u00A0hunter2", "x --password\u00A0[redacted]"},
+                              {"x --db-pass hunter2", "x --db-pass [redacted]"},
+                              {"x --yönetici-şifre gizli", nullptr}, // the key word must end the option
+                              // stays
+                              {"x--password y", nullptr},
+                              {"--password\tvalue", nullptr},
+                              {"x --password-file /run/secrets/pw", nullptr},
+                              {"x --token-ttl 3600", nullptr},
+                              {"x --bypass y", nullptr},
+                              {"usage: install.sh --admin-password", nullptr},
+                          });
+}
+
+TEST(SecretForms, OptionAndValueInAList) {
+    expectTable("option in a list", {
+                                        {"['bash', 'install.sh', '--admin-password', 'hunter 2', '--yes']",
+                                         "['bash', 'install.sh', '--admin-password', '[redacted]', '--yes']"},
+                                        {R"(["--db-password", "x1"])", R"(["--db-password", "[redacted]"])"},
+                                        {R"(exec "--token" "abc def")", R"(exec "--token" "[redacted]")"},
+                                        {"[b'--password', b'x1']", "[b'--password', [redacted]]"},
+                                        // stays
+                                        {"['--admin-password']", nullptr},
+                                        {"['--yes', 'install']", nullptr},
+                                    });
+}
+
+TEST(SecretForms, DashPOfPasswordTakingCommands) {
+    expectTable("-p", {
+                          {"mysql -u root -phunter2 orvantic", "mysql -u root -p[redacted] orvantic"},
+                          {"mysql -h db -u root -p hunter2", "mysql -h db -u root -p [redacted]"},
+                          {"mysqldump -uroot -p'two words' db", "mysqldump -uroot -p'[redacted]' db"},
+                          {"docker login -u me -p s3cret registry.example.com",
+                           "docker login -u me -p [redacted] registry.example.com"},
+                          {"sshpass -p hunter2 ssh host", "sshpass -p [redacted] ssh host"},
+                          {"MARİADB -p x1", "MARİADB -p [redacted]"},
+                          // stays
+                          {"psql -h db -p 5432 -U admin", nullptr},
+                          {"mysql -h db -P 3306 -u root", nullptr},
+                          {"mysql -u root -p -e 'select 1'", nullptr},
+                          {"docker run -p 8080:80 nginx", nullptr},
+                          {"docker login -u me --password-stdin", nullptr},
+                          {"ls -p /tmp; mysql -u x", nullptr},
+                      });
+}
+
+TEST(SecretForms, AuthorizationInAnyCase) {
+    expectTable("authorization", {
+                                     {"authorization: bearer abc", "authorization: bearer [redacted]"},
+                                     {"Authorization: token ghp1234", "Authorization: token [redacted]"},
+                                     {"AUTHORIZATION: Basic dXNlcg==", "AUTHORIZATION: Basic [redacted]"},
+                                     {"Proxy-Authorization: Digest abc", "Proxy-Authorization: Digest [redacted]"},
+                                     {"-H 'Authorization:xyz'", "-H 'Authorization:[redacted]'"},
+                                     {"Authorization: Bearer eyJ0", "Authorization: Bearer [redacted]"},
+                                     // stays
+                                     {"authorization failed: invalid credentials", nullptr},
+                                     {"Authorization:", nullptr},
+                                 });
+}
+
+TEST(SecretForms, BearerAndBasicInAnyCase) {
+    expectTable("bearer", {
+                              {"BEARER eyJhbGciOiJIUzI1NiJ9.x", "BEARER [redacted]"},
+                              {"using bearer abcdefghijklmnopqrstuvwxyz", "using bearer [redacted]"},
+                              {"basic dXNlcjpwYXNzd29yZA==", "basic [redacted]"},
+                              // stays
+                              {"the bearer token is refreshed", nullptr},
+                              {"a basic install completed", nullptr},
+                          });
+}
+
+TEST(SecretForms, UrlCredentials) {
+    expectTable("URL", {
+                           {"redis://:hunter2@cache:6379/0", "redis://:[redacted]@cache:6379/0"},
+                           {"https://user:pa/ss@git.example.com/x", "https://user:[redacted]@git.example.com/x"},
+                           {"https://user:p@ss@git.example.com/x", "https://user:[redacted]@git.example.com/x"},
+                           {"https://ghp_16C7e42F292c6912E7710c838347Ae178B4a@github.com/o/r.git",
+                            "https://[redacted]@github.com/o/r.git"},
+                           {"git clone https://0123456789abcdef0123456789abcdef01234567@git.example.com/r",
+                            "git clone https://[redacted]@git.example.com/r"},
+                           {"DATABASE_URL=admin:hunter2@db.example.com:5432/app",
+                            "DATABASE_URL=admin:[redacted]@db.example.com:5432/app"},
+                           {"connect postgres:postgres@localhost", "connect postgres:[redacted]@localhost"},
+                           // stays
+                           {"https://user@git.example.com/x", nullptr},
+                           {"ssh://git@github.com/orvantic/charts.git", nullptr},
+                           {"https://deploy-bot@git.example.com/x", nullptr},
+                           {"http://localhost:8080/api/users/me@example.com", nullptr},
+                           {"https://registry.example.com/v2/", nullptr},
+                           {"git@github.com:orvantic/charts.git", nullptr},
+                           {"mail admin@example.com", nullptr},
+                           {"nginx:1.25@sha256:0123456789abcdef0123456789abcdef", nullptr},
+                           {"pulled orvantic/web:1.3.0@sha256:abcdef0123", nullptr},
+                       });
+}
+
+TEST(SecretForms, PrivateKeyOnOneLine) {
+    expectTable("key on one line",
+                {
+                    {R"({"private_key": "-----BEGIN PRIVATE KEY-----\nMIIEvQ\n-----END PRIVATE KEY-----\n"})",
+                     R"({"private_key": "[redacted]"})"},
+                    {R"(key="-----BEGIN RSA PRIVATE KEY-----\nMIIE\n-----END RSA PRIVATE KEY-----")",
+                     R"(key="-----BEGIN RSA PRIVATE KEY-----[redacted]-----END RSA PRIVATE KEY-----")"},
+                    // stays
+                    {R"(cert="-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----")", nullptr},
+                    {"-----BEGIN OPENSSH PRIVATE KEY-----", nullptr},
+                });
+}
+
+// Ordinary install output that no rule, old or added, may change.
+TEST(SecretForms, OrdinaryOutputStays) {
+    expectTable("ordinary", {
+                                {"Server Version: 24.0.7  Total Memory: 7.6GiB  CPUs: 8", nullptr},
+                                {"Digest: sha256:4c1e6b3d2a9f8e7d6c5b4a3928170f6e5d4c3b2a19080706", nullptr},
+                                {"3f4e5d6c7b8a: Pull complete", nullptr},
+                                {" ✔ Container orvantic-web-1  Started", nullptr},
+                                {"Docker Root Dir: /var/lib/docker", nullptr},
+                                {"copied /Users/ada/Library/Application Support/Orvantic/.env", nullptr},
+                                {"report sent to support@orvantic.example", nullptr},
+                                {"open https://orvantic.example/docs/install?lang=tr#ports", nullptr},
+                                {"the password is stored in the keychain", nullptr},
+                                {"parola anahtar zincirinde saklanıyor", nullptr},
+                                {"ORVANTIC_ADMIN_PASSWORD", nullptr},
+                                {"==> [4] Görüntüler indiriliyor", nullptr},
+                                {"==> [5] Pulling images", nullptr},
+                                {"took 12.5 s, 1024 MB, 99%", nullptr},
+                                {"2024-06-01T10:11:12.123Z INFO [web] started id=3fa2", nullptr},
+                            });
+}
+
+// ---- Blocks over several lines ------------------------------------------------------------------------------------
+
+TEST(SecretForms, PrivateKeyBlocks) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"PEM",
+         "before\n-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA1\nq2w3e4==\n-----END RSA PRIVATE KEY-----\nafter",
+         "before\n-----BEGIN RSA PRIVATE KEY-----\n[redacted]\n[redacted]\n-----END RSA PRIVATE KEY-----\nafter"},
+        {"OpenSSH, indented",
+         "key: |\n  -----BEGIN OPENSSH PRIVATE KEY-----\n  b3BlbnNzaC1rZXk\n  -----END OPENSSH PRIVATE KEY-----\nx: 1",
+         "key: |\n  -----BEGIN OPENSSH PRIVATE KEY-----\n  [redacted]\n  -----END OPENSSH PRIVATE KEY-----\nx: 1"},
+        {"log prefix",
+         "web-1  | -----BEGIN PRIVATE KEY-----\nweb-1  | MIIEvQIBADANBg\nweb-1  | -----END PRIVATE KEY-----",
+         "web-1  | -----BEGIN PRIVATE KEY-----\nweb-1  | [redacted]\nweb-1  | -----END PRIVATE KEY-----"},
+        {"encrypted with headers",
+         "-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,AB12\n\nMIIE\n"
+         "-----END RSA PRIVATE KEY-----",
+         "-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,AB12\n\n[redacted]\n"
+         "-----END RSA PRIVATE KEY-----"},
+        {"time stamps",
+         "10:00:01 -----BEGIN PRIVATE KEY-----\n10:00:01 MIIEvQIBADANBgkqhkiG9w0BAQEF\n10:00:02 Zm9v\n"
+         "10:00:02 -----END PRIVATE KEY-----",
+         "10:00:01 -----BEGIN PRIVATE KEY-----\n10:00:01 [redacted]\n10:00:02 [redacted]\n"
+         "10:00:02 -----END PRIVATE KEY-----"},
+        {"cut off before its end", "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBg\nabc\nERROR: copy failed",
+         "-----BEGIN PRIVATE KEY-----\n[redacted]\n[redacted]\nERROR: copy failed"},
+        {"only its end in the text", "MIIEvQIBADANBg\nQ2w3==\n-----END EC PRIVATE KEY-----\nnext step",
+         "[redacted]\n[redacted]\n-----END EC PRIVATE KEY-----\nnext step"},
+        {"PGP", "-----BEGIN PGP PRIVATE KEY BLOCK-----\n\nlQOYBF\n=abcd\n-----END PGP PRIVATE KEY BLOCK-----",
+         "-----BEGIN PGP PRIVATE KEY BLOCK-----\n\n[redacted]\n[redacted]\n-----END PGP PRIVATE KEY BLOCK-----"},
+        // stays
+        {"certificate", "-----BEGIN CERTIFICATE-----\nMIIBkTCB+wIJAK\n-----END CERTIFICATE-----", nullptr},
+        {"public key", "-----BEGIN PUBLIC KEY-----\nMIIBIjANBgkq\n-----END PUBLIC KEY-----", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString input = u8(c.input);
+        EXPECT_EQ(Report::redact(input, {}), c.expected ? u8(c.expected) : input) << c.name;
+    }
+}
+
+TEST(SecretForms, YamlBlockScalarUnderASecretKey) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"literal", "db:\n  password: |\n    line one\n\n    line two\n  user: admin",
+         "db:\n  password: [redacted]\n    [redacted]\n\n    [redacted]\n  user: admin"},
+        {"folded, chomped, quoted key", "\"apiKey\": >-\n  abc\n  def\nnext: 1",
+         "\"apiKey\": >-\n  [redacted]\n  [redacted]\nnext: 1"},
+        {"list item", "- parola: |2\n    gizli\n- ad: x", "- parola: [redacted]\n    [redacted]\n- ad: x"},
+        {"Turkish key with a suffix", "Yönetici parolası: |\n  gizli\n", "Yönetici parolası: |\n  [redacted]\n"},
+        // stays
+        {"other key", "script: |\n  echo hello\nnext: 1", nullptr},
+        {"not a block", "password: a|\nnext line", "password: [redacted]\nnext line"},
+    };
+    for (const auto& c : cases) {
+        const QString input = u8(c.input);
+        EXPECT_EQ(Report::redact(input, {}), c.expected ? u8(c.expected) : input) << c.name;
+    }
+}
+
+TEST(SecretForms, BlocksCrossTheRangesOfABigText) {
+    // A text big enough to be shared out over threads, made mostly of one key block, so that every boundary between
+    // the ranges falls inside it: walking on from its BEGIN line and back from its END line crosses them.
+    const QString body = QStringLiteral("MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj\n");
+    const QString text = QStringLiteral("before\n-----BEGIN PRIVATE KEY-----\n") + body.repeated(160000) +
+                         QStringLiteral("-----END PRIVATE KEY-----\nafter");
+    const QString expected = QStringLiteral("before\n-----BEGIN PRIVATE KEY-----\n") +
+                             QStringLiteral("[redacted]\n").repeated(160000) +
+                             QStringLiteral("-----END PRIVATE KEY-----\nafter");
+    EXPECT_TRUE(Report::redact(text, {}) == expected);
+}
+
+// ---- Known secrets ------------------------------------------------------------------------------------------------
+
+TEST(SecretForms, KnownSecrets) {
+    const struct {
+        QStringList known;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {{u"pass"_s, u"password1"_s}, "x password1 y pass", "x [redacted] y [redacted]"},
+        {{u"abc"_s, u"bcd"_s}, "abcd", "[redacted]"},
+        {{u"aa"_s}, "aaa", "[redacted]"},
+        // the composed and the decomposed form of the same secret
+        {{QString::fromUtf8("şifreç")}, "s\u0327ifrec\u0327 ok", "[redacted] ok"},
+        {{QString::fromUtf8("s\u0327ifre")}, "şifre ok", "[redacted] ok"},
+        {{QString::fromUtf8("Ｈunter2")}, "Hunter2", "[redacted]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Report::redact(u8(c.input), c.known), u8(c.expected)) << c.input;
+}
+
+TEST(SecretForms, KnownSecretWithLineBreaksCannotBlowUpTheReport) {
+    // 35 characters whose pieces are single letters, each of them also a letter of the mark.
+    const QString secret = QStringLiteral("r\ne\nd\na\nc\nt\ne\nd\n[\n]\nr\ne\nd\na\nc\nt\ne\nd\n");
+    const QString line = QStringLiteral("redacted [redacted] red act ed x y z 123");
+    const QString out = Report::redact(line, {secret});
+    EXPECT_LE(out.size(), 10 * line.size());
+    QString rest = out;
+    rest.remove(u"[redacted]"_s);
+    EXPECT_EQ(rest, u"     x y z 123"_s);
+}
+
+// A known secret never survives Report::make, whatever surrounds it: random text around it (some of it close to
+// what the rules look for), escape sequences and carriage returns around and inside it, at random places in a log
+// long enough that make redacts only its end.
+TEST(SecretForms, KnownSecretNeverSurvivesMake) {
+    QRandomGenerator rng(7);
+    const QStringList noise = {u"--token "_s, u"password: "_s, u"\x1B[31m"_s, u"\x1B[0m"_s, u"\r"_s,
+                               u"\n"_s,       u" "_s,          u"\""_s,       u"ş"_s,       u"https://u:"_s,
+                               u"@h "_s,      u"[redacted]"_s, u"ab"_s,       u"-"_s,       u"\x1B]0;t\x07"_s};
+    const QString alphabet =
+        QStringLiteral("abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789şğüİı!$%&*+,.:;=?@");
+    const QString filler = QStringLiteral("2024-06-01 INFO pulling layer 3f4e5d6c7b8a (12 MB)\n").repeated(3000);
+    for (int round = 0; round < 300; ++round) {
+        QString secret;
+        const int length = 4 + int(rng.bounded(20));
+        for (int k = 0; k < length; ++k)
+            secret += alphabet[rng.bounded(int(alphabet.size()))];
+        auto randomText = [&] {
+            QString t;
+            for (int k = int(rng.bounded(8)); k > 0; --k)
+                t += noise[rng.bounded(int(noise.size()))];
+            return t;
+        };
+        // the secret as the log holds it: whole, or cut by an escape sequence that cleaning removes
+        QString written = secret;
+        if (rng.bounded(2) == 0)
+            written.insert(1 + rng.bounded(secret.size() - 1), rng.bounded(2) ? u"\x1B[1m"_s : u"\r"_s);
+        QString output = filler.left(rng.bounded(int(filler.size()))) + randomText() + written + randomText();
+        if (rng.bounded(2) == 0)
+            output += filler.left(rng.bounded(70000));
+        const Report::Fields f = Report::make({randomText() + secret, secret, QString()}, secret + randomText(), output,
+                                              QString(), Lang::en, {secret});
+        ASSERT_FALSE(f.logTail.contains(secret)) << round << " " << secret.toStdString();
+        ASSERT_FALSE(f.message.contains(secret)) << round;
+        ASSERT_FALSE(f.step.contains(secret)) << round;
+    }
+}
+
+// ---- Quick checks -------------------------------------------------------------------------------------------------
+
+// Lines glued from pieces close to every added rule; the anchor scan must never hide one of them from a rule.
+TEST(SecretForms, QuickChecksNeverSkipALineAnAddedRuleWouldChange) {
+    const QStringList pieces = {
+        u"\"password\""_s,
+        u"paßwort"_s,
+        u"PAẞWORD"_s,
+        u"ŞİFRE"_s,
+        u"Parolanız"_s,
+        u"X-API-Key"_s,
+        u"private key"_s,
+        u"pwd"_s,
+        u"PRİVATE_KEY"_s,
+        u"access_key"_s,
+        u"token"_s,
+        u": "_s,
+        u"="_s,
+        u" => "_s,
+        u"\""_s,
+        u"'"_s,
+        u" "_s,
+        u"\u00A0"_s,
+        u"value"_s,
+        u"a b"_s,
+        u"<password>"_s,
+        u"</"_s,
+        u"--db-password"_s,
+        u"--pass"_s,
+        u"("_s,
+        u")"_s,
+        u", "_s,
+        u"mysql"_s,
+        u"docker login"_s,
+        u"-p"_s,
+        u"-P"_s,
+        u"authorization"_s,
+        u"BEARER"_s,
+        u"basic"_s,
+        u"eyJ0eXAi.1234"_s,
+        u"://"_s,
+        u"user"_s,
+        u":"_s,
+        u"@"_s,
+        u"host.example"_s,
+        u"/"_s,
+        u"sha256"_s,
+        u"ghp_abc123"_s,
+        u"-----BEGIN PRIVATE KEY-----"_s,
+        u"\\n"_s,
+        u"-----END "_s,
+        u"9"_s,
+        u"true"_s,
+    };
+    QRandomGenerator rng(20240602);
+    int changed = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QString line;
+        for (int k = 1 + int(rng.bounded(10)); k > 0; --k)
+            line += pieces[rng.bounded(int(pieces.size()))];
+        const QString plain = Report::Redaction::applyRulesPlain(line);
+        changed += plain != line;
+        ASSERT_EQ(Report::redact(line, {}), plain) << line.toStdString();
+    }
+    EXPECT_GT(changed, 3000);
+    EXPECT_GT(Report::SecretForms::ruleCount(), 10);
+}
+
+} // namespace
