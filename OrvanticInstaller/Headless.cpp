@@ -15,7 +15,7 @@
 #include <QFileInfo>
 
 #include <atomic>
-#include <condition_variable>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -24,8 +24,10 @@
 #include <semaphore>
 #include <thread>
 
+#include <poll.h>
 #include <pthread.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace Headless {
 
@@ -33,103 +35,69 @@ namespace {
 
 // Standard output and standard error of the mode.
 //
-// During the run, lines come from the calling thread (the engine's notes) and from the runner's threads (the
-// script's output). They go through one queue to a writer thread that writes whatever has queued up in one go and
-// flushes at once: every line leaves as soon as it arrives, lines stay whole and in order, and a script that floods
-// costs one write per burst rather than one per line. The queue is bounded, so a reader of stdout that falls behind
-// slows the script down instead of growing memory. Once the result line is out nothing more is printed: it stays
-// the last line (late output still reaches the log).
+// The run's lines come as text, many at a time: the engine's own on the calling thread, the script's on the thread
+// of the runner that hands them over. Each piece is written at once and whole, straight to the descriptor (no stdio
+// buffer in between). When the reader of stdout stalls, a write waits, and with it only that handing over: the
+// runner goes on reading the script's pipe, and the lines not yet written wait in the output it keeps anyway, so a
+// stall costs no memory here. The runner reports the end only after the last line was handed over, so every line is
+// out before the result line; after the end nothing but the result line is printed, which stays the last (late
+// output still reaches the runner's output). A reader that goes away for good makes writes fail: the rest is
+// dropped and the install goes on.
 class Output {
 public:
-    ~Output() { stop(); }
+    void line(const QString& text) { this->text(text.toUtf8() + '\n'); }
 
-    void line(const QString& text) {
-        QByteArray bytes = text.toUtf8();
-        bytes += '\n';
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (closed_)
-            return;
-        if (!writer_.joinable()) {
-            write(bytes);
-            return;
-        }
-        room_.wait(lock, [this] { return pending_.size() < maxPending || closed_; });
-        if (closed_)
-            return;
-        // The writer only ever waits on an empty queue: waking it for every line would cost a system call each.
-        const bool wasEmpty = pending_.isEmpty();
-        pending_ += bytes;
-        if (wasEmpty)
-            work_.notify_one();
-    }
-
-    // From here on, lines are written by a thread of their own.
-    void startWriter() {
+    void text(QByteArrayView bytes) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!writer_.joinable() && !closed_)
-            writer_ = std::thread([this] { writeQueued(); });
+        if (!ended_)
+            writeLocked(bytes);
     }
 
-    // The last line: everything queued before it goes out first; nothing after it.
+    // The run has ended: from here on only the result line.
+    void endRun() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+    }
+
     void last(const QString& text) {
-        line(text);
-        stop();
+        const QByteArray bytes = text.toUtf8() + '\n';
+        const std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        writeLocked(bytes);
     }
 
     void error(const QString& text) {
         const QByteArray bytes = text.toUtf8() + '\n';
         const std::lock_guard<std::mutex> lock(mutex_);
-        std::fflush(stdout);
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
         std::fflush(stderr);
     }
 
 private:
-    static constexpr qsizetype maxPending = 4 * 1024 * 1024;
-
-    static void write(const QByteArray& bytes) {
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fflush(stdout);
-    }
-
-    void writeQueued() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            work_.wait(lock, [this] { return !pending_.isEmpty() || closed_; });
-            if (pending_.isEmpty())
-                return; // closed and drained
-            // Two buffers take turns, so neither has to grow again from nothing for every batch.
-            spare_.swap(pending_);
-            room_.notify_all();
-            lock.unlock();
-            write(spare_);
-            spare_.resize(0); // keeps its capacity
-            lock.lock();
+    // Writes everything, waiting as long as the reader takes; a descriptor that was left non-blocking is waited
+    // for too. Any other failure means nobody reads any more.
+    void writeLocked(QByteArrayView bytes) {
+        const char* data = bytes.data();
+        size_t left = size_t(bytes.size());
+        while (left > 0 && !gone_) {
+            const ssize_t n = ::write(STDOUT_FILENO, data, left);
+            if (n > 0) {
+                data += n;
+                left -= size_t(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+                ::poll(&ready, 1, -1);
+            } else {
+                gone_ = true;
+            }
         }
-    }
-
-    void stop() {
-        std::thread writer;
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            closed_ = true;
-            writer.swap(writer_);
-        }
-        work_.notify_all();
-        room_.notify_all();
-        if (writer.joinable() && writer.get_id() != std::this_thread::get_id())
-            writer.join();
-        else if (writer.joinable())
-            writer.detach();
     }
 
     std::mutex mutex_;
-    std::condition_variable work_; // something was queued, or the output closed
-    std::condition_variable room_; // the queue has room again
-    QByteArray pending_;
-    QByteArray spare_; // the batch being written; only the writer thread touches it
-    bool closed_ = false;
-    std::thread writer_;
+    bool ended_ = false;
+    bool gone_ = false;
 };
 
 // Handed from the thread that ends the run to the waiting one; read only after the semaphore was released.
@@ -152,7 +120,7 @@ public:
         thread_ = std::thread([this, engine] {
             const timespec turn{0, 200 * 1000 * 1000};
             while (!finished_.load()) {
-                if (sigtimedwait(&signals_, nullptr, &turn) > 0)
+                if (sigtimedwait(&signals_, nullptr, &turn) > 0 && !finished_.load())
                     engine->cancel();
             }
         });
@@ -160,6 +128,8 @@ public:
 
     ~InterruptForwarder() {
         finished_.store(true);
+        // Wakes the thread at once rather than at its next turn: a signal it waits for, sent to it alone.
+        pthread_kill(thread_.native_handle(), SIGTERM);
         thread_.join();
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
     }
@@ -277,12 +247,12 @@ int run(const QString& configPath) {
 
     const auto box = std::make_shared<Box>();
     const InterruptForwarder interrupts(engine);
-    out.startWriter();
-    engine->start([output](const QString& line) { output->line(line); },
-                  [box](const Engine::Outcome& outcome) {
-                      box->outcome = outcome;
-                      box->done.release();
-                  });
+    engine->startText([output](QByteArrayView text) { output->text(text); },
+                      [output, box](const Engine::Outcome& outcome) {
+                          output->endRun();
+                          box->outcome = outcome;
+                          box->done.release();
+                      });
     box->done.acquire();
 
     out.last(resultLine(config, *box->outcome));

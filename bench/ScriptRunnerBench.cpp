@@ -1,5 +1,6 @@
 // Streaming cost of the script runner: a script prints many lines of about 60 bytes; the runner logs, decodes and
-// hands every line to a callback. Compare with the same script writing to /dev/null (BM_BashOnly).
+// hands every line to a callback (BM_ScriptRunnerLines), or hands the lines over as text, many at a time, the way the
+// headless mode takes them (BM_ScriptRunnerText). Compare with the same script writing to /dev/null (BM_BashOnly).
 #include "Engine/ScriptRunner.h"
 
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -38,26 +40,25 @@ QString writeProducer(const QTemporaryDir& temp, qint64 lines) {
     return script;
 }
 
-void BM_ScriptRunnerLines(benchmark::State& state) {
+// Runs the producer to its end with one runner per iteration; start() starts the run with the runner's callbacks.
+template <typename Start> void runProducer(benchmark::State& state, Start start) {
     QTemporaryDir temp;
     const QString script = writeProducer(temp, state.range(0));
+    std::atomic<long> lines{0};
     long delivered = 0;
     qint64 bytes = 0;
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         auto runner = ScriptRunner::create(temp.filePath(QStringLiteral("logs")));
-        std::atomic<long> lines{0};
+        lines = 0;
         std::mutex mutex;
         std::condition_variable done;
         bool exited = false;
-        runner->run(
-            script, {}, temp.path(), {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")}},
-            [&](const QString&) { lines.fetch_add(1, std::memory_order_relaxed); },
-            [&](int) {
-                const std::lock_guard<std::mutex> lock(mutex);
-                exited = true;
-                done.notify_all();
-            });
+        start(*runner, script, temp.path(), lines, [&](int) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            exited = true;
+            done.notify_all();
+        });
         std::unique_lock<std::mutex> lock(mutex);
         done.wait(lock, [&] { return exited; });
         delivered = lines.load();
@@ -66,6 +67,29 @@ void BM_ScriptRunnerLines(benchmark::State& state) {
     state.counters["lines"] = double(delivered);
     state.counters["runnerCpuMs"] = (processCpuMs() - cpuBefore) / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+const QMap<QString, QString> producerEnv{{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")}};
+
+void BM_ScriptRunnerLines(benchmark::State& state) {
+    runProducer(state, [](ScriptRunner& runner, const QString& script, const QString& cwd, std::atomic<long>& lines,
+                          ScriptRunner::ExitHandler onExit) {
+        runner.run(
+            script, {}, cwd, producerEnv, [&lines](const QString&) { lines.fetch_add(1, std::memory_order_relaxed); },
+            std::move(onExit));
+    });
+}
+
+void BM_ScriptRunnerText(benchmark::State& state) {
+    runProducer(state, [](ScriptRunner& runner, const QString& script, const QString& cwd, std::atomic<long>& lines,
+                          ScriptRunner::ExitHandler onExit) {
+        runner.runText(
+            script, {}, cwd, producerEnv,
+            [&lines](QByteArrayView text) {
+                lines.fetch_add(long(std::count(text.begin(), text.end(), '\n')), std::memory_order_relaxed);
+            },
+            std::move(onExit));
+    });
 }
 
 void BM_BashOnly(benchmark::State& state) {
@@ -79,6 +103,7 @@ void BM_BashOnly(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ScriptRunnerLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScriptRunnerText)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BashOnly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

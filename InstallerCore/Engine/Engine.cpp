@@ -89,13 +89,25 @@ Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained
 }
 
 void Engine::start(LineHandler onLine, DoneHandler onDone) {
+    const LineHandler noteLine = onLine;
+    begin(noteLine, std::move(onLine), {}, std::move(onDone));
+}
+
+void Engine::startText(TextHandler onText, DoneHandler onDone) {
+    LineHandler noteLine;
+    if (onText)
+        noteLine = [onText](const QString& line) { onText(line.toUtf8() + '\n'); };
+    begin(noteLine, {}, std::move(onText), std::move(onDone));
+}
+
+void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler onText, DoneHandler onDone) {
     if (started_)
         return; // one run per engine
     started_ = true;
 
     const Lang lang = config_.uiLang;
     const QString errorPrefix = lang.t(QStringLiteral("HATA: "), QStringLiteral("ERROR: "));
-    const auto note = [&](const QString& text) { runner_->note(text, onLine); };
+    const auto note = [&](const QString& text) { runner_->note(text, noteLine); };
     const auto fail = [&](const QString& message, const QString& fix) {
         if (onDone)
             onDone(Outcome::failed(Failure{message, fix, QString()}));
@@ -150,7 +162,9 @@ void Engine::start(LineHandler onLine, DoneHandler onDone) {
         if (onDone)
             onDone(exitOutcome(status, std::move(explained), lang));
     };
-    if (!runner_->run(script, args, config_.dir, env, onLine, onExit))
+    const bool launched = onText ? runner_->runText(script, args, config_.dir, env, std::move(onText), onExit)
+                                 : runner_->run(script, args, config_.dir, env, std::move(onLine), onExit);
+    if (!launched)
         fail(lang.t(QStringLiteral("bash başlatılamadı."), QStringLiteral("Could not start bash.")), QString());
 }
 

@@ -26,6 +26,7 @@ public:
     };
 
     using LineHandler = std::function<void(const QString&)>;
+    using TextHandler = ScriptRunner::TextHandler;
     using DoneHandler = std::function<void(const Outcome&)>;
 
     // Thrown by copyPayload(); message is the platform's or the copy command's error text.
@@ -47,6 +48,8 @@ public:
     void copyPayload();
     // Runs on the caller's thread until bash is launched; onLine/onDone may then be called from other threads.
     void start(LineHandler onLine, DoneHandler onDone);
+    // The same run, its lines handed over many at a time as text (ScriptRunner::runText), the engine's own lines too.
+    void startText(TextHandler onText, DoneHandler onDone);
     void cancel();
 
     // What a script's exit means: success for status 0, otherwise the failure the log explains (when it has a
@@ -58,6 +61,9 @@ public:
     ScriptRunner& runner() const { return *runner_; }
 
 private:
+    // noteLine takes the engine's own lines; the script's go to onText when it is set, otherwise to onLine.
+    void begin(const LineHandler& noteLine, LineHandler onLine, TextHandler onText, DoneHandler onDone);
+
     InstallConfig config_;
     QString payload_;
     std::shared_ptr<ScriptRunner> runner_;

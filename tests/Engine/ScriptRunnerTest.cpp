@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
+#include <iterator>
+#include <random>
+
 #include <cerrno>
 #include <mutex>
 #include <optional>
@@ -23,6 +29,7 @@ namespace {
 struct Recorder {
     mutable std::mutex mutex;
     QStringList lines;
+    QByteArray text; // what a TextHandler got
     std::optional<int> status;
     int exitCalls = 0;
     QString outputAtExit;
@@ -34,6 +41,10 @@ struct Recorder {
         const std::lock_guard<std::mutex> lock(mutex);
         return lines;
     }
+    QByteArray seenText() const {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return text;
+    }
     std::optional<int> exitStatus() const {
         const std::lock_guard<std::mutex> lock(mutex);
         return status;
@@ -44,6 +55,13 @@ ScriptRunner::LineHandler onLine(const std::shared_ptr<Recorder>& r) {
     return [r](const QString& line) {
         const std::lock_guard<std::mutex> lock(r->mutex);
         r->lines << line;
+    };
+}
+
+ScriptRunner::TextHandler onText(const std::shared_ptr<Recorder>& r) {
+    return [r](QByteArrayView text) {
+        const std::lock_guard<std::mutex> lock(r->mutex);
+        r->text += text;
     };
 }
 
@@ -77,6 +95,15 @@ protected:
         auto rec = Recorder::make();
         rec->runner = runner;
         EXPECT_TRUE(runner->run(writeScript(body), args, workDir(), env, onLine(rec), onExit(rec)));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        return rec;
+    }
+
+    // The same with the lines handed over as text.
+    std::shared_ptr<Recorder> runTextToEnd(const std::shared_ptr<ScriptRunner>& runner, const QByteArray& body) {
+        auto rec = Recorder::make();
+        rec->runner = runner;
+        EXPECT_TRUE(runner->runText(writeScript(body), {}, workDir(), {}, onText(rec), onExit(rec)));
         EXPECT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
         return rec;
     }
@@ -354,4 +381,118 @@ TEST_F(ScriptRunnerTest, WithoutALogFileTheRunStillWorks) {
 TEST(ScriptRunnerDefaults, DefaultLogFolderIsTheUsersLogFolder) {
     EXPECT_EQ(ScriptRunner::defaultLogDir(), Platform::logDir());
     EXPECT_TRUE(ScriptRunner::defaultLogDir().startsWith(TestSupport::home()));
+}
+
+// Handed over as text, the lines are exactly what the line callback gets, in UTF-8, each followed by "\n": also for
+// output full of colour sequences, carriage returns, byte-order marks, broken and valid multi-byte characters, and for
+// random mixtures of them; the log and the kept output are the same either way.
+TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
+    const QByteArray pieces[] = {"\n",
+                                 "\x1b[1;32m",
+                                 "\x1b[0m",
+                                 "\r",
+                                 "\xef\xbb\xbf",
+                                 "\xc3\xa7",
+                                 "\xc3",
+                                 "\xa7",
+                                 "\xff",
+                                 "\xe2\x82\xac",
+                                 "\x1b]0;title\x07",
+                                 "==> [3] step",
+                                 "plain ",
+                                 "\xf0\x9f\x98\x80",
+                                 "\xed\xa0\x80"};
+    std::mt19937 random(7);
+    QByteArray mixture;
+    while (mixture.size() < 3 * 1024 * 1024)
+        mixture += pieces[random() % std::size(pieces)];
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"plain lines", "one\ntwo\n\nthree\n"},
+        {"colour, carriage returns, a partial last line", "\x1b[32mok\x1b[0m\n10%\r20%\r30%\nabc\r\ndone"},
+        {"byte-order marks, broken and valid characters",
+         "\xef\xbb\xbfmark\nin \xef\xbb\xbf middle\nbad \xff\xfe\n\xc3\n\xc3\xa7\xe2\x82\xac\n"},
+        {"a random mixture", mixture},
+    };
+    for (const auto& c : cases) {
+        const QString data = temp.filePath(QStringLiteral("data"));
+        TestSupport::writeFile(data, c.bytes);
+        const QByteArray script = "cat '" + data.toUtf8() + "'";
+
+        const auto lineRunner = ScriptRunner::create(temp.filePath(QStringLiteral("line-logs")));
+        const auto lines = runToEnd(lineRunner, script);
+        QByteArray expected;
+        for (const QString& line : lines->seen())
+            expected += line.toUtf8() + '\n';
+        ASSERT_FALSE(expected.isEmpty()) << c.name;
+
+        const auto textRunner = ScriptRunner::create(temp.filePath(QStringLiteral("text-logs")));
+        const auto text = runTextToEnd(textRunner, script);
+        EXPECT_EQ(text->exitStatus(), 0) << c.name;
+        const QByteArray got = text->seenText();
+        qsizetype same = 0;
+        while (same < std::min(got.size(), expected.size()) && got[same] == expected[same])
+            ++same;
+        EXPECT_EQ(same, expected.size()) << c.name << ": differs from byte " << same
+                                         << " on: " << got.mid(same, 40).toHex(' ').toStdString() << " instead of "
+                                         << expected.mid(same, 40).toHex(' ').toStdString();
+        EXPECT_EQ(got.size(), expected.size()) << c.name;
+        EXPECT_EQ(textRunner->output(), lineRunner->output()) << c.name;
+        EXPECT_TRUE(TestSupport::readFile(textRunner->logURL()) == c.bytes) << c.name;
+    }
+}
+
+// A callback that takes its time holds up neither the script nor the end of its output: the script prints more than
+// a pipe holds and ends while the callback still sits on the first lines, for longer than the drain time-out. Once
+// the callback goes on, every line arrives, and only then the exit.
+TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput) {
+    const int count = 100000; // about 2.5 MB
+    const QString ended = temp.filePath(QStringLiteral("ended"));
+    const QByteArray body = "awk 'BEGIN { for (i = 0; i < " + QByteArray::number(count) +
+                            "; i++) printf \"line %07d of the flood\\n\", i }'\n: > '" + ended.toUtf8() + "'\n";
+    for (const bool asText : {false, true}) {
+        QFile::remove(ended);
+        const auto runner = ScriptRunner::create(logDir());
+        runner->setDrainTimeout(std::chrono::milliseconds(200));
+        auto rec = Recorder::make();
+        rec->runner = runner;
+        const auto held = std::make_shared<std::atomic<bool>>(true);
+        const auto wait = [held] {
+            while (held->load())
+                QThread::msleep(5);
+        };
+        const ScriptRunner::LineHandler lineHandler = onLine(rec);
+        const ScriptRunner::TextHandler textHandler = onText(rec);
+        const ScriptRunner::ExitHandler exitHandler = onExit(rec);
+        const bool started = asText ? runner->runText(
+                                          writeScript(body), {}, workDir(), {},
+                                          [=](QByteArrayView text) {
+                                              wait();
+                                              textHandler(text);
+                                          },
+                                          exitHandler)
+                                    : runner->run(
+                                          writeScript(body), {}, workDir(), {},
+                                          [=](const QString& line) {
+                                              wait();
+                                              lineHandler(line);
+                                          },
+                                          exitHandler);
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(ended); }, 30000))
+            << "the script could not finish while the callback was held";
+        QThread::msleep(600);
+        EXPECT_FALSE(rec->exitStatus().has_value()) << "the exit came before the lines";
+        held->store(false);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }, 30000));
+
+        const QStringList got =
+            asText ? QString::fromUtf8(rec->seenText()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : rec->seen();
+        ASSERT_EQ(got.size(), count) << asText;
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(got[i], QStringLiteral("line %1 of the flood").arg(i, 7, 10, QLatin1Char('0'))) << asText;
+        EXPECT_EQ(rec->outputAtExit.size(), qsizetype(count) * 26) << "every line is in the output at the exit";
+    }
 }
