@@ -1,5 +1,311 @@
 #include "FinishPage.h"
 
-FinishPage::FinishPage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+#include "Bind.h"
+#include "Disclosure.h"
+#include "LogView.h"
+#include "ReportBox.h"
+#include "SymbolLabel.h"
+#include "Theme.h"
 
-void FinishPage::sync() {}
+#include "Environment/InstallInfo.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int infoMinimumHeight = 70;
+constexpr int infoMaximumHeight = 130;
+constexpr int logMinimumHeight = 160;
+
+// The setup code's box: the accent at opacity 0.1 behind it, rounded.
+class TintedBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 6, 6);
+        p.fillPath(path, Theme::withOpacity(Theme::accent(), 0.1));
+    }
+};
+
+QVBoxLayout* column(QWidget* owner, int spacing, int inset = 0) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QPushButton* button(const char* name) {
+    auto* b = new QPushButton;
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QLabel* named(QLabel* label, const char* name) {
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QHBoxLayout* buttonRow(std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets)
+        row->addWidget(w);
+    row->addStretch(1);
+    return row;
+}
+
+// "<b>prefix</b>text", the text in the given family when one is given.
+QString boldPrefixed(const QString& prefix, const QString& text, const QString& family = QString()) {
+    QString body = text.toHtmlEscaped();
+    if (!family.isEmpty())
+        body = QStringLiteral("<span style=\"font-family:'%1'\">%2</span>").arg(family.toHtmlEscaped(), body);
+    return QStringLiteral("<b>") + prefix.toHtmlEscaped() + QStringLiteral("</b>") + body;
+}
+
+} // namespace
+
+FinishPage::FinishPage(WizardModel& model, QWidget* parent) : PageView(model, parent) {
+    // The failure view with its report box and log is taller than the page: the page scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("finishScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* views = column(content, 12);
+    views->addWidget(ready_ = buildReady());
+    views->addWidget(removal_ = buildRemoval());
+    views->addWidget(failure_ = buildFailure());
+    views->addStretch(1);
+    scroll->setWidget(content);
+    column(this, 0)->addWidget(scroll);
+}
+
+QWidget* FinishPage::buildReady() {
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("readyView"));
+    auto* layout = column(view, 12);
+
+    readyTitle_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), Theme::Text::headline, Theme::Tone::green);
+    readyTitle_->setObjectName(QStringLiteral("readyTitle"));
+    address_ = named(Theme::label(Theme::Text::title3), "address");
+    address_->setFont(Theme::mono(Theme::Text::title3));
+    Theme::makeSelectable(address_);
+
+    codeBox_ = new TintedBox;
+    codeBox_->setObjectName(QStringLiteral("setupCodeBox"));
+    auto* box = column(codeBox_, 4, 10);
+    codeIntro_ = named(Theme::wrappingLabel(Theme::Text::body), "setupCodeIntro");
+    code_ = named(Theme::label(Theme::Text::title3), "setupCode");
+    code_->setFont(Theme::mono(Theme::Text::title3, QFont::DemiBold));
+    Theme::makeSelectable(code_);
+    copyCode_ = button("copySetupCode");
+    box->addWidget(codeIntro_);
+    box->addLayout(buttonRow({code_, copyCode_}));
+
+    infoSection_ = new QWidget;
+    infoSection_->setObjectName(QStringLiteral("installInfoSection"));
+    auto* info = column(infoSection_, 4);
+    infoIntro_ = named(Theme::wrappingLabel(Theme::Text::callout), "installInfoIntro");
+    info_ = new TextPane(Theme::mono(Theme::Text::caption), infoMinimumHeight, infoMaximumHeight);
+    info_->setObjectName(QStringLiteral("installInfo"));
+    infoPath_ = named(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary), "installInfoPath");
+    Theme::makeSelectable(infoPath_);
+    info->addWidget(infoIntro_);
+    info->addWidget(info_);
+    info->addWidget(infoPath_);
+
+    open_ = button("openOrvantic");
+    Theme::makeProminent(open_);
+    copyInfo_ = button("copyInstallInfo");
+    showInfo_ = button("showInstallInfo");
+    readyShowLog_ = button("showLog");
+    footer_ = named(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary), "footer");
+
+    layout->addWidget(readyTitle_);
+    layout->addWidget(address_);
+    layout->addWidget(codeBox_);
+    layout->addWidget(infoSection_);
+    layout->addLayout(buttonRow({open_, copyInfo_, showInfo_, readyShowLog_}));
+    layout->addWidget(footer_);
+
+    connect(copyCode_, &QPushButton::clicked, &m, &WizardModel::copySetupCode);
+    connect(open_, &QPushButton::clicked, &m, &WizardModel::openOrvantic);
+    connect(copyInfo_, &QPushButton::clicked, &m, &WizardModel::copyInstallInfo);
+    connect(showInfo_, &QPushButton::clicked, &m, &WizardModel::showInstallInfo);
+    connect(readyShowLog_, &QPushButton::clicked, &m, &WizardModel::showLog);
+    return view;
+}
+
+QWidget* FinishPage::buildRemoval() {
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("removalView"));
+    auto* layout = column(view, 12);
+    removedTitle_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), Theme::Text::headline, Theme::Tone::green);
+    removedTitle_->setObjectName(QStringLiteral("removedTitle"));
+    removedText_ = named(Theme::wrappingLabel(Theme::Text::body), "removedText");
+    removalShowLog_ = button("showLog");
+    layout->addWidget(removedTitle_);
+    layout->addWidget(removedText_);
+    layout->addLayout(buttonRow({removalShowLog_}));
+    connect(removalShowLog_, &QPushButton::clicked, &m, &WizardModel::showLog);
+    return view;
+}
+
+QWidget* FinishPage::buildFailure() {
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("failureView"));
+    auto* layout = column(view, 12);
+
+    failedTitle_ = new SymbolLabel(QStringLiteral("xmark.octagon.fill"), Theme::Text::headline, Theme::Tone::red);
+    failedTitle_->setObjectName(QStringLiteral("failedTitle"));
+    failedTitle_->setWordWrap(true);
+    message_ = named(Theme::wrappingLabel(Theme::Text::body), "failureMessage");
+    Theme::makeSelectable(message_);
+    fix_ = named(Theme::wrappingLabel(Theme::Text::body), "failureFix");
+    errorCode_ = named(Theme::wrappingLabel(Theme::Text::body), "failureCode");
+    for (QLabel* l : {fix_, errorCode_}) {
+        l->setTextFormat(Qt::RichText);
+        Theme::makeSelectable(l);
+    }
+
+    help_ = named(Theme::label(Theme::Text::callout), "supportHelp");
+    mail_ = button("mailSupport");
+    // A link: the palette's link colour, underlined, no bevel.
+    mail_->setFlat(true);
+    mail_->setCursor(Qt::PointingHandCursor);
+    QFont linkFont = Theme::font(Theme::Text::callout);
+    linkFont.setUnderline(true);
+    mail_->setFont(linkFont);
+    QPalette linkPalette = mail_->palette();
+    linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
+    mail_->setPalette(linkPalette);
+    auto* helpRow = new QHBoxLayout;
+    helpRow->setSpacing(4);
+    helpRow->addWidget(help_);
+    helpRow->addWidget(mail_);
+    helpRow->addStretch(1);
+
+    failureShowLog_ = button("showLog");
+    reportBox_ = new ReportBox(m);
+    log_ = new LogView;
+    log_->setObjectName(QStringLiteral("log"));
+    log_->setMinimumHeight(logMinimumHeight);
+    log_->setMaximumLines(int(WizardModel::maxLines));
+    details_ = new Disclosure(log_);
+    details_->setObjectName(QStringLiteral("details"));
+
+    layout->addWidget(failedTitle_);
+    layout->addWidget(message_);
+    layout->addWidget(fix_);
+    layout->addWidget(errorCode_);
+    layout->addLayout(helpRow);
+    layout->addLayout(buttonRow({failureShowLog_}));
+    layout->addWidget(reportBox_);
+    layout->addWidget(details_);
+
+    connect(mail_, &QPushButton::clicked, &m, &WizardModel::mailSupport);
+    connect(failureShowLog_, &QPushButton::clicked, &m, &WizardModel::showLog);
+    connect(details_, &Disclosure::toggled, &m, &WizardModel::setShowDetails);
+    return view;
+}
+
+void FinishPage::sync() {
+    const auto& outcome = m.outcome();
+    const bool failed = outcome && !outcome->isSuccess();
+    const bool removed = !failed && m.config().action == Action::uninstall;
+    Bind::visible(ready_, !failed && !removed);
+    Bind::visible(removal_, removed);
+    Bind::visible(failure_, failed);
+    if (failed)
+        syncFailure(outcome->failure);
+    else if (removed)
+        syncRemoval();
+    else
+        syncReady();
+}
+
+void FinishPage::syncReady() {
+    readyTitle_->setText(t(QStringLiteral("Orvantic hazır."), QStringLiteral("Orvantic is ready.")));
+    Bind::text(address_, m.orvanticURL());
+
+    const QString& code = m.setupCode();
+    Bind::visible(codeBox_, !code.isEmpty());
+    Bind::text(codeIntro_, t(QStringLiteral("İlk açılışta yönetici hesabını oluşturun. Ekran bu kodu soracak:"),
+                             QStringLiteral("Create the admin account when you first open it. The screen asks for "
+                                            "this code:")));
+    Bind::text(code_, code);
+    Bind::text(copyCode_, t(QStringLiteral("Kopyala"), QStringLiteral("Copy")));
+
+    const QString& info = m.installInfo();
+    const bool hasInfo = !info.isEmpty();
+    Bind::visible(infoSection_, hasInfo);
+    Bind::text(infoIntro_, t(QStringLiteral("Kurulum bilgileri (adres, anahtarların yeri, yedek komutu):"),
+                             QStringLiteral("Installation details (address, where the keys are, the backup "
+                                            "command):")));
+    info_->setText(info);
+    Bind::text(infoPath_,
+               t(QStringLiteral("Bu bilgiler şu dosyada da duruyor (yalnız sizin okuyabileceğiniz izinle): "),
+                 QStringLiteral("This is also saved in (readable only by you): ")) +
+                   InstallInfo::path(m.config().dir));
+
+    Bind::text(open_, t(QStringLiteral("Orvantic'ı aç"), QStringLiteral("Open Orvantic")));
+    Bind::text(copyInfo_, t(QStringLiteral("Bilgileri kopyala"), QStringLiteral("Copy the details")));
+    Bind::text(showInfo_, t(QStringLiteral("Dosyayı göster"), QStringLiteral("Show the file")));
+    Bind::visible(copyInfo_, hasInfo);
+    Bind::visible(showInfo_, hasInfo);
+    Bind::text(readyShowLog_, t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")));
+    Bind::text(footer_, t(QStringLiteral("Güncellemek ya da kaldırmak için bu sihirbazı yeniden açın."),
+                          QStringLiteral("Open this wizard again to update or uninstall.")));
+}
+
+void FinishPage::syncRemoval() {
+    removedTitle_->setText(t(QStringLiteral("Orvantic kaldırıldı."), QStringLiteral("Orvantic has been removed.")));
+    Bind::text(removedText_,
+               m.config().keepData
+                   ? t(QStringLiteral("Veriler ve ayarlar duruyor: aynı klasöre yeniden kurarsanız kaldığınız "
+                                      "yerden devam eder."),
+                       QStringLiteral("Data and settings are kept: install into the same folder again to pick up "
+                                      "where you left off."))
+                   : t(QStringLiteral("Veriler, anahtarlar ve klasör silindi."),
+                       QStringLiteral("The data, keys and folder were deleted.")));
+    Bind::text(removalShowLog_, t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")));
+}
+
+void FinishPage::syncFailure(const Failure& failure) {
+    failedTitle_->setText(t(QStringLiteral("İşlem tamamlanamadı"), QStringLiteral("It did not complete")));
+    Bind::text(message_, failure.message);
+
+    Bind::visible(fix_, !failure.fix.isEmpty());
+    Bind::text(fix_, boldPrefixed(t(QStringLiteral("Çözüm: "), QStringLiteral("Fix: ")), failure.fix));
+    Bind::name(fix_, t(QStringLiteral("Çözüm: "), QStringLiteral("Fix: ")) + failure.fix);
+    Bind::visible(errorCode_, !failure.code.isEmpty());
+    Bind::text(errorCode_, boldPrefixed(t(QStringLiteral("Hata kodu: "), QStringLiteral("Error code: ")), failure.code,
+                                        Theme::mono(Theme::Text::body).family()));
+    Bind::name(errorCode_, t(QStringLiteral("Hata kodu: "), QStringLiteral("Error code: ")) + failure.code);
+
+    Bind::text(help_, t(QStringLiteral("Çözemezseniz günlüğü kopyalayıp gönderin:"),
+                        QStringLiteral("If you cannot fix it, copy the log and send it to")));
+    Bind::text(mail_, m.supportEmail());
+    Bind::text(failureShowLog_, t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")));
+
+    Bind::visible(reportBox_, m.report().has_value());
+    if (m.report())
+        reportBox_->sync();
+
+    details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
+    details_->setExpanded(m.showDetails());
+    log_->setLines(m.lines(), m.linesTotal());
+}

@@ -1,0 +1,93 @@
+// The progress page: the step line, the hint, and the live log under "Details" while a real script runs.
+#include "ViewTestSupport.h"
+
+#include "Views/Disclosure.h"
+#include "Views/LogView.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace ViewTest;
+using Page = WizardModel::Page;
+
+class ProgressPageTest : public Window {
+protected:
+    Disclosure* details() const { return page()->findChild<Disclosure*>(QStringLiteral("details")); }
+    LogView* log() const { return page()->findChild<LogView*>(QStringLiteral("log")); }
+    QString step() const { return page()->findChild<QLabel*>(QStringLiteral("step"))->text(); }
+};
+
+TEST_F(ProgressPageTest, StartsWithoutAStepAndFollowsTheStepTitle) {
+    struct Case {
+        Lang lang;
+        QString starting;
+        QString hint;
+        QString details;
+    };
+    const QList<Case> cases = {
+        {Lang::en, QStringLiteral("Starting…"),
+         QStringLiteral("Pulling the image can take a few minutes the first time. Keep this window open."),
+         QStringLiteral("Details")},
+        {Lang::tr, QStringLiteral("Başlıyor…"),
+         QStringLiteral("Görüntünün indirilmesi ilk kurulumda birkaç dakika sürebilir. Pencereyi kapatmayın."),
+         QStringLiteral("Ayrıntılar")},
+    };
+    open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+    model->setPage(Page::progress);
+    for (const Case& c : cases) {
+        model->setLang(c.lang);
+        model->setStepTitle(QString());
+        settle();
+        EXPECT_EQ(step(), c.starting);
+        EXPECT_EQ(page()->findChild<QLabel*>(QStringLiteral("hint"))->text(), c.hint);
+        EXPECT_EQ(details()->header()->text(), c.details);
+        EXPECT_FALSE(details()->isExpanded());
+        EXPECT_FALSE(shown(log()));
+        model->setStepTitle(QStringLiteral("Pulling images"));
+        settle();
+        EXPECT_EQ(step(), QStringLiteral("Pulling images"));
+    }
+}
+
+TEST_F(ProgressPageTest, DetailsFollowTheModelBothWays) {
+    open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+    model->setLines({QStringLiteral("one"), QStringLiteral("two")});
+    model->setPage(Page::progress);
+    settle();
+    QTest::mouseClick(details()->header(), Qt::LeftButton);
+    EXPECT_TRUE(model->showDetails());
+    EXPECT_TRUE(shown(log()));
+    EXPECT_EQ(log()->text(), QStringLiteral("one\ntwo"));
+    model->setShowDetails(false);
+    settle();
+    EXPECT_FALSE(details()->isExpanded());
+    EXPECT_FALSE(shown(log()));
+}
+
+// A script that prints more lines than the page keeps, with blank lines and a step, then waits to be stopped.
+TEST_F(ProgressPageTest, FollowsTheEndOfALongRun) {
+    open(ModelTest::makePayload(path("payload"), "for i in $(seq 1 6000); do echo \"line $i\"; done\n"
+                                                 "echo '==> [2] Pulling images'\necho\necho 'last'\n"
+                                                 "sleep 30\n"));
+    model->editConfig([this](InstallConfig& c) { c.dir = path("inst"); });
+    model->setPage(Page::summary);
+    model->next();
+    ASSERT_EQ(model->page(), Page::progress);
+    QTest::mouseClick(details()->header(), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [this] { return model->lines().value(model->lines().size() - 1) == QStringLiteral("last"); }));
+    settle();
+
+    EXPECT_EQ(step(), QStringLiteral("Pulling images"));
+    EXPECT_EQ(log()->lineCount(), WizardModel::maxLines);
+    const QStringList shownLines = log()->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(shownLines, model->lines());
+    EXPECT_EQ(shownLines.value(shownLines.size() - 2), QString()); // the blank line is kept
+    const QScrollBar* bar = log()->textView()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    model->stopRun();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return model->page() == Page::finish; }));
+}
