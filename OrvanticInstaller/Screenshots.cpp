@@ -176,6 +176,10 @@ QStringList sampleLog(Lang lang) {
 }
 
 int run(const QString& dir, Lang lang) {
+    return run(dir, lang, Inspect());
+}
+
+int run(const QString& dir, Lang lang, const Inspect& inspect) {
     std::unique_ptr<QApplication> ownApp;
     if (!QApplication::instance()) {
         prepareRendering();
@@ -207,6 +211,8 @@ int run(const QString& dir, Lang lang) {
     for (const Shot& shot : shots(lang)) {
         shot.change(model);
         settle(model);
+        if (inspect)
+            inspect(shot.name, view);
         const QPixmap image = view.grab();
         if (image.isNull())
             continue;

@@ -7,7 +7,7 @@ debian_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth xdotool x11-utils fonts-dejavu-core
     hyperfine time python3 procps
 )
 

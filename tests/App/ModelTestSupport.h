@@ -35,6 +35,10 @@ public:
     }
 
     void setRunning(bool running) { TestSupport::writeFile(statePath(), running ? "running\n" : "stopped\n"); }
+    // docker info then hangs for a few seconds (as a Docker that does not answer) and fails.
+    void setHanging() { TestSupport::writeFile(statePath(), "hang\n"); }
+    // A hanging docker info is in progress right now.
+    bool hung() const { return QFile::exists(dir_.filePath(QStringLiteral("hung"))); }
     void clearCalls() { QFile::remove(logPath()); }
     // Calls whose first argument is the given command ("info", "compose").
     int calls(const QString& command) const {
@@ -50,20 +54,22 @@ private:
     FakeDockerCommand() {
         dir_.setAutoRemove(true);
         const QString script =
-            QStringLiteral("#!/bin/bash\n"
-                           "dir='%1'\n"
-                           "echo \"$*\" >> \"$dir/calls.log\"\n"
-                           "state=$(cat \"$dir/state\" 2>/dev/null)\n"
-                           "case \"$1\" in\n"
-                           "  info)\n"
-                           "    if [ \"$state\" = running ]; then echo '8|17179869184|28.5.1'; exit 0; fi\n"
-                           "    echo 'Cannot connect to the Docker daemon. Is the docker daemon running?' >&2\n"
-                           "    exit 1;;\n"
-                           "  compose)\n"
-                           "    if [ \"$state\" = running ]; then echo 'v2.29.1'; exit 0; fi\n"
-                           "    exit 1;;\n"
-                           "esac\n"
-                           "exit 0\n")
+            QStringLiteral(
+                "#!/bin/bash\n"
+                "dir='%1'\n"
+                "echo \"$*\" >> \"$dir/calls.log\"\n"
+                "state=$(cat \"$dir/state\" 2>/dev/null)\n"
+                "case \"$1\" in\n"
+                "  info)\n"
+                "    if [ \"$state\" = hang ]; then touch \"$dir/hung\"; sleep 3; rm -f \"$dir/hung\"; exit 1; fi\n"
+                "    if [ \"$state\" = running ]; then echo '8|17179869184|28.5.1'; exit 0; fi\n"
+                "    echo 'Cannot connect to the Docker daemon. Is the docker daemon running?' >&2\n"
+                "    exit 1;;\n"
+                "  compose)\n"
+                "    if [ \"$state\" = running ]; then echo 'v2.29.1'; exit 0; fi\n"
+                "    exit 1;;\n"
+                "esac\n"
+                "exit 0\n")
                 .arg(dir_.path());
         TestSupport::writeFile(dir_.filePath(QStringLiteral("docker")), script.toUtf8(), 0755);
         setRunning(true);

@@ -1,14 +1,164 @@
-// The window shell: title, sidebar markers, the button row.
+// The window shell: its title, the sidebar's rows and markers, the button row, Return, and closing it.
 #include "ViewTestSupport.h"
+
+#include <QCloseEvent>
+#include <QLabel>
 
 using namespace ViewTest;
 using Page = WizardModel::Page;
+using Marker = WizardView::Marker;
 
-class WizardViewTest : public Window {};
+class WizardViewTest : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+    }
+};
 
-TEST_F(WizardViewTest, FirstPageHasNoBackButton) {
-    open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+TEST_F(WizardViewTest, FirstPageOfAFlow) {
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Orvantic Installer"));
+    EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Welcome"));
     EXPECT_FALSE(shown(view->backButton()));
+    EXPECT_FALSE(shown(view->copyLogButton()));
     EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("Continue"));
+    EXPECT_EQ(view->sidebarTitles(), (QStringList{"Welcome", "Checks", "Licence", "Folder", "Settings", "First admin",
+                                                  "Summary", "Installing", "Finish"}));
+    const QList<Marker> markers = view->sidebarMarkers();
+    EXPECT_EQ(markers.first(), Marker::current);
+    EXPECT_EQ(markers.count(Marker::done), 0);
+    EXPECT_EQ(markers.count(Marker::toCome), 8);
+}
+
+TEST_F(WizardViewTest, MarkersFollowThePageAndAPageOutsideTheFlowCountsAsTheFirst) {
+    model->setPage(Page::settings);
+    settle();
+    QList<Marker> expected(9, Marker::toCome);
+    for (int i = 0; i < 4; ++i)
+        expected[i] = Marker::done;
+    expected[4] = Marker::current;
+    EXPECT_EQ(view->sidebarMarkers(), expected);
+    EXPECT_EQ(view->pageTitle()->text(), view->sidebarTitles().at(4));
+    EXPECT_TRUE(shown(view->backButton()));
+
+    model->setPage(Page::maintenance); // not part of the fresh-install flow
+    settle();
+    EXPECT_EQ(view->sidebarMarkers().first(), Marker::current);
+    EXPECT_EQ(view->sidebarMarkers().count(Marker::done), 0);
+}
+
+TEST_F(WizardViewTest, MaintenanceRebuildsTheSidebar) {
+    model->enterMaintenance(ExistingInstall{path("inst"), QStringLiteral("1.2.0"), 8470, 8471, {}, {}});
+    settle();
+    EXPECT_EQ(view->sidebarTitles(), (QStringList{"Maintenance", "Checks", "Summary", "Updating", "Finish"}));
+    EXPECT_EQ(view->sidebarMarkers().first(), Marker::current);
+}
+
+TEST_F(WizardViewTest, ButtonRowPerPageAndOutcome) {
+    const struct {
+        Page page;
+        std::optional<Engine::Outcome> outcome;
+        bool back, copyLog, forwardEnabled;
+        QString forward;
+    } cases[] = {
+        {Page::license, std::nullopt, true, false, false, "I agree"},
+        {Page::summary, std::nullopt, true, false, true, "Install"},
+        {Page::progress, std::nullopt, false, false, false, "Continue"},
+        {Page::finish, Engine::Outcome::success(), false, false, true, "Close"},
+        {Page::finish, Engine::Outcome::failed(Failure{"m", "f", "c"}), false, true, true, "Close"},
+    };
+    for (const auto& c : cases) {
+        model->setOutcome(c.outcome);
+        model->setPage(c.page);
+        settle();
+        const std::string what = view->pageTitle()->text().toStdString();
+        EXPECT_EQ(shown(view->backButton()), c.back) << what;
+        EXPECT_EQ(shown(view->copyLogButton()), c.copyLog) << what;
+        EXPECT_EQ(view->forwardButton()->isEnabled(), c.forwardEnabled) << what;
+        EXPECT_EQ(view->forwardButton()->text(), c.forward) << what;
+    }
+    // The copy button copies the log.
+    model->setLines({QStringLiteral("one"), QStringLiteral("two")});
+    QTest::mouseClick(view->copyLogButton(), Qt::LeftButton);
+    EXPECT_EQ(desktop.copied, QStringList{QStringLiteral("one\ntwo")});
+}
+
+TEST_F(WizardViewTest, ReturnPressesForwardOnlyWhileItIsEnabled) {
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(model->page(), Page::checks);
+    model->setPage(Page::license);
+    settle();
+    QTest::keyClick(view.get(), Qt::Key_Enter); // not accepted yet: the button is disabled
+    EXPECT_EQ(model->page(), Page::license);
+    model->setAccepted(true);
+    settle();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(model->page(), Page::folder);
+}
+
+TEST_F(WizardViewTest, LanguageSwitchRedrawsEveryText) {
+    model->setPage(Page::checks);
+    settle();
+    model->setLang(Lang::tr);
+    settle();
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("Orvantic Kurulum"));
+    EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Ön kontroller"));
+    EXPECT_EQ(view->sidebarTitles().first(), QStringLiteral("Hoş geldiniz"));
+    EXPECT_EQ(view->backButton()->text(), QStringLiteral("Geri"));
+    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("İleri"));
+}
+
+TEST_F(WizardViewTest, ClosingWhileIdleCloses) {
+    QCloseEvent close;
+    QApplication::sendEvent(view.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_TRUE(desktop.questions.isEmpty());
+}
+
+// A run whose script waits until it is interrupted.
+class ClosingWhileRunning : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        open(ModelTest::makePayload(path("payload"), "echo '==> [1] Waiting'\nsleep 30\n"));
+        model->editConfig([this](InstallConfig& c) { c.dir = path("inst"); });
+        model->setPage(Page::summary);
+        model->next();
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return model->stepTitle() == QStringLiteral("Waiting"); }));
+    }
+    bool close() {
+        QCloseEvent event;
+        QApplication::sendEvent(view.get(), &event);
+        return event.isAccepted();
+    }
+};
+
+TEST_F(ClosingWhileRunning, KeepRunningChangesNothing) {
+    desktop.answers = {Desktop::Choice::second};
+    EXPECT_FALSE(close());
+    ASSERT_EQ(desktop.questions.size(), 1);
+    EXPECT_EQ(desktop.questions.first().message, QStringLiteral("The run is still in progress. Stop it and quit?"));
+    EXPECT_EQ(desktop.questions.first().firstButton, QStringLiteral("Stop and quit"));
+    settle();
+    EXPECT_TRUE(model->running());
+    EXPECT_EQ(desktop.quits, 0);
+    model->stopRun();
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return !model->running(); }));
+}
+
+TEST_F(ClosingWhileRunning, StopInterruptsTheScriptAndQuitsWhenTheRunHasEnded) {
+    desktop.answers = {Desktop::Choice::first};
+    EXPECT_FALSE(close()); // the window stays until the run has ended
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return desktop.quits == 1; }));
+    EXPECT_FALSE(model->running());
+    ASSERT_TRUE(model->outcome());
+    EXPECT_FALSE(model->outcome()->isSuccess());
+    EXPECT_EQ(model->page(), Page::finish);
+    // The run's log was closed and kept, with its failure report beside it.
+    ASSERT_TRUE(model->logURL());
+    EXPECT_TRUE(QFileInfo::exists(*model->logURL()));
+    EXPECT_TRUE(model->reportFile().has_value());
+    // A second close while it stops does not ask again.
+    EXPECT_TRUE(close());
+    EXPECT_EQ(desktop.questions.size(), 1);
 }

@@ -1,0 +1,205 @@
+// The widgets the pages share: Field, PortField, CheckRow, LogView, and the symbols.
+#include "ViewTestSupport.h"
+#include "Views/CheckRow.h"
+#include "Views/Field.h"
+#include "Views/LogView.h"
+#include "Views/PortField.h"
+#include "Views/Spinner.h"
+#include "Views/Symbols.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHostAddress>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTextBlock>
+
+using namespace ViewTest;
+
+TEST(FieldTest, ProblemLineComesAndGoes) {
+    Field field(new QLineEdit);
+    field.setLabel(QStringLiteral("Web port"));
+    field.setHelp(QStringLiteral("The address you open."));
+    field.resize(500, 100);
+    field.show();
+    settle();
+    const int twoRows = field.sizeHint().height();
+    EXPECT_FALSE(shown(field.problemWidget()));
+    EXPECT_EQ(field.content()->accessibleName(), QStringLiteral("Web port"));
+
+    field.setProblem(QStringLiteral("Port must be between 1 and 65535."));
+    settle();
+    EXPECT_TRUE(shown(field.problemWidget()));
+    EXPECT_EQ(field.problemWidget()->text(), QStringLiteral("Port must be between 1 and 65535."));
+    EXPECT_GT(field.sizeHint().height(), twoRows);
+    // Help and problem start under the control, not under the label.
+    EXPECT_EQ(field.helpWidget()->mapTo(&field, QPoint()).x(), Field::indent);
+    EXPECT_EQ(field.problemWidget()->mapTo(&field, QPoint()).x(), Field::indent);
+
+    field.setProblem(std::nullopt);
+    settle();
+    EXPECT_FALSE(shown(field.problemWidget()));
+    EXPECT_EQ(field.sizeHint().height(), twoRows);
+}
+
+TEST(PortFieldTest, DotFollowsAPortThatReallyListens) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const int busy = server.serverPort();
+    const int free = ModelTest::freePorts().first;
+
+    PortField field;
+    field.setValue(busy);
+    EXPECT_TRUE(field.shownBusy());
+    EXPECT_EQ(field.dot()->toolTip(), QStringLiteral("in use"));
+    EXPECT_EQ(field.dot()->text(), QStringLiteral("●"));
+    field.setValue(free);
+    EXPECT_FALSE(field.shownBusy());
+    EXPECT_EQ(field.dot()->toolTip(), QStringLiteral("free"));
+}
+
+TEST(PortFieldTest, PlainDigitsInEveryLocaleAndTypedNumbersReachTheBinding) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::German), QLocale(QLocale::Turkish), QLocale(QLocale::English), QLocale(QLocale::Hindi)}) {
+        QLocale::setDefault(locale);
+        PortField field;
+        field.setProbe([](int) { return false; });
+        field.setValue(65000);
+        EXPECT_EQ(field.edit()->text(), QStringLiteral("65000")) << locale.name().toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
+
+    PortField field;
+    field.setProbe([](int) { return false; });
+    field.setValue(8470);
+    field.show();
+    QSignalSpy edited(&field, &PortField::edited);
+    field.edit()->selectAll();
+    QTest::keyClicks(field.edit(), QStringLiteral("9x1,0"));
+    EXPECT_EQ(field.edit()->text(), QStringLiteral("910")); // only digits get in
+    ASSERT_EQ(edited.size(), 3);
+    EXPECT_EQ(edited.last().first().toInt(), 910);
+}
+
+TEST(CheckRowTest, StatesDetailAndSpinner) {
+    CheckRow row;
+    row.resize(300, 200);
+    row.show();
+    const struct {
+        CheckRow::State state;
+        QString symbol;
+    } cases[] = {{CheckRow::State::ok, "checkmark.circle.fill"},
+                 {CheckRow::State::warn, "exclamationmark.triangle.fill"},
+                 {CheckRow::State::fail, "xmark.circle.fill"},
+                 {CheckRow::State::busy, ""}};
+    for (const auto& c : cases) {
+        row.set(c.state, QStringLiteral("Docker Desktop"), QString());
+        settle();
+        EXPECT_EQ(CheckRow::symbolFor(c.state), c.symbol);
+        auto* spinner = row.findChild<Spinner*>();
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_EQ(shown(spinner), c.state == CheckRow::State::busy);
+        EXPECT_FALSE(shown(row.detailLabel())); // an empty detail shows the title alone
+    }
+    // The title starts at the same place whatever the state, so the rows stay aligned.
+    const int busyX = row.titleLabel()->x();
+    row.set(CheckRow::State::ok, QStringLiteral("Docker Desktop"), QString());
+    settle();
+    EXPECT_EQ(row.titleLabel()->x(), busyX);
+
+    const QString longDetail =
+        QStringLiteral("Installed but not running. The button below starts it and waits until it "
+                       "is ready; or start it yourself and press Retry when the whale icon "
+                       "settles.");
+    row.set(CheckRow::State::fail, QStringLiteral("Docker Desktop"), longDetail);
+    settle();
+    EXPECT_TRUE(shown(row.detailLabel()));
+    EXPECT_EQ(row.detail(), longDetail);
+    EXPECT_LE(row.detailLabel()->width(), 300);
+    EXPECT_GT(row.detailLabel()->height(), 2 * row.detailLabel()->fontMetrics().height()); // wrapped, not cut
+}
+
+class LogViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        log.resize(400, 120);
+        log.show();
+        settle();
+    }
+    QScrollBar* bar() const { return log.textView()->verticalScrollBar(); }
+    LogView log;
+};
+
+TEST_F(LogViewTest, BlankLinesKeepTheirHeightAndTextCanBeCopied) {
+    log.setLines({QStringLiteral("==> [1] Checks"), QString(), QStringLiteral("    done")});
+    settle();
+    EXPECT_EQ(log.lineCount(), 3);
+    QTextDocument* doc = log.textView()->document();
+    const auto height = [doc](int block) {
+        return doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(block)).height();
+    };
+    EXPECT_EQ(height(1), height(0));
+    EXPECT_TRUE(log.textView()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    log.textView()->selectAll();
+    log.textView()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("==> [1] Checks\n\n    done"));
+}
+
+TEST_F(LogViewTest, FollowsTheEndAsLinesArriveEvenAfterTheUserScrolledUp) {
+    QStringList lines;
+    qint64 total = 0;
+    for (int i = 0; i < 60; ++i) {
+        lines << QStringLiteral("line %1").arg(i);
+        log.setLines(lines, ++total);
+        settle();
+        EXPECT_EQ(bar()->value(), bar()->maximum()) << i;
+    }
+    EXPECT_GT(bar()->maximum(), 0);
+    bar()->setValue(0); // the user scrolls up
+    lines << QStringLiteral("line 60");
+    log.setLines(lines, ++total);
+    settle();
+    EXPECT_EQ(bar()->value(), bar()->maximum());
+    EXPECT_EQ(log.lineCount(), 61);
+    // A change of text without a change of count does not scroll.
+    bar()->setValue(0);
+    lines.last() = QStringLiteral("line 60, again");
+    log.setLines(lines, total);
+    settle();
+    EXPECT_EQ(bar()->value(), 0);
+    EXPECT_TRUE(log.text().endsWith(QStringLiteral("line 60, again")));
+}
+
+TEST_F(LogViewTest, KeepsTheNewestLinesWhenTheListIsCapped) {
+    // The model keeps the newest lines only; the view appends what is new and drops what fell off.
+    log.setMaximumLines(3);
+    QStringList lines = {"a", "b", "c"};
+    log.setLines(lines, 3);
+    lines = {"c", "d", "e"};
+    log.setLines(lines, 5);
+    EXPECT_EQ(log.text(), QStringLiteral("c\nd\ne"));
+    log.setLines({}, 0); // a new run starts empty
+    EXPECT_EQ(log.lineCount(), 0);
+    EXPECT_TRUE(log.text().isEmpty());
+}
+
+TEST(SymbolsTest, EveryNameDrawsAndUnknownNamesDrawNothing) {
+    const auto inked = [](const QString& name) {
+        const QImage image = Symbols::pixmap(name, 24, Qt::black).toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qAlpha(image.pixel(x, y)) > 128;
+        return n;
+    };
+    for (const QString& name : Symbols::names()) {
+        const int n = inked(name);
+        EXPECT_GT(n, 24) << name.toStdString();
+        EXPECT_LT(n, 24 * 24) << name.toStdString(); // a shape, not a filled square
+    }
+    EXPECT_EQ(inked(QStringLiteral("no.such.symbol")), 0);
+}
