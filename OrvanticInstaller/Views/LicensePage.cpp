@@ -1,5 +1,434 @@
 #include "LicensePage.h"
 
-LicensePage::LicensePage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+#include "Bind.h"
+#include "Licence/Eula.h"
+#include "Theme.h"
 
-void LicensePage::sync() {}
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr qreal cornerRadius = 6.0;
+constexpr int inset = 12;
+
+// ---- The inline Markdown of one line ------------------------------------------------------------------------------
+
+struct Format {
+    bool strong = false;
+    bool emphasis = false;
+    bool code = false;
+    QString href;
+
+    bool operator==(const Format&) const = default;
+};
+
+struct Piece {
+    QString text;
+    Format format;
+};
+
+struct Token {
+    enum Kind { plain, code, delimiter, link };
+    Kind kind = plain;
+    QString text;                // text and code: the characters shown
+    QChar marker;                // delimiter: '*' or '_'
+    int count = 0;               // delimiter: the characters of the run not used yet
+    bool opens = false;          // delimiter
+    bool closes = false;         // delimiter
+    QString href;                // link
+    std::vector<Token> children; // link: its text
+};
+
+bool isPunctuation(QChar c) {
+    return c.isPunct() || c.isSymbol();
+}
+
+bool isAsciiPunctuation(QChar c) {
+    return c.unicode() < 128 && isPunctuation(c);
+}
+
+qsizetype runLength(QStringView s, qsizetype i) {
+    qsizetype j = i;
+    while (j < s.size() && s[j] == s[i])
+        ++j;
+    return j - i;
+}
+
+// Where the run of exactly `ticks` backticks that closes a code span starts, or -1.
+qsizetype closingTicks(QStringView s, qsizetype from, qsizetype ticks) {
+    for (qsizetype j = from; j < s.size();) {
+        if (s[j] != QLatin1Char('`')) {
+            ++j;
+            continue;
+        }
+        const qsizetype n = runLength(s, j);
+        if (n == ticks)
+            return j;
+        j += n;
+    }
+    return -1;
+}
+
+// The ']' that closes the '[' at i (brackets nest, escaped ones do not count), or -1.
+qsizetype closingBracket(QStringView s, qsizetype i) {
+    int depth = 0;
+    for (qsizetype j = i; j < s.size(); ++j) {
+        if (s[j] == QLatin1Char('\\')) {
+            ++j;
+        } else if (s[j] == QLatin1Char('[')) {
+            ++depth;
+        } else if (s[j] == QLatin1Char(']') && --depth == 0) {
+            return j;
+        }
+    }
+    return -1;
+}
+
+// A link's address from `from` up to its ')': no white space, balanced parentheses, backslash escapes. Absent when
+// there is no such address.
+std::optional<QString> linkAddress(QStringView s, qsizetype from, qsizetype& end) {
+    QString address;
+    int depth = 0;
+    for (qsizetype j = from; j < s.size(); ++j) {
+        const QChar c = s[j];
+        if (c.isSpace())
+            return std::nullopt;
+        if (c == QLatin1Char('\\') && j + 1 < s.size() && isAsciiPunctuation(s[j + 1])) {
+            address += s[++j];
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && depth-- == 0) {
+            end = j;
+            if (address.isEmpty())
+                return std::nullopt;
+            return address;
+        }
+        address += c;
+    }
+    return std::nullopt;
+}
+
+// A code span's text: one space at each end is dropped when both ends have one (so "`` `x` ``" shows `x`).
+QString codeText(QStringView s) {
+    if (s.size() >= 2 && s.front() == QLatin1Char(' ') && s.back() == QLatin1Char(' ') && !s.trimmed().isEmpty())
+        s = s.mid(1, s.size() - 2);
+    return s.toString();
+}
+
+// The tokens of a line (or of a link's text); absent when it is malformed.
+std::optional<std::vector<Token>> tokenize(QStringView s, bool inLink = false) {
+    std::vector<Token> tokens;
+    QString text;
+    const auto flush = [&] {
+        if (text.isEmpty())
+            return;
+        Token t;
+        t.text = text;
+        tokens.push_back(std::move(t));
+        text.clear();
+    };
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\\') && i + 1 < n && isAsciiPunctuation(s[i + 1])) {
+            text += s[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('`')) {
+            const qsizetype ticks = runLength(s, i);
+            const qsizetype close = closingTicks(s, i + ticks, ticks);
+            if (close < 0)
+                return std::nullopt;
+            flush();
+            Token t;
+            t.kind = Token::code;
+            t.text = codeText(s.mid(i + ticks, close - i - ticks));
+            tokens.push_back(std::move(t));
+            i = close + ticks;
+            continue;
+        }
+        if (c == QLatin1Char('*') || c == QLatin1Char('_')) {
+            const qsizetype length = runLength(s, i);
+            // The ends of a line count as white space.
+            const QChar before = i > 0 ? s[i - 1] : QChar(QLatin1Char(' '));
+            const QChar after = i + length < n ? s[i + length] : QChar(QLatin1Char(' '));
+            const bool left = !after.isSpace() && (!isPunctuation(after) || before.isSpace() || isPunctuation(before));
+            const bool right = !before.isSpace() && (!isPunctuation(before) || after.isSpace() || isPunctuation(after));
+            // '_' inside a word is only a character.
+            const bool underscore = c == QLatin1Char('_');
+            const bool opens = left && (!underscore || !right || isPunctuation(before));
+            const bool closes = right && (!underscore || !left || isPunctuation(after));
+            if (!opens && !closes) {
+                text += s.mid(i, length);
+            } else {
+                flush();
+                Token t;
+                t.kind = Token::delimiter;
+                t.marker = c;
+                t.count = int(length);
+                t.opens = opens;
+                t.closes = closes;
+                tokens.push_back(std::move(t));
+            }
+            i += length;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            const qsizetype close = closingBracket(s, i);
+            if (close >= 0 && close + 1 < n && s[close + 1] == QLatin1Char('(')) {
+                qsizetype end = -1;
+                const std::optional<QString> address = linkAddress(s, close + 2, end);
+                if (inLink || !address)
+                    return std::nullopt;
+                std::optional<std::vector<Token>> children = tokenize(s.mid(i + 1, close - i - 1), true);
+                if (!children)
+                    return std::nullopt;
+                flush();
+                Token t;
+                t.kind = Token::link;
+                t.href = *address;
+                t.children = std::move(*children);
+                tokens.push_back(std::move(t));
+                i = end + 1;
+                continue;
+            }
+        }
+        text += c;
+        ++i;
+    }
+    flush();
+    return tokens;
+}
+
+// Pairs the emphasis markers of a line's tokens and collects its styled pieces.
+class Styler {
+public:
+    QList<Piece> pieces;
+
+    // Takes tokens from pos on: up to the run of `marker` that closes `need` characters when marker is set, to the
+    // end otherwise. False when a marker finds no partner.
+    bool inlines(std::vector<Token>& tokens, size_t& pos, QChar marker, int need, const Format& format) {
+        // A run of three can nest two ways; trying both is bounded so that no line takes long.
+        if (++steps_ > maxSteps)
+            return false;
+        while (pos < tokens.size()) {
+            Token& t = tokens[pos];
+            if (t.kind == Token::plain || t.kind == Token::code) {
+                Format f = format;
+                f.code = t.kind == Token::code;
+                add(t.text, f);
+                ++pos;
+                continue;
+            }
+            if (t.kind == Token::link) {
+                Format f = format;
+                f.href = t.href;
+                size_t inner = 0;
+                if (!inlines(t.children, inner, QChar(), 0, f))
+                    return false;
+                ++pos;
+                continue;
+            }
+            if (!marker.isNull() && t.marker == marker && t.closes && t.count >= need) {
+                t.count -= need;
+                if (t.count == 0)
+                    ++pos;
+                return true;
+            }
+            if (!t.opens || t.count > 3)
+                return false;
+            const QChar opened = t.marker;
+            const int length = t.count;
+            t.count = 0;
+            ++pos;
+            if (length < 3) {
+                Format f = format;
+                (length == 2 ? f.strong : f.emphasis) = true;
+                if (!inlines(tokens, pos, opened, length, f))
+                    return false;
+                continue;
+            }
+            Format both = format;
+            both.strong = both.emphasis = true;
+            Format strong = format;
+            strong.strong = true;
+            Format emphasis = format;
+            emphasis.emphasis = true;
+            const std::vector<Token> saved = tokens;
+            const size_t savedPos = pos;
+            const qsizetype savedPieces = pieces.size();
+            if (inlines(tokens, pos, opened, 1, both) && inlines(tokens, pos, opened, 2, strong))
+                continue;
+            tokens = saved;
+            pos = savedPos;
+            pieces.resize(savedPieces);
+            if (!(inlines(tokens, pos, opened, 2, both) && inlines(tokens, pos, opened, 1, emphasis)))
+                return false;
+        }
+        return marker.isNull();
+    }
+
+private:
+    static constexpr int maxSteps = 10000;
+
+    void add(const QString& text, const Format& format) {
+        if (!pieces.isEmpty() && pieces.back().format == format)
+            pieces.back().text += text;
+        else
+            pieces.append({text, format});
+    }
+
+    int steps_ = 0;
+};
+
+std::optional<QList<Piece>> styled(const QString& line) {
+    std::optional<std::vector<Token>> tokens = tokenize(line);
+    if (!tokens)
+        return std::nullopt;
+    Styler styler;
+    size_t pos = 0;
+    if (!styler.inlines(*tokens, pos, QChar(), 0, Format()))
+        return std::nullopt;
+    return styler.pieces;
+}
+
+QTextCharFormat charFormat(const Format& f) {
+    QTextCharFormat c;
+    if (f.code) {
+        const QFont mono = Theme::mono(Theme::Text::body);
+        c.setFontFamilies(mono.families());
+        c.setFontStyleHint(QFont::Monospace);
+        c.setFontFixedPitch(true);
+    }
+    if (f.strong)
+        c.setFontWeight(QFont::Bold);
+    if (f.emphasis)
+        c.setFontItalic(true);
+    if (!f.href.isEmpty()) {
+        c.setAnchor(true);
+        c.setAnchorHref(f.href);
+        c.setFontUnderline(true);
+        c.setForeground(QGuiApplication::palette().link());
+    }
+    return c;
+}
+
+// The licence's box: the text background inside a thin rounded outline, the text view in it.
+class Outline : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, cornerRadius, cornerRadius);
+        p.fillPath(path, palette().color(QPalette::Base));
+        p.setPen(QPen(Theme::withOpacity(Theme::secondary(palette()), 0.3), 1.0));
+        p.drawPath(path);
+    }
+};
+
+} // namespace
+
+QTextDocumentFragment LicensePage::markdown(const QString& half) {
+    QStringList lines = half.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.startsWith(QLatin1String("# ")))
+            line = QStringLiteral("**") + line.mid(2) + QStringLiteral("**");
+    }
+    QList<QList<Piece>> pieces;
+    for (const QString& line : lines) {
+        std::optional<QList<Piece>> p = styled(line);
+        if (!p) {
+            pieces.clear();
+            break;
+        }
+        pieces.append(std::move(*p));
+    }
+    const bool wellFormed = pieces.size() == lines.size();
+
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        if (!wellFormed) {
+            cursor.insertText(lines[i], QTextCharFormat());
+            continue;
+        }
+        for (const Piece& piece : pieces[i])
+            cursor.insertText(piece.text, charFormat(piece.format));
+    }
+    return QTextDocumentFragment(&document);
+}
+
+LicensePage::LicensePage(WizardModel& model, QWidget* parent)
+    : PageView(model, parent), text_(new QTextBrowser), accept_(new QCheckBox) {
+    auto* box = new Outline;
+    box->setObjectName(QStringLiteral("licenceBox"));
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(1, 1, 1, 1);
+    boxLayout->addWidget(text_);
+
+    text_->setObjectName(QStringLiteral("licenceText"));
+    // A click on a link goes to the model, which decides what may be opened; the view itself opens nothing.
+    text_->setOpenLinks(false);
+    text_->setOpenExternalLinks(false);
+    text_->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    text_->setFrameShape(QFrame::NoFrame);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setUndoRedoEnabled(false);
+    text_->setFont(Theme::font(Theme::Text::body));
+    text_->document()->setDocumentMargin(inset);
+    text_->viewport()->setAutoFillBackground(false);
+    QPalette clear = text_->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    text_->setPalette(clear);
+    connect(text_, &QTextBrowser::anchorClicked, &m, &WizardModel::openLink);
+
+    accept_->setObjectName(QStringLiteral("accept"));
+    accept_->setFont(Theme::font(Theme::Text::body));
+    connect(accept_, &QCheckBox::clicked, &m, &WizardModel::setAccepted);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    column->addWidget(box, 1);
+    column->addWidget(accept_, 0, Qt::AlignLeft);
+}
+
+void LicensePage::sync() {
+    const QString half = Eula::text(m.license(), m.lang());
+    if (half != shownHalf_) {
+        QTextDocument* document = text_->document();
+        document->clear();
+        document->setDocumentMargin(inset);
+        QTextCursor(document).insertFragment(markdown(half));
+        text_->moveCursor(QTextCursor::Start);
+        text_->verticalScrollBar()->setValue(0);
+        shownHalf_ = half;
+    }
+    Bind::text(accept_, t(QStringLiteral("Lisans sözleşmesini okudum ve kabul ediyorum."),
+                          QStringLiteral("I have read and accept the licence agreement.")));
+    Bind::checked(accept_, m.accepted());
+}

@@ -1,5 +1,192 @@
 #include "MaintenancePage.h"
 
-MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+#include "Bind.h"
+#include "LangPicker.h"
+#include "Theme.h"
 
-void MaintenancePage::sync() {}
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int spacing = 14;
+// The fixed gap above the language picker, on top of the column's spacing on both of its sides.
+constexpr int pickerGap = 4;
+constexpr int dataIndent = 20;
+
+QRadioButton* radio(const QString& objectName, QButtonGroup* group, QLayout* layout = nullptr) {
+    auto* button = new QRadioButton;
+    button->setObjectName(objectName);
+    button->setFont(Theme::font(Theme::Text::body));
+    group->addButton(button);
+    if (layout)
+        layout->addWidget(button);
+    return button;
+}
+
+// A button drawn as a link: only its text, in the link colour, at the leading edge of its place.
+class LinkButton : public QAbstractButton {
+public:
+    explicit LinkButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text()) + focusMargin, fm.height() + 2 * focusMargin};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor ink = palette().color(QPalette::Link);
+        if (isDown())
+            ink = Theme::withOpacity(ink, 0.6);
+        else if (!isEnabled())
+            ink = Theme::secondary(palette());
+        p.setPen(ink);
+        p.setFont(font());
+        p.drawText(rect().adjusted(0, focusMargin, 0, -focusMargin), Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        }
+    }
+
+private:
+    // Room above and below the text for the focus frame; the text itself starts at the leading edge.
+    static constexpr int focusMargin = 2;
+};
+
+// Checks exactly the given button of the group, or none (an exclusive group cannot uncheck its last button).
+void checkOnly(QButtonGroup* group, QAbstractButton* checked) {
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons())
+        Bind::checked(button, button == checked);
+    group->setExclusive(true);
+}
+
+} // namespace
+
+MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
+    : PageView(model, parent), heading_(Theme::wrappingLabel(Theme::Text::body)),
+      folder_(Theme::wrappingLabel(Theme::Text::body)), actions_(new QButtonGroup(this)), data_(new QWidget),
+      dataLabel_(Theme::label(Theme::Text::body)), keep_(new QButtonGroup(this)), picker_(new LangPicker(model)),
+      newInstall_(new LinkButton) {
+    heading_->setObjectName(QStringLiteral("heading"));
+    folder_->setObjectName(QStringLiteral("folder"));
+    folder_->setFont(Theme::mono(Theme::Text::body));
+    Theme::makeSelectable(folder_);
+    // An empty folder still takes its line; a long one never widens the page.
+    folder_->setMinimumHeight(QFontMetrics(folder_->font()).height());
+    folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    column->addWidget(heading_);
+    column->addWidget(folder_);
+
+    auto* actionsBox = new QWidget;
+    actionsBox->setObjectName(QStringLiteral("actions"));
+    auto* actionsColumn = new QVBoxLayout(actionsBox);
+    actionsColumn->setContentsMargins(0, 0, 0, 0);
+    actionsColumn->setSpacing(6);
+    update_ = radio(QStringLiteral("update"), actions_, actionsColumn);
+    repair_ = radio(QStringLiteral("repair"), actions_, actionsColumn);
+    uninstall_ = radio(QStringLiteral("uninstall"), actions_, actionsColumn);
+    column->addWidget(actionsBox);
+
+    // The data choice: its label at the left of its two options, the whole indented.
+    data_->setObjectName(QStringLiteral("dataChoice"));
+    dataLabel_->setObjectName(QStringLiteral("dataLabel"));
+    auto* dataGrid = new QGridLayout(data_);
+    dataGrid->setContentsMargins(dataIndent, 0, 0, 0);
+    dataGrid->setVerticalSpacing(6);
+    keepData_ = radio(QStringLiteral("keepData"), keep_);
+    deleteData_ = radio(QStringLiteral("deleteData"), keep_);
+    // The label sits in the row of the first option, so the two read on one line.
+    dataGrid->addWidget(dataLabel_, 0, 0);
+    dataGrid->addWidget(keepData_, 0, 1);
+    dataGrid->addWidget(deleteData_, 1, 1);
+    dataGrid->setColumnStretch(1, 1);
+    dataLabel_->setBuddy(keepData_);
+    column->addWidget(data_);
+
+    column->addSpacing(pickerGap + spacing);
+    picker_->setObjectName(QStringLiteral("langPicker"));
+    column->addWidget(picker_, 0, Qt::AlignLeft);
+
+    newInstall_->setObjectName(QStringLiteral("newInstall"));
+    newInstall_->setFont(Theme::font(Theme::Text::body));
+    column->addWidget(newInstall_, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    // clicked, not toggled: only the user's choice (mouse, Space, arrow keys) reaches the model, never a sync.
+    for (const Action action : {Action::update, Action::repair, Action::uninstall})
+        connect(actionButton(action), &QRadioButton::clicked, this,
+                [this, action] { m.editConfig([action](InstallConfig& c) { c.action = action; }); });
+    connect(keepData_, &QRadioButton::clicked, this,
+            [this] { m.editConfig([](InstallConfig& c) { c.keepData = true; }); });
+    connect(deleteData_, &QRadioButton::clicked, this,
+            [this] { m.editConfig([](InstallConfig& c) { c.keepData = false; }); });
+    connect(newInstall_, &QAbstractButton::clicked, &m, &WizardModel::leaveMaintenance);
+}
+
+QRadioButton* MaintenancePage::actionButton(Action action) const {
+    switch (action) {
+    case Action::update:
+        return update_;
+    case Action::repair:
+        return repair_;
+    case Action::uninstall:
+        return uninstall_;
+    case Action::install:
+        break;
+    }
+    return nullptr;
+}
+
+void MaintenancePage::sync() {
+    const std::optional<ExistingInstall>& existing = m.existing();
+    const QString installed = existing ? existing->version : QString();
+    const QString version = m.version();
+    const InstallConfig& config = m.config();
+
+    Bind::text(heading_, t(QStringLiteral("Bu Mac'te Orvantic ") + installed + QStringLiteral(" kurulu:"),
+                           QStringLiteral("Orvantic ") + installed + QStringLiteral(" is installed on this Mac:")));
+    Bind::text(folder_, existing ? existing->dir : QString());
+
+    Bind::text(update_,
+               t(QStringLiteral("Güncelle (") + version + QStringLiteral(" sürümüne; ayarlar ve veriler kalır)"),
+                 QStringLiteral("Update (to ") + version + QStringLiteral("; settings and data stay)")));
+    Bind::text(repair_, t(QStringLiteral("Onar (kapsayıcıları yeniden başlatır, eksikleri kurar)"),
+                          QStringLiteral("Repair (restarts the containers, restores what is missing)")));
+    Bind::text(uninstall_, t(QStringLiteral("Kaldır"), QStringLiteral("Uninstall")));
+    checkOnly(actions_, actionButton(config.action));
+
+    // Hiding the data choice leaves keepData as it is, for a later uninstall.
+    Bind::visible(data_, config.action == Action::uninstall);
+    const QString dataTitle = t(QStringLiteral("Veriler"), QStringLiteral("Data"));
+    Bind::text(dataLabel_, dataTitle);
+    Bind::name(data_, dataTitle);
+    Bind::text(keepData_,
+               t(QStringLiteral("Sakla (testler, sonuçlar, ayarlar diskte kalır; sonra yeniden kurulabilir)"),
+                 QStringLiteral("Keep (tests, results and settings stay on disk; you can reinstall later)")));
+    Bind::text(deleteData_, t(QStringLiteral("Sil (tüm veriler, anahtarlar ve klasör silinir; geri alınamaz)"),
+                              QStringLiteral("Delete (all data, keys and the folder are deleted; cannot be undone)")));
+    checkOnly(keep_, config.keepData ? keepData_ : deleteData_);
+
+    picker_->sync();
+    Bind::text(newInstall_, t(QStringLiteral("Başka bir klasöre yeni kurulum"),
+                              QStringLiteral("New installation in another folder")));
+}

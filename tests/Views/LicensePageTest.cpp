@@ -1,0 +1,191 @@
+// The licence page: the half in the wizard's language, its inline styling, links, the accept checkbox.
+#include "ViewTestSupport.h"
+
+#include "Views/LicensePage.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+using namespace ViewTest;
+using Page = WizardModel::Page;
+
+namespace {
+
+// The styled text written out line by line: a styled run as [flags|text], flags b (bold), i (italic), c (monospaced)
+// and a:<address> (a link); unstyled text as it is.
+QString dump(const QTextDocument& document) {
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString line;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            QString flags;
+            if (f.fontWeight() > QFont::Normal)
+                flags += QLatin1Char('b');
+            if (f.fontItalic())
+                flags += QLatin1Char('i');
+            if (f.fontFixedPitch())
+                flags += QLatin1Char('c');
+            if (f.isAnchor())
+                flags += QStringLiteral("a:") + f.anchorHref();
+            line += flags.isEmpty() ? fragment.text()
+                                    : QLatin1Char('[') + flags + QLatin1Char('|') + fragment.text() + QLatin1Char(']');
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString dump(const QTextDocumentFragment& fragment) {
+    QTextDocument document;
+    QTextCursor(&document).insertFragment(fragment);
+    return dump(document);
+}
+
+} // namespace
+
+TEST(LicenseMarkdown, StylesInlineSyntaxOnly) {
+    const struct {
+        const char* name;
+        const char* half;
+        const char* shown;
+    } cases[] = {
+        {"top-level heading", "# Orvantic Licence\nText", "[b|Orvantic Licence]\nText"},
+        {"deeper headings stay", "## Terms\n### More\n#tag", "## Terms\n### More\n#tag"},
+        {"strong and emphasis", "a **b** c *d* e _f_ __g__", "a [b|b] c [i|d] e [i|f] [b|g]"},
+        {"nested", "**bold *both***", "[b|bold ][bi|both]"},
+        {"three on each side", "***both*** and ***x** y*", "[bi|both] and [bi|x][i| y]"},
+        {"heading with emphasis", "# Title *one*", "[b|Title ][bi|one]"},
+        {"code span keeps its markers", "run `a *b* [c](d)` now", "run [c|a *b* [c](d)] now"},
+        {"link", "see [the terms](https://orvantic.example/terms) here",
+         "see [a:https://orvantic.example/terms|the terms] here"},
+        {"styled link text", "[**EULA**](mailto:legal@orvantic.example)", "[ba:mailto:legal@orvantic.example|EULA]"},
+        {"line breaks and spaces", "one\n\n  two  spaces\n", "one\n\n  two  spaces\n"},
+        {"block syntax is text", "- item\n1. first\n> quote\n    indented\n***\n---",
+         "- item\n1. first\n> quote\n    indented\n***\n---"},
+        {"markup is text", "<b>x</b> &amp; <a href=\"https://e.example\">y</a>",
+         "<b>x</b> &amp; <a href=\"https://e.example\">y</a>"},
+        {"prose markers", "5 * 3 = 15, snake_case_name, [1] and [sic]", "5 * 3 = 15, snake_case_name, [1] and [sic]"},
+        {"escapes", "\\*not em\\* and \\[x](y)", "*not em* and [x](y)"},
+        {"CRLF line ends", "# T\r\nx\r\n", "[b|T]\nx\n"},
+        // Malformed: the whole half as plain text, headings as the "**" lines they became.
+        {"unclosed strong", "# Title\n**open and *fine*", "**Title**\n**open and *fine*"},
+        {"unclosed emphasis", "fine **b**\na *b", "fine **b**\na *b"},
+        {"closer without opener", "a* b", "a* b"},
+        {"unclosed code span", "a `b", "a `b"},
+        {"link without its parenthesis", "[a](https://x.example", "[a](https://x.example"},
+        {"link address with a space", "[a](https://x.example y)", "[a](https://x.example y)"},
+        {"link without an address", "[a]() b", "[a]() b"},
+        {"crossing markers", "*a _b* c_", "*a _b* c_"},
+        {"run of four", "****a****", "****a****"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dump(LicensePage::markdown(QString::fromUtf8(c.half))), QString::fromUtf8(c.shown)) << c.name;
+}
+
+class LicensePageTest : public Window {
+protected:
+    void openLicence(const QByteArray& licence, Lang lang) {
+        view.reset();
+        model.reset();
+        const QString payload = ModelTest::makePayload(path(QStringLiteral("payload")), "exit 0\n");
+        TestSupport::writeFile(payload + QStringLiteral("/LICENSE.md"), licence);
+        open(payload, lang);
+        model->setPage(Page::license);
+        settle();
+        text = page()->findChild<QTextBrowser*>(QStringLiteral("licenceText"));
+        accept = page()->findChild<QCheckBox*>(QStringLiteral("accept"));
+        ASSERT_TRUE(shown(text));
+        ASSERT_TRUE(shown(accept));
+    }
+
+    QTextBrowser* text = nullptr;
+    QCheckBox* accept = nullptr;
+};
+
+TEST_F(LicensePageTest, ShowsTheHalfOfTheWizardLanguage) {
+    const struct {
+        const char* name;
+        const char* licence;
+        const char* tr;
+        const char* en;
+    } cases[] = {
+        {"two halves", "# Lisans\nMetin **kalın**\n---\n# Licence\nText **bold**\n", "[b|Lisans]\nMetin [b|kalın]",
+         "[b|Licence]\nText [b|bold]"},
+        {"no separator", "Only\n----\n--- x", "Only\n----\n--- x", "Only\n----\n--- x"},
+        {"spaced separator", "tr\n \t---\t \nen", "tr", "en"},
+        {"nothing after the separator", "tr text\n---\n\n", "tr text", "tr text"},
+    };
+    const QString acceptTr = QStringLiteral("Lisans sözleşmesini okudum ve kabul ediyorum.");
+    const QString acceptEn = QStringLiteral("I have read and accept the licence agreement.");
+    for (const auto& c : cases) {
+        openLicence(c.licence, Lang::tr);
+        EXPECT_EQ(dump(*text->document()), QString::fromUtf8(c.tr)) << c.name;
+        EXPECT_EQ(accept->text(), acceptTr);
+        model->setLang(Lang::en);
+        settle();
+        EXPECT_EQ(dump(*text->document()), QString::fromUtf8(c.en)) << c.name;
+        EXPECT_EQ(accept->text(), acceptEn);
+    }
+}
+
+TEST_F(LicensePageTest, CheckboxAcceptsTheLicence) {
+    openLicence("tr\n---\nen\n", Lang::en);
+    EXPECT_FALSE(accept->isChecked());
+    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("I agree"));
+
+    QTest::mouseClick(accept, Qt::LeftButton);
+    EXPECT_TRUE(model->accepted());
+    EXPECT_TRUE(view->forwardButton()->isEnabled());
+
+    accept->setFocus();
+    QTest::keyClick(accept, Qt::Key_Space);
+    EXPECT_FALSE(model->accepted());
+    EXPECT_FALSE(view->forwardButton()->isEnabled());
+
+    model->setAccepted(true);
+    settle();
+    EXPECT_TRUE(accept->isChecked());
+}
+
+TEST_F(LicensePageTest, LinksOpenOnlyThroughTheModel) {
+    const struct {
+        const char* href;
+        bool opened;
+    } cases[] = {{"https://orvantic.example/terms", true}, {"javascript:alert(1)", false}};
+    for (const auto& c : cases) {
+        openLicence("tr\n---\nRead [the terms](" + QByteArray(c.href) + ") first.\n", Lang::en);
+        const QString before = text->toPlainText();
+        QTextCursor at(text->document());
+        at.setPosition(QStringLiteral("Read t").size());
+        const QPoint point = text->cursorRect(at).center();
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        settle();
+        const QList<QUrl> expected = c.opened ? QList<QUrl>{QUrl(QString::fromUtf8(c.href))} : QList<QUrl>{};
+        EXPECT_EQ(desktop.openedUrls, expected) << c.href;
+        EXPECT_TRUE(text->source().isEmpty());
+        EXPECT_EQ(text->toPlainText(), before);
+        desktop.openedUrls.clear();
+    }
+}
+
+TEST_F(LicensePageTest, LongLicenceScrollsAboveTheCheckboxAndCanBeSelected) {
+    QByteArray licence = "tr\n---\n";
+    for (int i = 0; i < 200; ++i)
+        licence += "Line " + QByteArray::number(i) + " of the licence.\n";
+    openLicence(licence, Lang::en);
+
+    EXPECT_GT(text->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(accept->mapTo(page(), QPoint(0, accept->height())).y(), page()->height());
+
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(text->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
+              text->toPlainText());
+    EXPECT_TRUE(text->toPlainText().startsWith(QStringLiteral("Line 0 of the licence.\nLine 1")));
+}
