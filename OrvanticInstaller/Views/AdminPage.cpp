@@ -1,5 +1,75 @@
 #include "AdminPage.h"
 
-AdminPage::AdminPage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+#include "Bind.h"
+#include "Field.h"
+#include "Theme.h"
 
-void AdminPage::sync() {}
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+AdminPage::AdminPage(WizardModel& model, QWidget* parent)
+    : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)) {
+    intro_->setObjectName(QStringLiteral("intro"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(intro_);
+    column->addSpacing(4);
+
+    const char* const names[rowCount] = {"email", "password", "confirm"};
+    for (int row = 0; row < rowCount; ++row) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QString::fromLatin1(names[row]));
+        edit->setFixedWidth(280);
+        edits_[row] = edit;
+        fields_[row] = new Field(edit);
+        column->addWidget(fields_[row]);
+    }
+    column->addStretch(1);
+
+    // A sample address in the domain reserved for examples, the same in both languages.
+    edits_[email]->setPlaceholderText(QStringLiteral("admin@example.com"));
+    edits_[email]->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    for (const Row secret : {password, confirm}) {
+        edits_[secret]->setEchoMode(QLineEdit::Password);
+        edits_[secret]->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    }
+
+    connect(edits_[email], &QLineEdit::textEdited, this,
+            [this](const QString& text) { m.editConfig([&text](InstallConfig& c) { c.adminEmail = text; }); });
+    connect(edits_[password], &QLineEdit::textEdited, this,
+            [this](const QString& text) { m.editConfig([&text](InstallConfig& c) { c.adminPassword = text; }); });
+    connect(edits_[confirm], &QLineEdit::textEdited, &m, &WizardModel::setConfirm);
+}
+
+void AdminPage::sync() {
+    Bind::text(intro_, t(QStringLiteral("İsteğe bağlı. Boş bırakırsanız Orvantic ilk açılışta tarayıcıda kurulum "
+                                        "koduyla yönetici hesabını oluşturmanızı ister."),
+                         QStringLiteral("Optional. Leave it empty and Orvantic asks you to create the admin account "
+                                        "in the browser on first open, with a setup code.")));
+    struct Texts {
+        QString label;
+        QString help;
+        QString value;
+    };
+    const InstallConfig& c = m.config();
+    const Texts texts[rowCount] = {
+        {t(QStringLiteral("E-posta"), QStringLiteral("E-mail")),
+         t(QStringLiteral("Yöneticinin giriş adresi."), QStringLiteral("The admin's sign-in address.")), c.adminEmail},
+        {t(QStringLiteral("Parola"), QStringLiteral("Password")),
+         t(QStringLiteral("En az 8 karakter. Komut satırına yazılmaz."),
+           QStringLiteral("At least 8 characters. Never put on a command line.")),
+         c.adminPassword},
+        {t(QStringLiteral("Parola (tekrar)"), QStringLiteral("Confirm password")),
+         t(QStringLiteral("Aynı parolayı yeniden yazın."), QStringLiteral("Type the same password again.")),
+         m.confirm()},
+    };
+    const char* const problems[rowCount] = {"adminEmail", "adminPassword", "adminConfirm"};
+    for (int row = 0; row < rowCount; ++row) {
+        fields_[row]->setLabel(texts[row].label);
+        fields_[row]->setHelp(texts[row].help);
+        fields_[row]->setProblem(m.problem(QString::fromLatin1(problems[row])));
+        Bind::text(edits_[row], texts[row].value);
+    }
+}

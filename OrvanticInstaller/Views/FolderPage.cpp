@@ -1,5 +1,82 @@
 #include "FolderPage.h"
 
-FolderPage::FolderPage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+#include "Bind.h"
+#include "Theme.h"
 
-void FolderPage::sync() {}
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+FolderPage::FolderPage(WizardModel& model, QWidget* parent)
+    : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)), folder_(new QLineEdit),
+      choose_(new QPushButton), dirProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::red)),
+      existingProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::orange)), maintenance_(new QPushButton),
+      footer_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary)) {
+    intro_->setObjectName(QStringLiteral("intro"));
+    folder_->setObjectName(QStringLiteral("folder"));
+    folder_->setFont(Theme::mono(Theme::Text::body));
+    choose_->setObjectName(QStringLiteral("choose"));
+    dirProblem_->setObjectName(QStringLiteral("dirProblem"));
+    existingProblem_->setObjectName(QStringLiteral("existingProblem"));
+    maintenance_->setObjectName(QStringLiteral("switchToMaintenance"));
+    footer_->setObjectName(QStringLiteral("footer"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(intro_);
+    auto* row = new QHBoxLayout;
+    row->addWidget(folder_, 1);
+    row->addWidget(choose_);
+    column->addLayout(row);
+    column->addWidget(dirProblem_);
+    column->addWidget(existingProblem_);
+    column->addWidget(maintenance_, 0, Qt::AlignLeft);
+    column->addWidget(footer_);
+    column->addStretch(1);
+    dirProblem_->hide();
+    existingProblem_->hide();
+    maintenance_->hide();
+
+    connect(folder_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m.editConfig([&text](InstallConfig& c) { c.dir = text; }); });
+    connect(choose_, &QPushButton::clicked, &m, &WizardModel::chooseFolder);
+    connect(maintenance_, &QPushButton::clicked, this, [this] {
+        // Looked for again at the click: the folder on disk may have changed since the page was drawn.
+        if (const std::optional<ExistingInstall> found = installationInFolder())
+            m.enterMaintenance(*found);
+    });
+}
+
+std::optional<ExistingInstall> FolderPage::installationInFolder() const {
+    if (!m.problem(QStringLiteral("existing")))
+        return std::nullopt;
+    // The folder as the forward button reads it: a leading "~" is the home folder, never a folder named "~".
+    return ExistingInstall::detect(WizardModel::expandTilde(m.config().dir));
+}
+
+void FolderPage::sync() {
+    Bind::text(intro_, t(QStringLiteral("Orvantic'ın dosyaları ve ayarları (deploy/docker/.env) bu klasöre kurulur. "
+                                        "Veriler Docker birimlerinde tutulur."),
+                         QStringLiteral("Orvantic's files and settings (deploy/docker/.env) go into this folder. "
+                                        "The data lives in Docker volumes.")));
+    Bind::text(folder_, m.config().dir);
+    // The field has no visible title: it is announced by the page's.
+    Bind::name(folder_, m.title(WizardModel::Page::folder));
+    Bind::text(choose_, t(QStringLiteral("Seç…"), QStringLiteral("Choose…")));
+
+    const std::optional<QString> dir = m.problem(QStringLiteral("dir"));
+    Bind::text(dirProblem_, dir.value_or(QString()));
+    Bind::visible(dirProblem_, dir.has_value());
+    const std::optional<QString> existing = m.problem(QStringLiteral("existing"));
+    Bind::text(existingProblem_, existing.value_or(QString()));
+    Bind::visible(existingProblem_, existing.has_value());
+    Bind::text(maintenance_, t(QStringLiteral("Bakıma geç"), QStringLiteral("Switch to maintenance")));
+    Bind::visible(maintenance_, installationInFolder().has_value());
+
+    Bind::text(footer_, t(QStringLiteral("Varsayılan: ~/orvantic. Sonra güncellemek ve kaldırmak için bu sihirbazı "
+                                         "yeniden açın."),
+                          QStringLiteral("Default: ~/orvantic. Open this wizard again later to update or uninstall.")));
+}

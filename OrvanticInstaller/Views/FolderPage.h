@@ -2,6 +2,12 @@
 
 #include "PageView.h"
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Where to install: the folder field (edited as typed) with "Choose…", the folder's problem, and, when the folder
+// already holds an installation, the way over to its maintenance.
 class FolderPage : public PageView {
     Q_OBJECT
 
@@ -9,4 +15,20 @@ public:
     explicit FolderPage(WizardModel& model, QWidget* parent = nullptr);
 
     void sync() override;
+
+    QLineEdit* folderField() const { return folder_; }
+    QPushButton* chooseButton() const { return choose_; }
+    QPushButton* maintenanceButton() const { return maintenance_; }
+
+private:
+    // The installation in the folder being shown, looked for while the "existing" problem is shown.
+    std::optional<ExistingInstall> installationInFolder() const;
+
+    QLabel* intro_;
+    QLineEdit* folder_;
+    QPushButton* choose_;
+    QLabel* dirProblem_;
+    QLabel* existingProblem_;
+    QPushButton* maintenance_;
+    QLabel* footer_;
 };

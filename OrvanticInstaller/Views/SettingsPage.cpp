@@ -1,5 +1,184 @@
 #include "SettingsPage.h"
 
-SettingsPage::SettingsPage(WizardModel& model, QWidget* parent) : PageView(model, parent) {}
+#include "Bind.h"
+#include "Field.h"
+#include "LangPicker.h"
+#include "PortField.h"
+#include "Theme.h"
 
-void SettingsPage::sync() {}
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// A toggle without text of its own: the row's label names it.
+QCheckBox* toggle(const char* objectName) {
+    auto* box = new QCheckBox;
+    box->setObjectName(QString::fromLatin1(objectName));
+    return box;
+}
+
+// The width of a spin box whose number takes countWidth, with its arrows and frame as the style draws them.
+int stepperWidth(QSpinBox* box, int countWidth) {
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.rect = QRect(0, 0, 200, box->sizeHint().height());
+    option.subControls = QStyle::SC_All;
+    option.frame = true;
+    const QRect edit = box->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, box);
+    return countWidth + option.rect.width() - edit.width();
+}
+
+} // namespace
+
+SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
+    : PageView(model, parent), port_(new PortField), grpcPort_(new PortField), runners_(new QSpinBox),
+      uiLang_(new QComboBox), demo_(toggle("demo")), tower_(toggle("tower")),
+      towerPortLabel_(Theme::label(Theme::Text::body, Theme::Tone::secondary)), towerPort_(new PortField),
+      updater_(toggle("updater")) {
+    port_->setObjectName(QStringLiteral("port"));
+    grpcPort_->setObjectName(QStringLiteral("grpcPort"));
+    towerPort_->setObjectName(QStringLiteral("towerPort"));
+    towerPortLabel_->setObjectName(QStringLiteral("towerPortLabel"));
+    towerPortLabel_->setText(QStringLiteral("port"));
+    towerPortLabel_->setBuddy(towerPort_->edit());
+
+    // The stepper: the count (30 wide) beside its up and down arrows, typed or stepped, 1 to 64.
+    runners_->setObjectName(QStringLiteral("runners"));
+    runners_->setRange(1, 64);
+    runners_->setSingleStep(1);
+    runners_->setGroupSeparatorShown(false);
+    runners_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    runners_->setFixedWidth(stepperWidth(runners_, 30));
+
+    uiLang_->setObjectName(QStringLiteral("uiLang"));
+    uiLang_->setFixedWidth(140);
+    LangPicker::addOptions(uiLang_);
+
+    // Redad's toggle, then its port while it is on, on one line.
+    auto* towerRow = new QWidget;
+    towerRow->setObjectName(QStringLiteral("towerRow"));
+    auto* towerLayout = new QHBoxLayout(towerRow);
+    towerLayout->setContentsMargins(0, 0, 0, 0);
+    towerLayout->addWidget(tower_);
+    towerLayout->addWidget(towerPortLabel_);
+    towerLayout->addWidget(towerPort_);
+    towerRow->setFocusProxy(tower_);
+
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("form"));
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    QWidget* const contents[rowCount] = {port_, grpcPort_, runners_, uiLang_, demo_, towerRow, updater_};
+    for (int row = 0; row < rowCount; ++row) {
+        fields_[row] = new Field(contents[row]);
+        column->addWidget(fields_[row]);
+    }
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(form);
+    // The form lies on the window's own background.
+    scroll->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(scroll);
+
+    connect(port_, &PortField::edited, this, [this](int v) { m.editConfig([v](InstallConfig& c) { c.port = v; }); });
+    connect(grpcPort_, &PortField::edited, this,
+            [this](int v) { m.editConfig([v](InstallConfig& c) { c.grpcPort = v; }); });
+    connect(runners_, &QSpinBox::valueChanged, this,
+            [this](int v) { m.editConfig([v](InstallConfig& c) { c.runners = v; }); });
+    connect(uiLang_, &QComboBox::activated, this,
+            [this](int i) { m.chooseProductLang(Lang(Lang::Value(uiLang_->itemData(i).toInt()))); });
+    connect(demo_, &QCheckBox::toggled, this,
+            [this](bool on) { m.editConfig([on](InstallConfig& c) { c.demo = on; }); });
+    connect(tower_, &QCheckBox::toggled, this,
+            [this](bool on) { m.editConfig([on](InstallConfig& c) { c.tower = on; }); });
+    connect(towerPort_, &PortField::edited, this,
+            [this](int v) { m.editConfig([v](InstallConfig& c) { c.towerPort = v; }); });
+    connect(updater_, &QCheckBox::toggled, this,
+            [this](bool on) { m.editConfig([on](InstallConfig& c) { c.updater = on; }); });
+}
+
+void SettingsPage::sync() {
+    const InstallConfig& c = m.config();
+    struct Texts {
+        QString label;
+        QString help;
+        const char* problem;
+    };
+    const QString port = QString::number(c.port);
+    const Texts texts[rowCount] = {
+        {t(QStringLiteral("Web portu"), QStringLiteral("Web port")),
+         t(QStringLiteral("Tarayıcıda açılan adres: http://localhost:") + port +
+               QStringLiteral(". Yeşil nokta: port boş."),
+           QStringLiteral("The address you open: http://localhost:") + port +
+               QStringLiteral(". Green dot: the port is free.")),
+         "port"},
+        {t(QStringLiteral("Runner portu (gRPC)"), QStringLiteral("Runner port (gRPC)")),
+         t(QStringLiteral("Runner'ların denetleyiciye bağlandığı port."),
+           QStringLiteral("The port runners connect to the controller on.")),
+         "grpcPort"},
+        {t(QStringLiteral("Runner sayısı"), QStringLiteral("Runners")),
+         t(QStringLiteral("Yükü üreten kapsayıcı sayısı; bu Mac için 1–4 yeterli."),
+           QStringLiteral("Containers that generate the load; 1–4 is enough on a Mac.")),
+         "runners"},
+        {t(QStringLiteral("Arayüz dili"), QStringLiteral("Interface language")),
+         t(QStringLiteral("Orvantic ilk açıldığında bu dilde başlar; sonra her kullanıcı değiştirebilir."),
+           QStringLiteral("Orvantic starts in this language; each user can change it later.")),
+         nullptr},
+        {t(QStringLiteral("Demo hedefi"), QStringLiteral("Demo target")),
+         t(QStringLiteral("İlk testi hemen çalıştırmak için küçük bir örnek uygulama kurar."),
+           QStringLiteral("Installs a small sample app so you can run a first test right away.")),
+         nullptr},
+        {t(QStringLiteral("Redad (sunucu metrikleri)"), QStringLiteral("Redad (server metrics)")),
+         t(QStringLiteral("Test sırasında sunucularınızın CPU/bellek metriklerini OTLP ile alır."),
+           QStringLiteral("Receives your servers' CPU/memory metrics over OTLP during tests.")),
+         "towerPort"},
+        {t(QStringLiteral("Tek tıkla güncelleme"), QStringLiteral("One-click updater")),
+         t(QStringLiteral("Yeni sürümü Orvantic'ın içinden tek tıkla kurar (Docker soketine erişen küçük bir "
+                          "yardımcı)."),
+           QStringLiteral("Installs new releases with one click inside Orvantic (a small helper with Docker socket "
+                          "access).")),
+         nullptr},
+    };
+    for (int row = 0; row < rowCount; ++row) {
+        fields_[row]->setLabel(texts[row].label);
+        fields_[row]->setHelp(texts[row].help);
+        fields_[row]->setProblem(texts[row].problem ? m.problem(QString::fromLatin1(texts[row].problem))
+                                                    : std::nullopt);
+    }
+
+    port_->setValue(c.port);
+    grpcPort_->setValue(c.grpcPort);
+    if (runners_->value() != c.runners) {
+        const QSignalBlocker block(runners_);
+        runners_->setValue(c.runners);
+    }
+    Bind::currentData(uiLang_, int(c.uiLang));
+    Bind::checked(demo_, c.demo);
+    Bind::checked(tower_, c.tower);
+    Bind::checked(updater_, c.updater);
+
+    Bind::visible(towerPortLabel_, c.tower);
+    Bind::visible(towerPort_, c.tower);
+    // Redad's port is only probed while it is shown.
+    if (c.tower)
+        towerPort_->setValue(c.towerPort);
+    Bind::name(towerPort_->edit(), texts[tower].label + QStringLiteral(" port"));
+}

@@ -1,0 +1,164 @@
+// The folder page: its texts, the folder field and "Choose…", the folder's problems and the way to maintenance.
+#include "Views/FolderPage.h"
+#include "ViewTestSupport.h"
+#include "Views/Theme.h"
+
+#include <QLineEdit>
+
+using namespace ViewTest;
+using Page = WizardModel::Page;
+
+namespace {
+
+struct Texts {
+    const char* name;
+    Lang lang;
+    QString intro;
+    QString choose;
+    QString footer;
+    QString maintenance;
+    QString existing; // the model's "existing" problem for version 1.2.3
+};
+
+// Replaces the field's text the way a user does: select all, then type.
+void retype(QLineEdit* field, const QString& text) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class FolderPageTest : public Window {
+protected:
+    void openFolder(Lang lang = Lang::en) {
+        open(ModelTest::makePayload(path("payload"), "exit 0\n"), lang);
+        model->setPage(Page::folder);
+        settle();
+        folder = qobject_cast<FolderPage*>(page());
+        ASSERT_NE(folder, nullptr);
+    }
+    void forward() {
+        QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+        settle();
+    }
+
+    FolderPage* folder = nullptr;
+};
+
+class FolderPageTexts : public FolderPageTest, public testing::WithParamInterface<Texts> {};
+
+TEST_P(FolderPageTexts, ShowTheFolderAndOfferMaintenanceForAnInstallationInIt) {
+    const Texts& x = GetParam();
+    openFolder(x.lang);
+    EXPECT_EQ(shownTexts(folder), QStringList({x.intro, x.footer}));
+    EXPECT_EQ(shownButtons(folder), QStringList({x.choose}));
+    EXPECT_EQ(folder->folderField()->text(), TestSupport::home() + QStringLiteral("/orvantic"));
+    EXPECT_EQ(folder->folderField()->accessibleName(), model->title(Page::folder));
+
+    const QString dir = path("installed");
+    ModelTest::writeInstallation(dir, 8470, 8471, QStringLiteral("CODE-1"));
+    retype(folder->folderField(), dir);
+    forward();
+    EXPECT_EQ(model->page(), Page::folder);
+    EXPECT_EQ(shownTexts(folder), QStringList({x.intro, x.existing, x.footer}));
+    EXPECT_EQ(folder->findChild<QLabel*>(QStringLiteral("existingProblem"))->palette().color(QPalette::WindowText),
+              Theme::orange());
+    EXPECT_EQ(shownButtons(folder), QStringList({x.choose, x.maintenance}));
+
+    QTest::mouseClick(shownNamed<QPushButton>(folder, x.maintenance), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->page(), Page::maintenance);
+    ASSERT_TRUE(model->existing());
+    EXPECT_EQ(model->existing()->dir, dir);
+    EXPECT_EQ(model->existing()->setupCode, QStringLiteral("CODE-1"));
+    EXPECT_EQ(model->config().action, Action::update);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Langs, FolderPageTexts,
+    testing::Values(
+        Texts{"en", Lang::en,
+              QStringLiteral("Orvantic's files and settings (deploy/docker/.env) go into this folder. The data lives "
+                             "in Docker volumes."),
+              QStringLiteral("Choose…"),
+              QStringLiteral("Default: ~/orvantic. Open this wizard again later to update or uninstall."),
+              QStringLiteral("Switch to maintenance"),
+              QStringLiteral("Orvantic 1.2.3 is already installed in this folder. Switch to maintenance to update, "
+                             "repair or uninstall it.")},
+        Texts{"tr", Lang::tr,
+              QStringLiteral("Orvantic'ın dosyaları ve ayarları (deploy/docker/.env) bu klasöre kurulur. Veriler "
+                             "Docker birimlerinde tutulur."),
+              QStringLiteral("Seç…"),
+              QStringLiteral("Varsayılan: ~/orvantic. Sonra güncellemek ve kaldırmak için bu sihirbazı yeniden açın."),
+              QStringLiteral("Bakıma geç"),
+              QStringLiteral("Bu klasörde Orvantic 1.2.3 zaten kurulu. Güncellemek, onarmak ya da kaldırmak için "
+                             "bakım sayfasına geçin.")}),
+    [](const testing::TestParamInfo<Texts>& info) { return std::string(info.param.name); });
+
+TEST_F(FolderPageTest, TheFieldEditsTheFolderAsTypedAndChooseSetsIt) {
+    openFolder();
+    retype(folder->folderField(), QStringLiteral("~/else where"));
+    EXPECT_EQ(model->config().dir, QStringLiteral("~/else where"));
+
+    desktop.folders = {path("chosen")};
+    QTest::mouseClick(folder->chooseButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(desktop.folderRequests.size(), 1);
+    EXPECT_EQ(model->config().dir, path("chosen"));
+    EXPECT_EQ(folder->folderField()->text(), path("chosen"));
+
+    // Cancelling the panel leaves the folder as it was.
+    QTest::mouseClick(folder->chooseButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->config().dir, path("chosen"));
+}
+
+TEST_F(FolderPageTest, AFolderProblemShowsInRedUntilTheNextTry) {
+    openFolder();
+    retype(folder->folderField(), QStringLiteral("relative/folder"));
+    forward();
+    EXPECT_EQ(model->page(), Page::folder);
+    auto* problem = folder->findChild<QLabel*>(QStringLiteral("dirProblem"));
+    EXPECT_TRUE(shown(problem));
+    EXPECT_EQ(problem->text(), QStringLiteral("The folder must be a full path."));
+    EXPECT_EQ(problem->palette().color(QPalette::WindowText), Theme::red());
+    EXPECT_FALSE(shown(folder->maintenanceButton()));
+
+    retype(folder->folderField(), path("fresh"));
+    forward();
+    EXPECT_EQ(model->page(), Page::settings);
+    model->setPage(Page::folder);
+    settle();
+    EXPECT_FALSE(shown(problem));
+}
+
+TEST_F(FolderPageTest, TheSwitchFollowsTheFolderWhileTheProblemStays) {
+    openFolder();
+    const QString name = QStringLiteral("orvantic-here");
+    const QString dir = TestSupport::home() + QLatin1Char('/') + name;
+    ModelTest::writeInstallation(dir, 8470, 8471, QStringLiteral("CODE-2"));
+    // Typed with a tilde: the forward button stores the folder expanded and finds the installation there.
+    retype(folder->folderField(), QStringLiteral("~/") + name);
+    forward();
+    EXPECT_EQ(folder->folderField()->text(), dir);
+    EXPECT_TRUE(shown(folder->maintenanceButton()));
+
+    // Another folder: the problem's text stays, the switch goes.
+    QTest::keyClicks(folder->folderField(), QStringLiteral("-not"));
+    settle();
+    EXPECT_TRUE(shown(folder->findChild<QLabel*>(QStringLiteral("existingProblem"))));
+    EXPECT_FALSE(shown(folder->maintenanceButton()));
+
+    // Back to the installation, this time typed with a tilde: the switch returns.
+    retype(folder->folderField(), QStringLiteral("~/") + name);
+    settle();
+    ASSERT_TRUE(shown(folder->maintenanceButton()));
+    QTest::mouseClick(folder->maintenanceButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(model->existing());
+    EXPECT_EQ(model->existing()->dir, dir);
+    EXPECT_EQ(model->config().dir, dir);
+}
