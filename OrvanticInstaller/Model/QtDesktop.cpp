@@ -1,6 +1,5 @@
 #include "QtDesktop.h"
 
-#include "Environment/Shell.h"
 #include "Platform/Platform.h"
 
 #include <QClipboard>
@@ -14,9 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Revealing a file is quick (the file manager is asked and the command returns).
-constexpr double revealTimeoutSeconds = 10.0;
 
 QMessageBox::Icon iconFor(Desktop::Style style) {
     switch (style) {
@@ -76,12 +72,10 @@ bool QtDesktop::openFile(const QString& path) {
 }
 
 bool QtDesktop::revealFile(const QString& path) {
-    if (const auto command = Platform::revealFileCommand(path)) {
-        const Shell::Result result =
-            Shell::run(command->program, command->arguments, std::nullopt, revealTimeoutSeconds);
-        if (result.status == 0)
+    // The file manager is asked and never waited for: a slow one must not freeze the window.
+    if (const auto command = Platform::revealFileCommand(path); command && QFileInfo::exists(path))
+        if (QProcess::startDetached(command->program, command->arguments))
             return true;
-    }
     // Where the file manager cannot select a file, show the folder that holds it.
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
