@@ -5,7 +5,9 @@
 #include "Theme.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -16,6 +18,7 @@
 #include <QtMath>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,17 +57,36 @@ public:
         if (wholeWords_)
             shown.replace(QLatin1Char('-'), QStringLiteral("-") + joiner);
         setPlainText(shown);
+        hint_.reset();
+        heights_.clear();
         updateGeometry();
     }
     const QString& text() const { return text_; }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return laidOut(width).height(); }
+    int heightForWidth(int width) const override {
+        auto known = heights_.constFind(width);
+        if (known == heights_.cend())
+            known = heights_.insert(width, laidOut(width).height());
+        return *known;
+    }
     // As wide as the text on one line.
-    QSize sizeHint() const override { return laidOut(-1); }
+    QSize sizeHint() const override {
+        if (!hint_)
+            hint_ = laidOut(-1);
+        return *hint_;
+    }
     QSize minimumSizeHint() const override { return {fontMetrics().averageCharWidth() * 4, fontMetrics().height()}; }
 
 protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange) {
+            hint_.reset();
+            heights_.clear();
+        }
+        QTextEdit::changeEvent(event);
+    }
+
     // The selection without the invisible joiners that hold the words together.
     QMimeData* createMimeDataFromSelection() const override {
         auto* data = new QMimeData;
@@ -85,6 +107,9 @@ private:
 
     bool wholeWords_;
     QString text_;
+    // Layouts asked for by the layout, until the text or the font changes.
+    mutable std::optional<QSize> hint_;
+    mutable QHash<int, int> heights_;
 };
 
 // The box around the command line: the secondary colour at opacity 0.08, rounded with radius 5, inset 8.
