@@ -80,19 +80,21 @@ qsizetype closingTicks(QStringView s, qsizetype from, qsizetype ticks) {
     return -1;
 }
 
-// The ']' that closes the '[' at i (brackets nest, escaped ones do not count), or -1.
-qsizetype closingBracket(QStringView s, qsizetype i) {
-    int depth = 0;
-    for (qsizetype j = i; j < s.size(); ++j) {
+// For each '[' of s, where its ']' is (brackets nest, escaped ones do not count), or -1; one pass for the line.
+std::vector<qsizetype> closingBrackets(QStringView s) {
+    std::vector<qsizetype> closing(size_t(s.size()), -1);
+    std::vector<qsizetype> open;
+    for (qsizetype j = 0; j < s.size(); ++j) {
         if (s[j] == QLatin1Char('\\')) {
             ++j;
         } else if (s[j] == QLatin1Char('[')) {
-            ++depth;
-        } else if (s[j] == QLatin1Char(']') && --depth == 0) {
-            return j;
+            open.push_back(j);
+        } else if (s[j] == QLatin1Char(']') && !open.empty()) {
+            closing[size_t(open.back())] = j;
+            open.pop_back();
         }
     }
-    return -1;
+    return closing;
 }
 
 // A link's address from `from` up to its ')': no white space, balanced parentheses, backslash escapes. Absent when
@@ -141,6 +143,7 @@ std::optional<std::vector<Token>> tokenize(QStringView s, bool inLink = false) {
         text.clear();
     };
     const qsizetype n = s.size();
+    const std::vector<qsizetype> brackets = closingBrackets(s);
     for (qsizetype i = 0; i < n;) {
         const QChar c = s[i];
         if (c == QLatin1Char('\\') && i + 1 < n && isAsciiPunctuation(s[i + 1])) {
@@ -188,7 +191,7 @@ std::optional<std::vector<Token>> tokenize(QStringView s, bool inLink = false) {
             continue;
         }
         if (c == QLatin1Char('[')) {
-            const qsizetype close = closingBracket(s, i);
+            const qsizetype close = brackets[size_t(i)];
             if (close >= 0 && close + 1 < n && s[close + 1] == QLatin1Char('(')) {
                 qsizetype end = -1;
                 const std::optional<QString> address = linkAddress(s, close + 2, end);
@@ -222,8 +225,9 @@ public:
     // Takes tokens from pos on: up to the run of `marker` that closes `need` characters when marker is set, to the
     // end otherwise. False when a marker finds no partner.
     bool inlines(std::vector<Token>& tokens, size_t& pos, QChar marker, int need, const Format& format) {
-        // A run of three can nest two ways; trying both is bounded so that no line takes long.
-        if (++steps_ > maxSteps)
+        // A run of three can nest two ways and both are tried: the calls are counted so that no line, however
+        // made, takes long or nests deep (a real line needs a few dozen).
+        if (++calls_ > maxCalls)
             return false;
         while (pos < tokens.size()) {
             Token& t = tokens[pos];
@@ -244,7 +248,7 @@ public:
                 continue;
             }
             if (!marker.isNull() && t.marker == marker && t.closes && t.count >= need) {
-                t.count -= need;
+                use(t, need);
                 if (t.count == 0)
                     ++pos;
                 return true;
@@ -253,7 +257,7 @@ public:
                 return false;
             const QChar opened = t.marker;
             const int length = t.count;
-            t.count = 0;
+            use(t, length);
             ++pos;
             if (length < 3) {
                 Format f = format;
@@ -268,14 +272,12 @@ public:
             strong.strong = true;
             Format emphasis = format;
             emphasis.emphasis = true;
-            const std::vector<Token> saved = tokens;
-            const size_t savedPos = pos;
-            const qsizetype savedPieces = pieces.size();
+            const Mark mark = this->mark();
+            const size_t from = pos;
             if (inlines(tokens, pos, opened, 1, both) && inlines(tokens, pos, opened, 2, strong))
                 continue;
-            tokens = saved;
-            pos = savedPos;
-            pieces.resize(savedPieces);
+            undo(mark);
+            pos = from;
             if (!(inlines(tokens, pos, opened, 2, both) && inlines(tokens, pos, opened, 1, emphasis)))
                 return false;
         }
@@ -283,7 +285,14 @@ public:
     }
 
 private:
-    static constexpr int maxSteps = 10000;
+    static constexpr int maxCalls = 1000;
+
+    // How far the pieces and the used marker characters had got, to go back there.
+    struct Mark {
+        qsizetype pieces;
+        qsizetype lastLength;
+        size_t used;
+    };
 
     void add(const QString& text, const Format& format) {
         if (!pieces.isEmpty() && pieces.back().format == format)
@@ -292,7 +301,26 @@ private:
             pieces.append({text, format});
     }
 
-    int steps_ = 0;
+    void use(Token& t, int characters) {
+        used_.push_back({&t, t.count});
+        t.count -= characters;
+    }
+
+    Mark mark() const { return {pieces.size(), pieces.isEmpty() ? 0 : pieces.back().text.size(), used_.size()}; }
+
+    void undo(const Mark& m) {
+        pieces.resize(m.pieces);
+        if (!pieces.isEmpty())
+            pieces.back().text.truncate(m.lastLength);
+        while (used_.size() > m.used) {
+            used_.back().first->count = used_.back().second;
+            used_.pop_back();
+        }
+    }
+
+    int calls_ = 0;
+    // Each marker run whose characters were used, with its count before (the tokens never move while styling).
+    std::vector<std::pair<Token*, int>> used_;
 };
 
 std::optional<QList<Piece>> styled(const QString& line) {
