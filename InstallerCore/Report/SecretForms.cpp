@@ -196,9 +196,10 @@ struct Compiled {
     std::vector<Rule> rules;
     QStringList anchors;                     // folded
     std::vector<std::uint32_t> hits;         // per anchor: the rules it lets through
+    std::array<char16_t, 128> fold{};        // scanFold of the ASCII characters
     std::array<std::uint64_t, 128> first{};  // anchors (as bits) by their first character
     std::array<std::uint64_t, 128> second{}; // anchors of two or more characters by their second character
-    std::array<std::uint32_t, 128> single{}; // rules let through by a one-character anchor
+    std::uint64_t single = 0;                // the anchors of one character
     std::uint32_t keyRules = 0;              // the rules built on a key word
     std::uint32_t pemRule = 0;
 };
@@ -235,15 +236,17 @@ const Compiled& compiled() {
             }
         }
         Q_ASSERT(out.anchors.size() <= 64);
+        for (char16_t c = 0; c < 128; ++c)
+            out.fold[c] = scanFold(c);
         for (qsizetype a = 0; a < out.anchors.size(); ++a) {
             const QString& anchor = out.anchors[a];
-            if (anchor.size() == 1) {
-                out.single[anchor[0].unicode()] |= out.hits[size_t(a)];
-                continue;
-            }
             out.first[anchor[0].unicode()] |= std::uint64_t(1) << a;
-            out.second[anchor[1].unicode()] |= std::uint64_t(1) << a;
+            if (anchor.size() == 1)
+                out.single |= std::uint64_t(1) << a;
+            else
+                out.second[anchor[1].unicode()] |= std::uint64_t(1) << a;
         }
+        out.first[0] = 0; // the characters no anchor holds
         return out;
     }();
     return c;
@@ -418,16 +421,20 @@ std::uint32_t candidates(QStringView line) {
     const Compiled& c = compiled();
     const char16_t* s = line.utf16();
     const qsizetype n = line.size();
+    auto fold = [&c](char16_t ch) { return ch < 128 ? c.fold[ch] : scanFold(ch); };
     std::uint32_t bits = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t f = scanFold(s[i]);
-        if (f == 0) [[unlikely]]
+        std::uint64_t m = c.first[fold(s[i])];
+        if (m == 0) [[likely]]
             continue;
-        bits |= c.single[f];
-        std::uint64_t m = c.first[f];
-        if (m == 0 || i + 1 >= n) [[likely]]
+        if (m & c.single) {
+            for (std::uint64_t one = m & c.single; one != 0; one &= one - 1)
+                bits |= c.hits[size_t(std::countr_zero(one))];
+            m &= ~c.single;
+        }
+        if (m == 0 || i + 1 >= n)
             continue;
-        m &= c.second[scanFold(s[i + 1])];
+        m &= c.second[fold(s[i + 1])];
         while (m != 0) {
             const int a = std::countr_zero(m);
             m &= m - 1;
@@ -436,7 +443,7 @@ std::uint32_t candidates(QStringView line) {
                 continue;
             bool match = true;
             for (qsizetype k = 2; k < anchor.size() && match; ++k)
-                match = scanFold(s[i + k]) == anchor[k].unicode();
+                match = fold(s[i + k]) == anchor[k].unicode();
             if (match)
                 bits |= c.hits[size_t(a)];
         }
