@@ -202,6 +202,26 @@ TEST_F(SettingsPageTest, ChoosingTheProductLanguageKeepsItWhenTheWizardLanguageC
     EXPECT_EQ(settings->field(SettingsPage::uiLang)->labelWidget()->text(), QStringLiteral("Interface language"));
 }
 
+TEST_F(SettingsPageTest, TabWalksTheControlsInReadingOrder) {
+    openSettings();
+    model->editConfig([](InstallConfig& c) { c.tower = true; });
+    settle();
+    QApplication::setActiveWindow(view.get());
+    settings->portField()->edit()->setFocus();
+    const QList<QWidget*> order = {settings->grpcPortField()->edit(),
+                                   settings->runnersStepper(),
+                                   settings->uiLangMenu(),
+                                   settings->demoToggle(),
+                                   settings->towerToggle(),
+                                   settings->towerPortField()->edit(),
+                                   settings->updaterToggle(),
+                                   view->backButton()};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
+    }
+}
+
 TEST_F(SettingsPageTest, ProblemsShowUnderTheirRowsAndKeepThePage) {
     openSettings();
     const QString same = QString::number(ModelTest::freePorts().first);
