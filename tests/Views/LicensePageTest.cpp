@@ -151,6 +151,12 @@ TEST_F(LicensePageTest, CheckboxAcceptsTheLicence) {
     model->setAccepted(true);
     settle();
     EXPECT_TRUE(accept->isChecked());
+
+    // Return goes forward also while the licence text has the focus.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->page(), Page::folder);
 }
 
 TEST_F(LicensePageTest, LinksOpenOnlyThroughTheModel) {
