@@ -79,6 +79,7 @@ FinishPage::FinishPage(WizardModel& model, QWidget* parent) : PageView(model, pa
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("finishScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
@@ -306,6 +307,7 @@ void FinishPage::syncFailure(const Failure& failure) {
         reportBox_->sync();
 
     details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
-    details_->setExpanded(m.showDetails());
+    if (details_->isExpanded() != m.showDetails())
+        details_->setExpanded(m.showDetails());
     log_->setLines(m.lines(), m.linesTotal());
 }

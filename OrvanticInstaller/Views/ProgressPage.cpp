@@ -49,7 +49,8 @@ void ProgressPage::sync() {
     details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
 
     const bool open = m.showDetails();
-    details_->setExpanded(open);
+    if (details_->isExpanded() != open)
+        details_->setExpanded(open);
     // Open, the log takes the rest of the page; closed, the space below takes it.
     const int index = column_->indexOf(details_);
     if ((column_->stretch(index) > 0) != open) {
@@ -58,6 +59,8 @@ void ProgressPage::sync() {
         below_->changeSize(0, 0, QSizePolicy::Minimum, open ? QSizePolicy::Minimum : QSizePolicy::Expanding);
         column_->invalidate();
     }
-    // Appends only what is new since the last batch (the model counts every line it was given).
-    log_->setLines(m.lines(), m.linesTotal());
+    // Appends only what is new since the last batch (the model counts every line it was given). A closed log is
+    // not fed at all: opening it catches up in one go.
+    if (open)
+        log_->setLines(m.lines(), m.linesTotal());
 }

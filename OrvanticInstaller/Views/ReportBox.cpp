@@ -165,7 +165,8 @@ void ReportBox::sync() {
 }
 
 void ReportBox::syncPreview() {
-    preview_->setExpanded(showPreview_);
+    if (preview_->isExpanded() != showPreview_)
+        preview_->setExpanded(showPreview_);
     // The JSON is only made while someone looks at it.
     if (showPreview_)
         json_->setText(m.reportJSON());

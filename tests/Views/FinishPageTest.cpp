@@ -337,3 +337,24 @@ TEST_F(FinishPageTest, DetailsStayOpenFromTheProgressPageToTheFinishPage) {
     settle();
     EXPECT_FALSE(page()->findChild<Disclosure*>(QStringLiteral("details"))->isExpanded());
 }
+
+TEST_F(FinishPageTest, TabFollowsTheReadingOrder) {
+    model->setReport(sampleReport());
+    finish(Outcome::failed(Failure{QStringLiteral("boom"), QString(), QStringLiteral("OV-1")}));
+    QTest::mouseClick(inBox<Disclosure>("reportPreview")->header(), Qt::LeftButton);
+    view->activateWindow();
+    QWidget* first = button(Report::supportEmail(Lang::en));
+    first->setFocus(Qt::TabFocusReason);
+    // One round of the page's focus chain, from the support link.
+    QStringList order;
+    QWidget* w = first;
+    do {
+        if (shown(w) && (w->focusPolicy() & Qt::TabFocus) && page()->isAncestorOf(w))
+            order << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        w = w->nextInFocusChain();
+    } while (w != first);
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("mailSupport"), QStringLiteral("showLog"), QStringLiteral("reportEmail"),
+                           QStringLiteral("sendReport"), QStringLiteral("disclosure"), QStringLiteral("QPlainTextEdit"),
+                           QStringLiteral("disclosure")}));
+}

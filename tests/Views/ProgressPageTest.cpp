@@ -52,13 +52,22 @@ TEST_F(ProgressPageTest, StartsWithoutAStepAndFollowsTheStepTitle) {
 
 TEST_F(ProgressPageTest, DetailsFollowTheModelBothWays) {
     open(ModelTest::makePayload(path("payload"), "exit 0\n"));
-    model->setLines({QStringLiteral("one"), QStringLiteral("two")});
     model->setPage(Page::progress);
     settle();
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    model->setLines(lines);
+    settle();
     QTest::mouseClick(details()->header(), Qt::LeftButton);
+    settle();
     EXPECT_TRUE(model->showDetails());
     EXPECT_TRUE(shown(log()));
-    EXPECT_EQ(log()->text(), QStringLiteral("one\ntwo"));
+    EXPECT_EQ(log()->text(), lines.join(QLatin1Char('\n')));
+    // Opened after the lines came, it shows the end.
+    const QScrollBar* bar = log()->textView()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
     model->setShowDetails(false);
     settle();
     EXPECT_FALSE(details()->isExpanded());
