@@ -376,8 +376,11 @@ protected:
 } // namespace
 
 QTextDocumentFragment LicensePage::markdown(const QString& half) {
+    // The text is built through a cursor from plain strings and formats, never from markup, so nothing the licence
+    // says can turn into markup of the text view.
     QStringList lines = half.split(QLatin1Char('\n'));
     for (QString& line : lines) {
+        // A carriage return before the line feed is part of the line end (a file saved with CRLF).
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.startsWith(QLatin1String("# ")))
