@@ -9,7 +9,6 @@
 Disclosure::Disclosure(QWidget* content, QWidget* parent)
     : QWidget(parent), header_(new QToolButton(this)), content_(content) {
     header_->setObjectName(QStringLiteral("disclosure"));
-    header_->setCheckable(true);
     header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header_->setArrowType(Qt::RightArrow);
     header_->setAutoRaise(true);
@@ -23,9 +22,9 @@ Disclosure::Disclosure(QWidget* content, QWidget* parent)
     column->addWidget(content_, 1);
     content_->hide();
 
-    connect(header_, &QToolButton::toggled, this, [this](bool on) {
-        header_->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
-        content_->setVisible(on);
+    connect(header_, &QToolButton::clicked, this, [this] {
+        const bool on = !isExpanded();
+        setExpanded(on);
         Q_EMIT toggled(on);
     });
 }
@@ -36,10 +35,10 @@ void Disclosure::setTitle(const QString& title) {
 
 void Disclosure::setExpanded(bool expanded) {
     header_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
-    Bind::checked(header_, expanded);
     Bind::visible(content_, expanded);
+    header_->setAccessibleDescription(expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
 }
 
 bool Disclosure::isExpanded() const {
-    return header_->isChecked();
+    return !content_->isHidden();
 }

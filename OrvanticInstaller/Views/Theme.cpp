@@ -155,15 +155,14 @@ void makeSelectable(QLabel* label) {
 }
 
 void makeProminent(QWidget* button) {
-    QPalette p = button->palette();
-    p.setColor(QPalette::Button, accent());
-    p.setColor(QPalette::ButtonText, Qt::white);
-    button->setPalette(p);
-    if (auto* push = qobject_cast<QPushButton*>(button)) {
-        QFont f = push->font();
-        f.setWeight(QFont::DemiBold);
-        push->setFont(f);
-    }
+    // Filled with the accent, white text, a darker fill while pressed and a paler one while disabled.
+    const QColor a = accent();
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: 1px solid %2; "
+                                         "border-radius: 5px; padding: 4px 12px; font-weight: 600; }"
+                                         "QPushButton:pressed { background-color: %2; }"
+                                         "QPushButton:disabled { background-color: %3; border-color: %3; }"
+                                         "QPushButton:focus { border: 2px solid %2; }")
+                              .arg(a.name(), a.darker(125).name(), a.lighter(140).name()));
 }
 
 QPalette lightPalette() {

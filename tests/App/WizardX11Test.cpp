@@ -79,6 +79,9 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96")); // the same layout as the off-screen views
         env.insert(QStringLiteral("FAKE_DOCKER_LOG"), dockerLog);
+        // The fixtures' fake docker, which carries a whole install through (pull, up, health).
+        env.insert(QStringLiteral("PATH"),
+                   TestSupport::fakeBinDir() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("ORVANTIC_WAIT_SECONDS"), QStringLiteral("5"));
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -43,9 +43,11 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
+    // Clicks a control where a user would: a check box or radio button on its box, anything else in its middle.
     void click(QWidget* w) {
         ASSERT_NE(w, nullptr);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        const bool hasBox = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, hasBox ? QPoint(6, w->height() / 2) : w->rect().center());
         settle();
     }
     void waitForPage(Page p) {
