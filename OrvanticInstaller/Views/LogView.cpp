@@ -31,6 +31,15 @@ LogView::LogView(QWidget* parent) : QWidget(parent), text_(new QPlainTextEdit(th
     p.setColor(QPalette::Base, Qt::transparent);
     text_->setPalette(p);
 
+    text_->setFocusPolicy(Qt::StrongFocus); // keyboard users reach the text to select and copy it
+    setFocusProxy(text_);
+    QScrollBar* bar = text_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { atEnd_ = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (atEnd_)
+            bar->setValue(max);
+    });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(text_);
@@ -62,6 +71,7 @@ void LogView::setLines(const QStringList& lines, qint64 total) {
 }
 
 void LogView::scrollToEnd() {
+    atEnd_ = true;
     QScrollBar* bar = text_->verticalScrollBar();
     bar->setValue(bar->maximum());
 }

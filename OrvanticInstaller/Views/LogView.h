@@ -34,4 +34,6 @@ private:
     QPlainTextEdit* text_;
     QStringList shown_;
     qint64 shownTotal_ = 0;
+    // The view sits at the last line (it stays there when its size or content changes, until the user scrolls up).
+    bool atEnd_ = true;
 };

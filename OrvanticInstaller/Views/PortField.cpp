@@ -34,7 +34,7 @@ void PortField::setValue(int value) {
     bool ok = false;
     const int typed = edit_->text().toInt(&ok);
     // Plain decimal digits whatever the locale: a port never shows a thousands separator.
-    if (!(edit_->hasFocus() && !ok) && typed != value)
+    if (!(edit_->hasFocus() && !ok) && (!ok || typed != value))
         Bind::text(edit_, QString::number(value));
     showProbe();
 }

@@ -1,5 +1,7 @@
 #include "ReportBox.h"
 
+#include "WizardView.h"
+
 #include "Bind.h"
 #include "Disclosure.h"
 #include "Model/WizardModel.h"
@@ -119,6 +121,9 @@ ReportBox::ReportBox(WizardModel& model, QWidget* parent)
     result_->hide();
 
     connect(email_, &QLineEdit::textEdited, &m, &WizardModel::setReportEmail);
+    // Return in the address field sends the report; it must not reach the window's Close button.
+    WizardView::keepReturn(email_);
+    connect(email_, &QLineEdit::returnPressed, &m, &WizardModel::sendReport);
     connect(send_, &QPushButton::clicked, &m, &WizardModel::sendReport);
     connect(preview_, &Disclosure::toggled, this, [this](bool open) {
         showPreview_ = open;

@@ -109,10 +109,11 @@ void setTone(QWidget* widget, Tone tone) {
     // Secondary text is the palette's own dimmed text colour (PlaceholderText), so it follows light and dark.
     switch (tone) {
     case Tone::primary:
-        widget->setForegroundRole(QPalette::WindowText);
-        return;
     case Tone::secondary:
-        widget->setForegroundRole(QPalette::PlaceholderText);
+        // An empty palette drops a fixed colour set earlier: the widget follows the window's palette again.
+        if (widget->testAttribute(Qt::WA_SetPalette))
+            widget->setPalette(QPalette());
+        widget->setForegroundRole(tone == Tone::primary ? QPalette::WindowText : QPalette::PlaceholderText);
         return;
     default:
         break;

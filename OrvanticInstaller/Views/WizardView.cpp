@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPainter>
@@ -133,7 +134,29 @@ public:
     QLabel* title;
 };
 
+// Claims Return and Enter for the control it watches, before the window's shortcut sees them.
+class ReturnKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                event->accept();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void WizardView::keepReturn(QWidget* control) {
+    control->installEventFilter(new ReturnKeeper(control));
+}
 
 WizardView::WizardView(WizardModel& model, QWidget* parent) : QWidget(parent), m(model) {
     setObjectName(QStringLiteral("wizard"));

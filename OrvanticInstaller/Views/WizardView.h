@@ -40,6 +40,9 @@ public:
     enum class Marker { done, current, toCome };
     QList<Marker> sidebarMarkers() const;
 
+    // Return and Enter pressed in this control go to the control itself, not to the forward button.
+    static void keepReturn(QWidget* control);
+
     // The window title for a language.
     static QString titleFor(Lang lang);
 
