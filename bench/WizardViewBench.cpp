@@ -3,6 +3,7 @@
 // whole process's peak memory). Rendered on the offscreen platform.
 #include "Model/Desktop.h"
 #include "Model/WizardModel.h"
+#include "Views/LogView.h"
 #include "Views/WizardView.h"
 
 #include <QApplication>
@@ -46,9 +47,9 @@ QString makePayload(int lines) {
     QFile script(dir + QStringLiteral("/install.sh"));
     script.open(QIODevice::WriteOnly);
     // Every tenth line a coloured step heading, as real install output has.
-    script.write(QStringLiteral("#!/bin/bash\nawk 'BEGIN { for (i = 1; i <= %1; i++) if (i %% 10 == 0) "
-                                "printf \"\\033[1;34m==> [%%d] Step %%d\\033[0m\\n\", i, i; else "
-                                "printf \"output line %%d of the run\\n\", i }'\n")
+    script.write(QStringLiteral("#!/bin/bash\nawk 'BEGIN { for (i = 1; i <= %1; i++) if (i % 10 == 0) "
+                                "printf \"\\033[1;34m==> [%d] Step %d\\033[0m\\n\", i, i; else "
+                                "printf \"output line %d of the run\\n\", i }'\n")
                      .arg(lines)
                      .toUtf8());
     script.close();
@@ -116,12 +117,36 @@ void BM_PageSwitch(benchmark::State& state) {
 }
 BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMillisecond)->Iterations(90);
 
+// The log view taking a batch of new lines when it already holds as many as it keeps.
+void BM_LogAppendBatch(benchmark::State& state) {
+    const int batch = int(state.range(0));
+    LogView log;
+    log.setMaximumLines(int(WizardModel::maxLines));
+    log.resize(540, 230);
+    log.show();
+    QStringList lines;
+    qint64 total = 0;
+    for (int i = 0; i < WizardModel::maxLines; ++i)
+        lines << QStringLiteral("output line %1 of the run").arg(++total);
+    log.setLines(lines, total);
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i)
+            lines << QStringLiteral("output line %1 of the run").arg(++total);
+        lines.remove(0, lines.size() - WizardModel::maxLines);
+        log.setLines(lines, total);
+        QCoreApplication::sendPostedEvents();
+        log.repaint();
+    }
+}
+BENCHMARK(BM_LogAppendBatch)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 void BM_ProgressFollow(benchmark::State& state) {
     const int lines = int(state.range(0));
     const QString payload = makePayload(lines);
     QuietDesktop desktop;
     int run = 0;
     double worstGapMs = 0;
+    qint64 followed = 0;
     for (auto _ : state) {
         WizardModel model(payload, Lang::en, desktop);
         model.editConfig([&](InstallConfig& c) { c.dir = scratch().filePath(QStringLiteral("run-%1").arg(++run)); });
@@ -147,11 +172,13 @@ void BM_ProgressFollow(benchmark::State& state) {
         tick.start();
         loop.exec();
         worstGapMs = std::max(worstGapMs, gapMs);
+        followed = model.linesTotal();
     }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     state.counters["max_gap_ms"] = worstGapMs;
     state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+    state.counters["lines"] = double(followed);
 }
 BENCHMARK(BM_ProgressFollow)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

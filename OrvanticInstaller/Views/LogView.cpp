@@ -24,6 +24,7 @@ LogView::LogView(QWidget* parent) : QWidget(parent), text_(new QPlainTextEdit(th
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->document()->setDocumentMargin(8);
     text_->setUndoRedoEnabled(false);
+    text_->setMaximumBlockCount(defaultMaximumLines);
     text_->viewport()->setAutoFillBackground(false);
     text_->setObjectName(QStringLiteral("logText"));
     text_->setBackgroundVisible(false);
@@ -53,21 +54,52 @@ void LogView::setLines(const QStringList& lines, qint64 total) {
     const bool counted = total >= 0;
     if (!counted)
         total = lines.size();
-    if (total == shownTotal_ && lines == shown_)
+    if (total == targetTotal_ && lines == target_)
         return;
-    const qint64 added = total - shownTotal_;
-    const bool appended = !shown_.isEmpty() && added > 0 && added <= lines.size() &&
-                          (counted || (lines.size() == shown_.size() + added &&
-                                       std::equal(shown_.cbegin(), shown_.cend(), lines.cbegin())));
-    const bool countChanged = lines.size() != shown_.size() || added != 0;
-    if (appended)
-        text_->appendPlainText(lines.mid(lines.size() - added).join(QLatin1Char('\n')));
-    else
-        text_->setPlainText(lines.join(QLatin1Char('\n')));
-    shown_ = lines;
-    shownTotal_ = total;
+    const qint64 first = total - lines.size(); // line number of lines.first(), less one
+    const qint64 shownInOld = shownTotal_ - (targetTotal_ - target_.size());
+    // What is shown stays when the new lines continue it: counted lines that only grew, or a list that starts
+    // with everything shown so far.
+    const bool keep = counted ? shownTotal_ >= first && shownTotal_ <= total && total > targetTotal_
+                              : total > targetTotal_ && shownInOld >= 0 && shownInOld <= lines.size() &&
+                                    std::equal(target_.cbegin(), target_.cbegin() + shownInOld, lines.cbegin());
+    const bool countChanged = total != targetTotal_ || lines.size() != target_.size();
+    target_ = lines;
+    targetTotal_ = total;
+    if (!keep) {
+        text_->clear();
+        shownTotal_ = first;
+    }
+    catchUp();
     if (countChanged)
         scrollToEnd();
+}
+
+void LogView::catchUp() {
+    constexpr qint64 slice = 400;
+    const qint64 first = targetTotal_ - target_.size();
+    const qint64 shown = shownTotal_ - first;
+    const qint64 n = std::min<qint64>(slice, targetTotal_ - shownTotal_);
+    if (n > 0) {
+        // An empty document and one empty line look the same to the editor: the first line goes in by replacing.
+        if (shown <= 1)
+            text_->setPlainText(target_.mid(0, shown + n).join(QLatin1Char('\n')));
+        else
+            text_->appendPlainText(target_.mid(shown, n).join(QLatin1Char('\n')));
+        shownTotal_ += n;
+    }
+    if (shownTotal_ < targetTotal_ && !catchUpPosted_) {
+        catchUpPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                catchUpPosted_ = false;
+                catchUp();
+                if (atEnd_)
+                    scrollToEnd();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void LogView::scrollToEnd() {
@@ -77,7 +109,7 @@ void LogView::scrollToEnd() {
 }
 
 int LogView::lineCount() const {
-    return shown_.isEmpty() ? 0 : text_->document()->blockCount();
+    return shownTotal_ == targetTotal_ - target_.size() ? 0 : text_->document()->blockCount();
 }
 
 QString LogView::text() const {

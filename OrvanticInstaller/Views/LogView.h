@@ -8,7 +8,9 @@ class QPlainTextEdit;
 // The run's log: a scrolling, selectable, monospaced view of lines inside a rounded outline, following the end.
 //
 // An append-only text view, not a widget per line: new lines at the end are appended, anything else rebuilds it.
-// Whenever the number of lines grows it scrolls to the last line; the user may scroll up in between.
+// Whenever the number of lines grows it scrolls to the last line; the user may scroll up in between. A flood of
+// lines is taken in slices of a few hundred per turn of the event loop, so the window never stalls on it: the view
+// catches up within a few turns and ends up showing exactly the lines it was given.
 class LogView : public QWidget {
     Q_OBJECT
 
@@ -20,10 +22,13 @@ public:
     void setLines(const QStringList& lines, qint64 total = -1);
 
     int lineCount() const;
+    // Every line given so far is shown (no slice is still waiting for its turn).
+    bool caughtUp() const { return shownTotal_ == targetTotal_; }
     QString text() const;
     QPlainTextEdit* textView() const { return text_; }
-    // Lines kept at most (older ones drop off the top).
+    // Lines kept at most (older ones drop off the top); 5,000 unless set.
     void setMaximumLines(int lines);
+    static constexpr int defaultMaximumLines = 5000;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,9 +36,15 @@ protected:
 private:
     void scrollToEnd();
 
+    void catchUp();
+
     QPlainTextEdit* text_;
-    QStringList shown_;
+    // What to show: lines, the last of which is line number targetTotal_ (counted from 1) of the whole log.
+    QStringList target_;
+    qint64 targetTotal_ = 0;
+    // How far the view has got: it shows the lines of target_ up to line number shownTotal_.
     qint64 shownTotal_ = 0;
+    bool catchUpPosted_ = false;
     // The view sits at the last line (it stays there when its size or content changes, until the user scrolls up).
     bool atEnd_ = true;
 };

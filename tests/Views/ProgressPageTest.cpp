@@ -86,6 +86,8 @@ TEST_F(ProgressPageTest, FollowsTheEndOfALongRun) {
     QTest::mouseClick(details()->header(), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil(
         [this] { return model->lines().value(model->lines().size() - 1) == QStringLiteral("last"); }));
+    // A flood is taken in slices over a few turns of the event loop; then the view shows exactly the model's lines.
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return log()->caughtUp(); }));
     settle();
 
     EXPECT_EQ(step(), QStringLiteral("Pulling images"));
