@@ -21,6 +21,10 @@ std::optional<qint64> strictInteger(const QString& piece) {
     return value;
 }
 
+// Bounds past which a reported size cannot describe a real machine: such values are treated like unreadable ones.
+constexpr qint64 maxCpus = 1 << 20;
+constexpr qint64 maxMemBytes = qint64(1) << 50; // one pebibyte
+
 } // namespace
 
 std::optional<DockerInfo> DockerInfo::parse(const QString& text) {
@@ -28,10 +32,10 @@ std::optional<DockerInfo> DockerInfo::parse(const QString& text) {
     if (pieces.size() < 3)
         return std::nullopt;
     const std::optional<qint64> cpus = strictInteger(pieces[0]);
-    if (!cpus)
+    if (!cpus || *cpus < 0 || *cpus > maxCpus)
         return std::nullopt;
     const std::optional<qint64> memBytes = strictInteger(pieces[1]);
-    if (!memBytes)
+    if (!memBytes || *memBytes < 0 || *memBytes > maxMemBytes)
         return std::nullopt;
     DockerInfo info;
     info.cpus = *cpus;

@@ -15,7 +15,8 @@ struct DockerInfo {
 
     bool operator==(const DockerInfo&) const = default;
 
-    // "<cpus>|<memBytes>|<serverVersion>[|…]" after trimming; absent when it does not read.
+    // "<cpus>|<memBytes>|<serverVersion>[|…]" after trimming; absent when it does not read, or when the CPUs or the
+    // memory are negative or too large to be real (over 2^20 CPUs, over 2^50 bytes).
     static std::optional<DockerInfo> parse(const QString& text);
 
     double memGB() const { return double(memBytes) / 1073741824.0; }

@@ -1,7 +1,5 @@
 #include "ResourceProfile.h"
 
-#include <limits>
-
 const QList<ResourceProfile>& ResourceProfile::all() {
     static const QList<ResourceProfile> profiles = {
         {QStringLiteral("Büyük"), QStringLiteral("Large"), QStringLiteral("10.000 VU'ya kadar, ~50.000 istek/sn"),
@@ -19,9 +17,10 @@ const QList<ResourceProfile>& ResourceProfile::all() {
 
 std::optional<ResourceProfile> ResourceProfile::classify(qint64 cpus, qint64 memBytes) {
     constexpr qint64 gib = 1073741824;
-    // Ten times the memory would overflow past this; such sizes are capped (Docker never reports them).
-    const qint64 tenths = memBytes > std::numeric_limits<qint64>::max() / 10 ? std::numeric_limits<qint64>::max() / gib
-                                                                             : memBytes * 10 / gib;
+    if (cpus < 0 || memBytes < 0)
+        return std::nullopt;
+    // memBytes * 10 / gib without forming memBytes * 10, which overflows for the largest sizes.
+    const qint64 tenths = memBytes / gib * 10 + memBytes % gib * 10 / gib;
     for (const ResourceProfile& p : all())
         if (cpus >= p.minCPU && tenths >= p.minMemTenths)
             return p;

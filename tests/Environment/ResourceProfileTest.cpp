@@ -9,15 +9,17 @@ TEST(ResourceProfile, ClassifyAtTheByteBoundaries) {
         qint64 memBytes;
         const char* expected; // English name, or nullptr for none
     } cases[] = {
-        {2, 3865470567, "Trial"},       {2, 3865470566, nullptr},
-        {1, 128 * gib, nullptr},        {16, 0, nullptr},
-        {4, 7730941133, "Small team"},  {4, 7730941132, "Trial"},
+        {2, 3865470567, "Trial"},         {2, 3865470566, nullptr},
+        {1, 128 * gib, nullptr},          {16, 0, nullptr},
+        {4, 7730941133, "Small team"},    {4, 7730941132, "Trial"},
         {8, 15354508902, "Small team"}, // 14.3 GB: 142 tenths
-        {8, 15461882266, "Medium"},     {16, 30923764532, "Large"},
-        {16, 30923764531, "Medium"},    {32, 128 * gib, "Large"},
-        {16, 8 * gib, "Small team"},    {2, 64 * gib, "Trial"},
-        {-4, 8 * gib, nullptr},         {8, -1, nullptr},
-        {64, INT64_MAX, "Large"},
+        {8, 15461882266, "Medium"},       {16, 30923764532, "Large"},
+        {16, 30923764531, "Medium"},      {32, 128 * gib, "Large"},
+        {16, 8 * gib, "Small team"},      {2, 64 * gib, "Trial"},
+        {-4, 8 * gib, nullptr},           {8, -1, nullptr},
+        {64, INT64_MAX, "Large"},         {64, -1000000000000000000, nullptr},
+        {64, INT64_MIN, nullptr},         {INT64_MAX, 40 * gib, "Large"},
+        {2, INT64_MAX / 10 + 1, "Trial"},
     };
     for (const auto& c : cases) {
         const auto p = ResourceProfile::classify(c.cpus, c.memBytes);
