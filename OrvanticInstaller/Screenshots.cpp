@@ -53,7 +53,7 @@ void prepareRendering() {
 
 // A fixed style, light palette and font, so the images do not depend on the user's theme.
 void pinLook() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(Theme::wizardStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QApplication::setPalette(Theme::lightPalette());
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))

@@ -5,6 +5,7 @@
 #include "Model/QtDesktop.h"
 #include "Model/WizardModel.h"
 #include "Platform/Platform.h"
+#include "Views/Theme.h"
 #include "Views/WizardView.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int run(int& argc, char** argv) {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Orvantic Installer"));
         QApplication::setQuitOnLastWindowClosed(true);
+        QApplication::setStyle(Theme::wizardStyle());
 
         QtDesktop desktop;
         WizardModel model(Engine::bundledPayload(), Lang::system(Platform::preferredLanguages()), desktop);

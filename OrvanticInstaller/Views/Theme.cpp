@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -164,6 +165,29 @@ void makeProminent(QWidget* button) {
                                          "QPushButton:disabled { background-color: %3; border-color: %3; }"
                                          "QPushButton:focus { border: 2px solid %2; }")
                               .arg(a.name(), a.darker(125).name(), a.lighter(140).name()));
+}
+
+namespace {
+
+// Push buttons with some air around their text: the compact default styles make "İndirme sayfasını aç" touch its
+// own border at the wizard's 13-pixel text.
+class WizardStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_PushButton)
+            s += QSize(18, 2);
+        return s;
+    }
+};
+
+} // namespace
+
+QStyle* wizardStyle(QStyle* base) {
+    return new WizardStyle(base);
 }
 
 QPalette lightPalette() {

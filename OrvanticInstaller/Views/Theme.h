@@ -5,6 +5,7 @@
 #include <QPalette>
 
 class QLabel;
+class QStyle;
 class QWidget;
 
 // The wizard's look in one place: the text styles, the accent and the status colours, and how a widget takes them.
@@ -52,6 +53,10 @@ void makeSelectable(QLabel* label);
 
 // A push button drawn prominent (filled with the accent); the default look otherwise.
 void makeProminent(QWidget* button);
+
+// The application's style: base (the platform's own when null) with push buttons given room around their text.
+// Takes base over.
+QStyle* wizardStyle(QStyle* base = nullptr);
 
 // The light palette the screenshots are rendered with, whatever the user's appearance.
 QPalette lightPalette();

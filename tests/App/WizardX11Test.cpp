@@ -2,6 +2,7 @@
 // (keys, and clicks at the places the same views lay their controls out), through a fresh install against the
 // fake docker. This is the entry, the platform plugin and the event loop that off-screen tests cannot reach.
 #include "../Views/ViewTestSupport.h"
+#include "Views/Theme.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -126,7 +127,8 @@ protected:
 };
 
 TEST_F(WizardOnX11, FreshInstallWithKeysAndClicks) {
-    // The same views in this process tell where the controls are.
+    // The same views in this process, in the program's style, tell where the controls are.
+    QApplication::setStyle(Theme::wizardStyle());
     open(TestSupport::builtPayloadDir());
     const QString dir = path("wizard-install");
     const QString dockerLog = path("docker.log");
