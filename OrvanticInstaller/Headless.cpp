@@ -2,6 +2,7 @@
 
 #include "Args.h"
 
+#include "Config/HomePath.h"
 #include "Config/InstallConfig.h"
 #include "Config/Validator.h"
 #include "Engine/Engine.h"
@@ -153,11 +154,11 @@ QString dockerLine(const DockerInfo& info) {
              profile ? profile->name(Lang::en) : QStringLiteral("-"));
 }
 
-// A folder written as "~" or "~/…" in the file means the user's home folder, as it would in a shell; no tool on
-// the way (the copy, bash, the scripts) would expand it, and the folder would land under the current folder.
+// A folder written as "~…" in the file is expanded as a shell would, by the rule the wizard uses too; no tool on
+// the way (the copy, bash, the scripts) would expand it, and the folder would land under the current folder. A
+// "~name" that names no user stays as it is, and validation calls it no full path.
 InstallConfig withHomeExpanded(InstallConfig config) {
-    if (config.dir == QLatin1String("~") || config.dir.startsWith(QLatin1String("~/")))
-        config.dir = QDir::homePath() + config.dir.mid(1);
+    config.dir = HomePath::expanded(config.dir);
     return config;
 }
 

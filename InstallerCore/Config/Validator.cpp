@@ -1,5 +1,6 @@
 #include "Validator.h"
 
+#include "HomePath.h"
 #include "PortProbe.h"
 
 #include <QRegularExpression>
@@ -35,8 +36,9 @@ int graphemeCount(const QString& text) {
     return count;
 }
 
+// "~" and "~name" count when they expand (the front ends expand them before use); a "~name" naming no user does not.
 bool isAbsolute(const QString& dir) {
-    return dir.startsWith(QLatin1Char('/')) || dir.startsWith(QLatin1Char('~'));
+    return HomePath::expanded(dir).startsWith(QLatin1Char('/'));
 }
 
 void checkPort(QList<Problem>& out, const QString& field, int value, const std::function<bool(int)>& busy,

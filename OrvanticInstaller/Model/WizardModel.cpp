@@ -1,5 +1,6 @@
 // WizardModel: construction, the published properties, the page flow and the forward/back rules.
 #include "WizardModel.h"
+#include "Config/HomePath.h"
 
 #include "Desktop.h"
 #include "Engine/LastInstall.h"
@@ -322,26 +323,7 @@ QString WizardModel::reportJSON() const {
 // ---- Flow --------------------------------------------------------------------------------------------------------
 
 QString WizardModel::expandTilde(const QString& path) {
-    if (!path.startsWith(QLatin1Char('~')))
-        return path;
-    const qsizetype slash = path.indexOf(QLatin1Char('/'));
-    const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
-    const QString rest = slash < 0 ? QString() : path.mid(slash);
-    QString home;
-    if (user.isEmpty()) {
-        home = Platform::homeDir();
-    } else {
-        const QByteArray name = user.toUtf8();
-        if (const passwd* entry = ::getpwnam(name.constData()); entry && entry->pw_dir)
-            home = QString::fromUtf8(entry->pw_dir);
-    }
-    if (home.isEmpty())
-        return path;
-    while (home.size() > 1 && home.endsWith(QLatin1Char('/')))
-        home.chop(1);
-    if (home == QLatin1String("/") && !rest.isEmpty())
-        return rest;
-    return home + rest;
+    return HomePath::expanded(path);
 }
 
 void WizardModel::next() {

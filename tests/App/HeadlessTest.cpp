@@ -237,6 +237,19 @@ TEST_F(Headless, SamplePayloadThroughItsWholeLife) {
     EXPECT_FALSE(QFileInfo::exists(dir));
 }
 
+TEST_F(Headless, FolderUnderTheHomeOfNoUserIsNoFullPath) {
+    QJsonObject config = installConfig();
+    config[QStringLiteral("dir")] = QStringLiteral("~no-such-user-7x/orvantic");
+    const HeadlessResult r = run(config, fixturePayload(QStringLiteral("setup-code")));
+    EXPECT_EQ(r.status, 1) << r.transcript();
+    EXPECT_TRUE(r.err.contains("ERROR: The folder must be a full path.")) << r.transcript();
+    EXPECT_TRUE(QDir(work.path())
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .filter(QStringLiteral("~"))
+                    .isEmpty())
+        << r.transcript();
+}
+
 TEST_F(Headless, PayloadGivenAsARelativePath) {
     const QJsonObject config = installConfig();
     const QString configPath = path(QStringLiteral("relative.json"));

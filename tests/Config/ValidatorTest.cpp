@@ -51,6 +51,10 @@ TEST(Validator, RulesInOrder) {
          std::nullopt,
          {QStringLiteral("dir: The folder must be a full path.")}},
         {"tilde dir", [](InstallConfig& c) { c.dir = QStringLiteral("~/o"); }, std::nullopt, {}},
+        {"tilde of no user",
+         [](InstallConfig& c) { c.dir = QStringLiteral("~no-such-user-7x/o"); },
+         std::nullopt,
+         {QStringLiteral("dir: The folder must be a full path.")}},
         {"update checks only the folder",
          [](InstallConfig& c) {
              c.action = Action::update;
