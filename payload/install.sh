@@ -251,7 +251,12 @@ else
     say "Orvantic $INSTALL_DIR klasörüne kuruluyor." "Installing Orvantic into $INSTALL_DIR."
 fi
 
-if [ "$ASSUME_YES" = 0 ] && [ -t 0 ] && [ -t 1 ]; then
+# Without --yes the user confirms on a terminal; with no terminal to ask on, nothing is installed.
+if [ "$ASSUME_YES" = 0 ]; then
+    if [ ! -t 0 ]; then
+        fail $LINENO "Onay verilmedi." "No confirmation was given." \
+            "Soru sorulamadığında --yes ekleyin." "Add --yes when no question can be asked."
+    fi
     t "Devam edilsin mi? [e/H] " "Go on? [y/N] " && printf '%s' "$T"
     read -r answer || answer=""
     case "$answer" in y | Y | yes | e | E | evet) ;; *) say "Vazgeçildi." "Cancelled."; exit 1 ;; esac

@@ -135,15 +135,17 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
         {{"docker", "--tower", "maybe"}, {}, QStringLiteral("--tower takes only on or off: maybe")},
         {{"docker", "--bogus"}, {}, QStringLiteral("Unknown option: --bogus")},
         {{"--yes"}, {}, QStringLiteral("No installation target was given.")},
+        // No --yes and no terminal to ask on (stdin is /dev/null): refused, as uninstall.sh does.
+        {{"docker"}, {}, QStringLiteral("No confirmation was given.")},
         {{"docker", "--admin-email", "a b@example.com"},
          {},
          QStringLiteral("Not a valid e-mail address: a b@example.com")},
-        {{"docker", "--admin-email", "ada@example.com"},
+        {{"docker", "--yes", "--admin-email", "ada@example.com"},
          {},
          QStringLiteral("The administrator password is missing or shorter than 8 characters.")},
         {{"docker", "--version", "1.3;rm -rf x"}, {}, QStringLiteral("Not a valid version: 1.3;rm -rf x")},
         {{"docker", "--image", "$(id)"}, {}, QStringLiteral("Not a valid image name: $(id)")},
-        {{"docker", "--port", "9000", "--grpc-port", "9000"},
+        {{"docker", "--yes", "--port", "9000", "--grpc-port", "9000"},
          {},
          QStringLiteral("The ports must differ (web 9000, runner 9000, Redad 4318).")},
         {ok,
@@ -185,7 +187,7 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
 
 TEST_F(PayloadScript, FailuresSpeakTheRunsLanguage) {
     const QString dir = copyPayload(QStringLiteral("tr"));
-    const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker")},
+    const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")},
                             {{QStringLiteral("ORVANTIC_LANG"), QStringLiteral("tr")},
                              {QStringLiteral("FAKE_DOCKER_STATE"), QStringLiteral("stopped")}});
     EXPECT_EQ(r.status, 1);
