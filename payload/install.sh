@@ -435,7 +435,22 @@ chmod 600 "$ENV_FILE.new"
 mv -f "$ENV_FILE.new" "$ENV_FILE"
 
 # The password reaches the product as a Compose secret: a file only the user can read, mounted into the web service
-# and emptied as soon as the web service is healthy (the product has created the account by then).
+# and emptied as soon as the web service is healthy (the product has created the account by then). Whatever ends the
+# script (a failure, an unexpected error, a signal), the password leaves the disk; the empty file stays for Compose,
+# whose secret refers to it.
+forget_admin_password() {
+    if [ -s "$ADMIN_PASSWORD_FILE" ]; then : >"$ADMIN_PASSWORD_FILE"; fi 2>/dev/null || true
+}
+# A signal ends the script as it would have, after the password is gone.
+on_signal() {
+    forget_admin_password
+    trap - "$1" EXIT
+    kill -s "$1" $$
+}
+trap forget_admin_password EXIT
+trap 'on_signal INT' INT
+trap 'on_signal TERM' TERM
+trap 'on_signal HUP' HUP
 umask 077
 if [ "$ADMIN_PASSWORD_GIVEN" = 1 ]; then
     printf '%s' "$admin_password" >"$ADMIN_PASSWORD_FILE"

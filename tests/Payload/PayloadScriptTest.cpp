@@ -328,3 +328,47 @@ TEST_F(PayloadScript, UninstallDeletesOnlyWithPurgeAndOnlyAnInstallationFolder) 
     EXPECT_TRUE(LogParser::failure(r.output));
     EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/precious.txt")));
 }
+
+TEST_F(PayloadScript, AdministratorPasswordLeavesTheDiskOnEveryFailure) {
+    const QString password = QStringLiteral("correct horse battery");
+    const QStringList args = {"docker", "--yes", "--admin-email", "ada@example.com"};
+    const auto secretOf = [](const QString& dir) {
+        return TestSupport::readFile(dir + QStringLiteral("/deploy/docker/secrets/admin_password"));
+    };
+    const QMap<QString, QString> failures[] = {
+        {{"FAKE_DOCKER_FAIL_ON", "pull"}},
+        {{"FAKE_DOCKER_FAIL_ON", "up"}},
+        {{"FAKE_DOCKER_HEALTH", "unhealthy"}},
+        {{"FAKE_DOCKER_HEALTH", "starting"}, {"ORVANTIC_WAIT_SECONDS", "0"}},
+    };
+    int n = 0;
+    for (QMap<QString, QString> e : failures) {
+        e.insert(QStringLiteral("ORVANTIC_ADMIN_PASSWORD"), password);
+        const QString dir = copyPayload(QStringLiteral("pw%1").arg(++n));
+        const ScriptRun r = run(dir, QStringLiteral("install.sh"), args, e);
+        EXPECT_EQ(r.status, 1) << r.output.toStdString();
+        EXPECT_EQ(secretOf(dir), QByteArray()) << r.output.toStdString();
+    }
+
+    // Stopped by a signal while it waits for the web service: the password goes too, and the signal still ends it.
+    const QString dir = copyPayload(QStringLiteral("pw-signal"));
+    QProcessEnvironment e = env;
+    e.insert(QStringLiteral("ORVANTIC_ADMIN_PASSWORD"), password);
+    e.insert(QStringLiteral("FAKE_DOCKER_HEALTH"), QStringLiteral("starting"));
+    e.insert(QStringLiteral("ORVANTIC_WAIT_SECONDS"), QStringLiteral("120"));
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("/bin/bash"), QStringList{dir + QStringLiteral("/install.sh")} + args);
+    QByteArray output;
+    while (!output.contains("==> [5]") && p.state() != QProcess::NotRunning && p.waitForReadyRead(30000))
+        output += p.readAll();
+    ASSERT_TRUE(output.contains("==> [5]")) << output.toStdString();
+    EXPECT_EQ(secretOf(dir), password.toUtf8()) << "written for the product while the run is live";
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(secretOf(dir), QByteArray());
+}
