@@ -6,13 +6,16 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,32 +23,93 @@ namespace Shell {
 
 namespace {
 
-// What the reader hands to the caller. Shared: a reader still blocked after a time-out keeps it alive on its own.
-struct ResultCell {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    QByteArray bytes;
-};
+using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds graceAfterTerminate{2000};
 
-void readToEnd(int fd, const std::shared_ptr<ResultCell>& cell) {
-    QByteArray collected;
+// Children that were asked to terminate and have not ended yet. One helper thread, shared by all of them, collects
+// each as it ends, so none stays a zombie; it ends itself when the list is empty. If the helper cannot be started,
+// the children stay listed and every later run collects those that have ended meanwhile.
+class Reaper {
+public:
+    static Reaper& instance() {
+        static Reaper* const reaper = new Reaper; // never destroyed: its helper may outlive static destruction
+        return *reaper;
+    }
+
+    void add(pid_t pid) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        pids_.push_back(pid);
+        collectEndedLocked();
+        startHelperLocked();
+    }
+
+    void collectEnded() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        collectEndedLocked();
+        startHelperLocked();
+    }
+
+private:
+    void collectEndedLocked() {
+        pids_.erase(std::remove_if(pids_.begin(), pids_.end(),
+                                   [](pid_t pid) {
+                                       int status = 0;
+                                       const pid_t r = ::waitpid(pid, &status, WNOHANG);
+                                       return r == pid || (r < 0 && errno == ECHILD);
+                                   }),
+                    pids_.end());
+    }
+
+    void startHelperLocked() {
+        if (helperRunning_ || pids_.empty())
+            return;
+        try {
+            std::thread([this] { helperLoop(); }).detach();
+            helperRunning_ = true;
+        } catch (const std::system_error&) {
+            // No thread now: the children stay listed for the next run.
+        }
+    }
+
+    void helperLoop() {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const std::lock_guard<std::mutex> lock(mutex_);
+            collectEndedLocked();
+            if (pids_.empty()) {
+                helperRunning_ = false;
+                return;
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<pid_t> pids_;
+    bool helperRunning_ = false;
+};
+
+// Reads fd into collected until end of file or until the deadline; true at end of file. The reading happens on the
+// caller's thread: the pipe never fills up while the caller waits, and nothing is left blocked once it gives up.
+bool readUntil(int fd, QByteArray& collected, Clock::time_point deadline) {
     char chunk[64 * 1024];
     for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(left.count(), 60000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return true; // a descriptor poll cannot watch: nothing more will arrive through it
+        if (ready == 0)
+            continue;
         const ssize_t n = ChildProcess::readSome(fd, chunk, sizeof chunk);
         if (n <= 0)
-            break;
+            return true;
         collected.append(chunk, qsizetype(n));
     }
-    ::close(fd);
-    {
-        const std::lock_guard<std::mutex> lock(cell->mutex);
-        cell->bytes = std::move(collected);
-        cell->finished = true;
-    }
-    cell->done.notify_all();
 }
 
 QMap<QString, QString> childEnvironment(const std::optional<QMap<QString, QString>>& env) {
@@ -56,18 +120,12 @@ QMap<QString, QString> childEnvironment(const std::optional<QMap<QString, QStrin
     return result;
 }
 
-// Reaps a child we stopped waiting for, so it does not stay a zombie once it ends.
-void reapLater(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid)
-        return;
-    std::thread([pid] { ChildProcess::waitForExit(pid); }).detach();
-}
-
 } // namespace
 
 Result run(const QString& executable, const QStringList& arguments, const std::optional<QMap<QString, QString>>& env,
            double timeoutSeconds) {
+    Reaper::instance().collectEnded();
+
     ChildProcess::Options options;
     options.executable = executable;
     options.arguments = arguments;
@@ -77,28 +135,22 @@ Result run(const QString& executable, const QStringList& arguments, const std::o
     if (!child.ok())
         return {-1, ChildProcess::errorText(child.error)};
 
-    auto cell = std::make_shared<ResultCell>();
-    std::thread(readToEnd, child.outputFd, cell).detach();
-
-    using Clock = std::chrono::steady_clock;
     const double seconds = timeoutSeconds > 0 ? timeoutSeconds : 0.0;
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 
-    std::unique_lock<std::mutex> lock(cell->mutex);
-    if (!cell->done.wait_until(lock, deadline, [&] { return cell->finished; })) {
-        lock.unlock();
-        ::kill(child.pid, SIGTERM);
-        lock.lock();
-        cell->done.wait_for(lock, graceAfterTerminate, [&] { return cell->finished; });
-        const QByteArray collected = cell->finished ? cell->bytes : QByteArray();
-        lock.unlock();
-        reapLater(child.pid);
-        return {-2, QString::fromUtf8(collected)};
+    QByteArray collected;
+    if (readUntil(child.outputFd, collected, deadline)) {
+        ::close(child.outputFd);
+        return {ChildProcess::waitForExit(child.pid), QString::fromUtf8(collected)};
     }
-    const QByteArray collected = std::move(cell->bytes);
-    lock.unlock();
-    return {ChildProcess::waitForExit(child.pid), QString::fromUtf8(collected)};
+
+    // Past the time-out: ask the child to end (no forced kill), keep what it writes while it dies, then let go.
+    ::kill(child.pid, SIGTERM);
+    const bool ended = readUntil(child.outputFd, collected, Clock::now() + graceAfterTerminate);
+    ::close(child.outputFd);
+    Reaper::instance().add(child.pid);
+    return {-2, ended ? QString::fromUtf8(collected) : QString()};
 }
 
 } // namespace Shell

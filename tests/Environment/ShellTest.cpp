@@ -100,6 +100,28 @@ TEST(Shell, ProgramThatIgnoresTheTerminateRequestGivesMinusTwoAndNoOutput) {
     EXPECT_EQ(r.output, QString());
 }
 
+namespace {
+
+int threadsOfThisProcess() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+TEST(Shell, ChildrenThatIgnoreTheirTimeOutLeaveNoThreadEach) {
+    const int before = threadsOfThisProcess();
+    const QString stuck[] = {QStringLiteral("trap '' TERM; echo early; sleep 10"),
+                             QStringLiteral("echo started; sleep 10 &")};
+    for (int i = 0; i < 2; ++i)
+        for (const QString& script : stuck) {
+            const Shell::Result r = shell(script, 0.1);
+            EXPECT_EQ(r.status, -2) << script.toStdString();
+            EXPECT_EQ(r.output, QString()) << script.toStdString();
+        }
+    // At most one helper for all of them, however many are still running.
+    EXPECT_LE(threadsOfThisProcess(), before + 1);
+}
+
 TEST(Shell, BackgroundChildHoldingThePipeGivesMinusTwo) {
     const Shell::Result r = shell(QStringLiteral("echo started; sleep 4 &"), 0.3);
     EXPECT_EQ(r.status, -2);
