@@ -115,6 +115,27 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
 
     const QString script = InstallScript::scriptPath(config_);
 
+    // A cancel that came before the script started ends the run here; the log says what was left behind.
+    bool copied = false;
+    const auto cancelledBeforeScript = [&] {
+        if (!cancelled_.load())
+            return false;
+        const QString message =
+            copied ? lang.t(QStringLiteral("Kurulum betiği başlamadan iptal edildi; ") + config_.dir +
+                                QStringLiteral(" klasörüne kopyalanan dosyalar orada kalıyor."),
+                            QStringLiteral("The run was cancelled before the install script started; the files copied "
+                                           "to ") +
+                                config_.dir + QStringLiteral(" stay there."))
+                   : lang.t(QStringLiteral("Kurulum betiği başlamadan iptal edildi."),
+                            QStringLiteral("The run was cancelled before the install script started."));
+        note(errorPrefix + message);
+        fail(message, lang.t(QStringLiteral("Hazır olduğunuzda yeniden başlatın."),
+                             QStringLiteral("Start it again when you are ready.")));
+        return true;
+    };
+    if (cancelledBeforeScript())
+        return;
+
     if (config_.action == Action::install || config_.action == Action::update) {
         note(lang.t(QStringLiteral("==> Dosyalar kopyalanıyor: "), QStringLiteral("==> Copying the files: ")) +
              config_.dir);
@@ -136,6 +157,9 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
                                  QStringLiteral("Pick a folder you can write to.")));
             return;
         }
+        copied = true;
+        if (cancelledBeforeScript())
+            return;
     }
 
     const QFileInfo scriptInfo(script);
@@ -162,12 +186,20 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
         if (onDone)
             onDone(exitOutcome(status, std::move(explained), lang));
     };
+    if (cancelledBeforeScript())
+        return;
     const bool launched = onText ? runner_->runText(script, args, config_.dir, env, std::move(onText), onExit)
                                  : runner_->run(script, args, config_.dir, env, std::move(onLine), onExit);
-    if (!launched)
+    if (!launched) {
         fail(lang.t(QStringLiteral("bash başlatılamadı."), QStringLiteral("Could not start bash.")), QString());
+        return;
+    }
+    // A cancel between the check above and the runner's start may have found no run to interrupt: send it again.
+    if (cancelled_.load())
+        runner_->cancel();
 }
 
 void Engine::cancel() {
+    cancelled_.store(true);
     runner_->cancel();
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     void start(LineHandler onLine, DoneHandler onDone);
     // The same run, its lines handed over many at a time as text (ScriptRunner::runText), the engine's own lines too.
     void startText(TextHandler onText, DoneHandler onDone);
+    // Interrupts the script once it runs. A cancel before that (before start(), during the copy) is remembered:
+    // no script starts, and the run ends failed, saying so in its log.
     void cancel();
 
     // What a script's exit means: success for status 0, otherwise the failure the log explains (when it has a
@@ -68,4 +71,5 @@ private:
     QString payload_;
     std::shared_ptr<ScriptRunner> runner_;
     bool started_ = false;
+    std::atomic<bool> cancelled_{false};
 };

@@ -241,6 +241,7 @@ struct ScriptRunner::Impl {
     bool started = false;
     bool finished = false; // the end of the run has completed the last partial line and closed the log
     std::shared_ptr<ChildState> child;
+    bool cancelPending = false; // cancel() came while run() was launching the script, before its child was stored
 
     // The run's handing over: everything before handedTo (in block order) has been handed over. Lines that notes
     // complete during the run are handed over by the notes themselves, at once; their places are skipped here.
@@ -476,12 +477,17 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
 
     auto child = std::make_shared<ChildState>();
     child->pid = started.pid;
+    bool cancelPending = false;
     {
         const std::lock_guard<std::mutex> guard(d->lock);
         d->child = child;
         d->handingOver = true;
         d->handedTo = d->endLocked(); // what is there came from notes, which handed it over themselves
+        cancelPending = d->cancelPending;
     }
+    // A cancel that came during the launch is delivered now: nobody has waited for the child yet, so it is there.
+    if (cancelPending)
+        ::kill(-started.pid, SIGINT);
     const std::shared_ptr<Impl> impl = d;
     const std::weak_ptr<ScriptRunner> weak = weak_from_this();
     const int fd = started.outputFd;
@@ -537,10 +543,14 @@ void ScriptRunner::cancel() {
     std::shared_ptr<ChildState> child;
     {
         const std::lock_guard<std::mutex> guard(d->lock);
+        if (!d->started)
+            return;
         child = d->child;
+        if (!child) {
+            d->cancelPending = true; // run() is launching the script: it delivers this once the child is stored
+            return;
+        }
     }
-    if (!child)
-        return;
     const std::lock_guard<std::mutex> guard(child->mutex);
     if (!child->exited)
         ::kill(-child->pid, SIGINT); // the script leads its own process group, as a terminal's foreground job would

@@ -44,7 +44,8 @@ public:
     bool runText(const QString& script, const QStringList& args, const QString& cwd, const QMap<QString, QString>& env,
                  TextHandler onText, ExitHandler onExit);
 
-    // SIGINT to the running script; nothing before run or after the end.
+    // SIGINT to the running script; nothing before run or after the end. One that comes while run() launches the
+    // script is delivered as soon as the script is there.
     void cancel();
 
     // A line of our own, through the same buffer, log and callback as the script's output.

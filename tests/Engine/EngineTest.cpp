@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -288,7 +289,6 @@ TEST(EngineOutcome, ExitStatusAndExplainedFailure) {
 TEST_F(EngineTest, CancelInterruptsOnlyARunningScript) {
     setBehaviour("echo waiting\nsleep 30\n");
     auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir());
-    engine->cancel(); // before start: nothing happens
     const auto r = startRecording(*engine);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return r->seen().contains(QStringLiteral("waiting")); }));
     EXPECT_TRUE(r->done().isEmpty());
@@ -297,6 +297,59 @@ TEST_F(EngineTest, CancelInterruptsOnlyARunningScript) {
     engine->cancel(); // after the end: nothing happens
     EXPECT_EQ(r->done(), QList<Engine::Outcome>{Engine::Outcome::failed(
                              {QStringLiteral("The install script stopped with status 130."), {}, {}})});
+}
+
+TEST_F(EngineTest, CancelBeforeTheScriptStartsIsRememberedAndNoScriptRuns) {
+    const QString copiedNote =
+        QStringLiteral("The run was cancelled before the install script started; the files copied to %1 stay there.");
+    const QString earlyNote = QStringLiteral("The run was cancelled before the install script started.");
+    const struct {
+        const char* name;
+        Action action;
+        bool duringCopy; // cancelled while the files are copied, else before start()
+        QString message;
+    } cases[] = {
+        {"install, before start", Action::install, false, earlyNote},
+        {"install, during the copy", Action::install, true, copiedNote.arg(installDir())},
+        {"update, during the copy", Action::update, true, copiedNote.arg(installDir())},
+        {"repair, before start", Action::repair, false, earlyNote},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(installDir()).removeRecursively();
+        if (c.action == Action::repair) {
+            QDir().mkpath(installDir());
+            QFile::copy(payload() + QStringLiteral("/install.sh"), installDir() + QStringLiteral("/install.sh"));
+        }
+        auto engine = std::make_shared<Engine>(config(c.action), payload(), logDir());
+        if (!c.duringCopy)
+            engine->cancel();
+        auto r = std::make_shared<RunRecord>();
+        engine->start(
+            [r, engine, &c](const QString& line) {
+                // The copy runs right after this line, on this thread: a cancel now arrives as it copies.
+                if (c.duringCopy && line.startsWith(QStringLiteral("==> Copying the files: ")))
+                    engine->cancel();
+                const std::lock_guard<std::mutex> lock(r->mutex);
+                r->lines << line;
+            },
+            [r](const Engine::Outcome& outcome) {
+                const std::lock_guard<std::mutex> lock(r->mutex);
+                r->outcomes << outcome;
+            });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !r->done().isEmpty(); }));
+        ASSERT_EQ(r->done().size(), 1);
+        const Engine::Outcome outcome = r->done().first();
+        EXPECT_FALSE(outcome.isSuccess());
+        EXPECT_EQ(outcome.failure.message, c.message);
+        EXPECT_FALSE(outcome.failure.fix.isEmpty());
+        EXPECT_TRUE(r->seen().contains(QStringLiteral("ERROR: ") + c.message)) << r->seen().join('\n').toStdString();
+        EXPECT_TRUE(TestSupport::readFile(engine->runner().logURL()).contains(c.message.toUtf8()));
+        EXPECT_FALSE(r->seen().contains(QStringLiteral("==> [1] Checks"))) << r->seen().join('\n').toStdString();
+        EXPECT_EQ(QFileInfo::exists(installDir() + QStringLiteral("/VERSION")), c.duringCopy);
+        engine->cancel(); // after the end: nothing happens
+        EXPECT_EQ(r->done().size(), 1);
+    }
 }
 
 TEST(EnginePayload, BundledPayloadNeedsInstallScript) {
