@@ -9,9 +9,6 @@
 
 #include <QFile>
 
-#include <pwd.h>
-#include <sys/types.h>
-
 namespace {
 
 template <typename T> bool assign(T& field, const T& value) {
@@ -337,10 +334,6 @@ void WizardModel::next() {
         editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
         found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy),
                          [](const QString& f) { return f == QLatin1String("dir"); });
-        // A "~name" that names no user stays unexpanded; it is no full path either.
-        if (found.isEmpty() && !config_.dir.startsWith(QLatin1Char('/')))
-            found.append(Problem{QStringLiteral("dir"), QStringLiteral("Klasör tam bir yol olmalı."),
-                                 QStringLiteral("The folder must be a full path.")});
         if (found.isEmpty()) {
             if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_)) {
                 found.append(Problem{
