@@ -2,7 +2,7 @@
 
 #include "Engine/Engine.h"
 #include "Engine/LogParser.h"
-#include "Model/Desktop.h"
+#include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
 #include "Views/Theme.h"
 #include "Views/WizardView.h"
@@ -20,21 +20,6 @@
 namespace Screenshots {
 
 namespace {
-
-// The renderer asks nothing of the desktop: no dialog, no clipboard, no browser.
-class InertDesktop : public Desktop {
-public:
-    Choice ask(Style, const QString&, const QString&, const QString&, const QString&) override {
-        return Choice::second;
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    void copyText(const QString&) override {}
-    bool openUrl(const QUrl&) override { return false; }
-    bool openFile(const QString&) override { return false; }
-    bool revealFile(const QString&) override { return false; }
-    bool runCommandFile(const QString&) override { return false; }
-    void quit() override {}
-};
 
 const QString sampleDir = QStringLiteral("/Users/you/orvantic");
 

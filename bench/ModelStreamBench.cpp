@@ -3,7 +3,7 @@
 // script run the headless way (the engine alone, every line written out on the runner's thread).
 #include "Engine/Engine.h"
 #include "Engine/ScriptRunner.h"
-#include "Model/Desktop.h"
+#include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
 
 #include <QCoreApplication>
@@ -23,20 +23,6 @@
 namespace {
 
 constexpr int lineCount = 1000000;
-
-class QuietDesktop : public Desktop {
-public:
-    Choice ask(Style, const QString&, const QString&, const QString&, const QString&) override {
-        return Choice::second;
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    void copyText(const QString&) override {}
-    bool openUrl(const QUrl&) override { return true; }
-    bool openFile(const QString&) override { return true; }
-    bool revealFile(const QString&) override { return true; }
-    bool runCommandFile(const QString&) override { return true; }
-    void quit() override {}
-};
 
 QString makePayload(const QString& dir) {
     QDir().mkpath(dir);
@@ -60,7 +46,7 @@ QTemporaryDir& scratch() {
 
 void BM_WizardModelStream(benchmark::State& state) {
     const QString payload = makePayload(scratch().filePath(QStringLiteral("payload")));
-    QuietDesktop desktop;
+    InertDesktop desktop;
     int run = 0;
     double worstGapMs = 0;
     qint64 lastLines = 0;

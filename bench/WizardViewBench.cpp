@@ -1,7 +1,7 @@
 // The wizard window's speed where a user feels it: the first frame, switching pages, and the progress page
 // following a script that prints 100,000 lines as fast as it can (the longest stall of the event loop, and the
 // whole process's peak memory). Rendered on the offscreen platform.
-#include "Model/Desktop.h"
+#include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
 #include "Views/LogView.h"
 #include "Views/WizardView.h"
@@ -21,20 +21,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-class QuietDesktop : public Desktop {
-public:
-    Choice ask(Style, const QString&, const QString&, const QString&, const QString&) override {
-        return Choice::second;
-    }
-    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
-    void copyText(const QString&) override {}
-    bool openUrl(const QUrl&) override { return true; }
-    bool openFile(const QString&) override { return true; }
-    bool revealFile(const QString&) override { return true; }
-    bool runCommandFile(const QString&) override { return true; }
-    void quit() override {}
-};
 
 QTemporaryDir& scratch() {
     static QTemporaryDir dir;
@@ -78,7 +64,7 @@ protected:
 
 void BM_FirstFrame(benchmark::State& state) {
     const QString payload = makePayload(10);
-    QuietDesktop desktop;
+    InertDesktop desktop;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -96,7 +82,7 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 
 void BM_PageSwitch(benchmark::State& state) {
     const QString payload = makePayload(10);
-    QuietDesktop desktop;
+    InertDesktop desktop;
     WizardModel model(payload, Lang::en, desktop);
     model.setDocker(Checks::DockerState::running(DockerInfo{6, 50465865728LL, QStringLiteral("28.5.1"), {}}));
     model.setFreeDiskGB(200);
@@ -143,7 +129,7 @@ BENCHMARK(BM_LogAppendBatch)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kM
 void BM_ProgressFollow(benchmark::State& state) {
     const int lines = int(state.range(0));
     const QString payload = makePayload(lines);
-    QuietDesktop desktop;
+    InertDesktop desktop;
     int run = 0;
     double worstGapMs = 0;
     qint64 followed = 0;

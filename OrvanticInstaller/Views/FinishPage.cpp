@@ -30,11 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 6, 6);
-        p.fillPath(path, Theme::withOpacity(Theme::accent(), 0.1));
+        Theme::paintRoundedBox(this, 6, Theme::withOpacity(Theme::accent(), 0.1));
     }
 };
 

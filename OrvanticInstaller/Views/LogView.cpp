@@ -117,12 +117,5 @@ QString LogView::text() const {
 }
 
 void LogView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(box, cornerRadius, cornerRadius);
-    p.fillPath(path, palette().color(QPalette::Base));
-    p.setPen(QPen(Theme::withOpacity(Theme::secondary(palette()), 0.3), 1.0));
-    p.drawPath(path);
+    Theme::paintTextBox(this, cornerRadius);
 }

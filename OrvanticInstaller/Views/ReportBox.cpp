@@ -29,14 +29,6 @@ constexpr int emailMaximumWidth = 260;
 constexpr int previewMinimumHeight = 90;
 constexpr int previewMaximumHeight = 160;
 
-void fillRounded(QWidget* widget, const QColor& color, qreal radius) {
-    QPainter p(widget);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(widget->rect()), radius, radius);
-    p.fillPath(path, color);
-}
-
 } // namespace
 
 TextPane::TextPane(const QFont& font, int minimumHeight, int maximumHeight, QWidget* parent)
@@ -86,7 +78,7 @@ QSize TextPane::sizeHint() const {
 }
 
 void TextPane::paintEvent(QPaintEvent*) {
-    fillRounded(this, palette().color(QPalette::Base), paneRadius);
+    Theme::paintRoundedBox(this, paneRadius, palette().color(QPalette::Base));
 }
 
 ReportBox::ReportBox(WizardModel& model, QWidget* parent)
@@ -178,5 +170,5 @@ void ReportBox::syncPreview() {
 }
 
 void ReportBox::paintEvent(QPaintEvent*) {
-    fillRounded(this, Theme::withOpacity(Theme::secondary(palette()), 0.08), boxRadius);
+    Theme::paintRoundedBox(this, boxRadius, Theme::withOpacity(Theme::secondary(palette()), 0.08));
 }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
@@ -154,6 +156,26 @@ QLabel* wrappingLabel(Text text, Tone tone, QWidget* parent) {
 void makeSelectable(QLabel* label) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setCursor(Qt::IBeamCursor);
+}
+
+void paintRoundedBox(QWidget* widget, qreal radius, const QColor& fill, const QColor& outline) {
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Half a pixel in, so a 1-pixel outline falls on whole pixels.
+    const QRectF box =
+        outline.isValid() ? QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(widget->rect());
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    p.fillPath(path, fill);
+    if (outline.isValid()) {
+        p.setPen(QPen(outline, 1.0));
+        p.drawPath(path);
+    }
+}
+
+void paintTextBox(QWidget* widget, qreal radius) {
+    const QPalette& pal = widget->palette();
+    paintRoundedBox(widget, radius, pal.color(QPalette::Base), withOpacity(secondary(pal), 0.3));
 }
 
 void makeProminent(QWidget* button) {

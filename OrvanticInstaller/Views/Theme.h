@@ -51,6 +51,11 @@ QLabel* wrappingLabel(Text text, Tone tone = Tone::primary, QWidget* parent = nu
 // The user can select the label's text with the mouse and copy it.
 void makeSelectable(QLabel* label);
 
+// Paints widget's whole area as a rounded box filled with fill, and outlines it 1 pixel wide when outline is valid.
+void paintRoundedBox(QWidget* widget, qreal radius, const QColor& fill, const QColor& outline = QColor());
+// The text background with the thin secondary outline that framed texts (the log, the licence) sit in.
+void paintTextBox(QWidget* widget, qreal radius);
+
 // A push button drawn prominent (filled with the accent); the default look otherwise.
 void makeProminent(QWidget* button);
 
