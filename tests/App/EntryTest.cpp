@@ -1,5 +1,5 @@
 // The program's choice of mode, seen from outside: which mode a command line reaches.
-#include "TestSupport.h"
+#include "AppTestSupport.h"
 
 #include <QDir>
 #include <QProcess>

@@ -3,7 +3,7 @@
 // docker first on PATH and every file (configuration, installation folders, the fake docker's call log) in one
 // temporary folder per test.
 
-#include "TestSupport.h"
+#include "AppTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,16 +54,11 @@ class HeadlessHarness : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(work.isValid());
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FAKE_DOCKER_LOG"), dockerLogPath());
+        env = TestSupport::fakeDockerEnvironment(dockerLogPath());
         env.insert(QStringLiteral("ORVANTIC_WAIT_SECONDS"), QStringLiteral("10"));
         // Its own home: its own log folder, so no other run of this process shares a log file name with it.
         QDir().mkpath(path(QStringLiteral("home")));
         env.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        for (const char* var :
-             {"FAKE_DOCKER_STATE", "FAKE_DOCKER_INFO", "FAKE_DOCKER_COMPOSE", "FAKE_DOCKER_COMPOSE_VERSION",
-              "FAKE_DOCKER_FAIL_ON", "FAKE_DOCKER_HEALTH", "ORVANTIC_ADMIN_PASSWORD", "ORVANTIC_COMPOSE_PROJECT"})
-            env.remove(QString::fromLatin1(var));
     }
 
     QString path(const QString& name) const { return work.filePath(name); }
@@ -74,18 +68,9 @@ protected:
         return TestSupport::fixturesDir() + QStringLiteral("/payloads/") + name;
     }
 
-    // Two ports that nothing listens on right now (the program's validation probes them).
-    static std::pair<int, int> freePorts() {
-        QTcpServer a;
-        QTcpServer b;
-        if (!a.listen(QHostAddress::LocalHost) || !b.listen(QHostAddress::LocalHost))
-            return {0, 0};
-        return {int(a.serverPort()), int(b.serverPort())};
-    }
-
     // A configuration for a fresh install into a new folder of this test, on free ports.
     QJsonObject installConfig(const QString& dirName = QStringLiteral("orvantic")) const {
-        const auto [port, grpcPort] = freePorts();
+        const auto [port, grpcPort] = TestSupport::freePorts(); // the program probes them
         return QJsonObject{{QStringLiteral("dir"), path(dirName)},
                            {QStringLiteral("port"), port},
                            {QStringLiteral("grpcPort"), grpcPort},

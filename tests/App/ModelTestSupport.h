@@ -1,32 +1,26 @@
 #pragma once
 
-// Shared pieces of the WizardModel tests: a docker stand-in whose state a test can switch while the model polls it,
-// payloads made on the spot, free and busy ports, and a fixture that starts every test from a clean home.
+// Shared pieces of the WizardModel tests: the fake docker with a state a test can switch while the model polls it,
+// payloads made on the spot, and a fixture that starts every test from a clean home.
 
+#include "AppTestSupport.h"
 #include "Engine/LastInstall.h"
 #include "FakeDesktop.h"
 #include "Model/WizardModel.h"
 #include "Platform/Platform.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
-// A docker command first on PATH that answers from a state file ("running" or "stopped") and logs every call, one
-// line of arguments each. It is put in place once per test process, before any background work starts.
+// The fixtures' fake docker (first on PATH in every test process) in its state-folder mode, so a test can switch
+// Docker between running, stopped and hanging while the model polls it, and count the calls. The folder is named in
+// the environment once per test process, before any background work starts.
 class FakeDockerCommand {
 public:
     static FakeDockerCommand& instance() {
@@ -34,48 +28,33 @@ public:
         return fake;
     }
 
-    void setRunning(bool running) { TestSupport::writeFile(statePath(), running ? "running\n" : "stopped\n"); }
+    void setRunning(bool running) { setState(running ? "running\n" : "stopped\n"); }
     // docker info then hangs for a few seconds (as a Docker that does not answer) and fails.
-    void setHanging() { TestSupport::writeFile(statePath(), "hang\n"); }
+    void setHanging() { setState("hang\n"); }
     // A hanging docker info is in progress right now.
     bool hung() const { return QFile::exists(dir_.filePath(QStringLiteral("hung"))); }
     void clearCalls() { QFile::remove(logPath()); }
     // Calls whose first argument is the given command ("info", "compose").
     int calls(const QString& command) const {
+        const QByteArray call = "docker " + command.toUtf8();
         int n = 0;
-        const QByteArray log = TestSupport::readFile(logPath());
-        for (const QByteArray& line : log.split('\n'))
-            if (line == command.toUtf8() || line.startsWith(command.toUtf8() + ' '))
+        for (const QByteArray& line : TestSupport::readFile(logPath()).split('\n'))
+            if (line == call || line.startsWith(call + ' '))
                 ++n;
         return n;
     }
 
 private:
     FakeDockerCommand() {
-        dir_.setAutoRemove(true);
-        const QString script =
-            QStringLiteral(
-                "#!/bin/bash\n"
-                "dir='%1'\n"
-                "echo \"$*\" >> \"$dir/calls.log\"\n"
-                "state=$(cat \"$dir/state\" 2>/dev/null)\n"
-                "case \"$1\" in\n"
-                "  info)\n"
-                "    if [ \"$state\" = hang ]; then touch \"$dir/hung\"; sleep 3; rm -f \"$dir/hung\"; exit 1; fi\n"
-                "    if [ \"$state\" = running ]; then echo '8|17179869184|28.5.1'; exit 0; fi\n"
-                "    echo 'Cannot connect to the Docker daemon. Is the docker daemon running?' >&2\n"
-                "    exit 1;;\n"
-                "  compose)\n"
-                "    if [ \"$state\" = running ]; then echo 'v2.29.1'; exit 0; fi\n"
-                "    exit 1;;\n"
-                "esac\n"
-                "exit 0\n")
-                .arg(dir_.path());
-        TestSupport::writeFile(dir_.filePath(QStringLiteral("docker")), script.toUtf8(), 0755);
         setRunning(true);
-        qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + qgetenv("PATH"));
+        qputenv("FAKE_DOCKER_STATE_DIR", QFile::encodeName(dir_.path()));
     }
-    QString statePath() const { return dir_.filePath(QStringLiteral("state")); }
+    // Replaced in one step, so a docker call never reads a half-written state.
+    void setState(const QByteArray& state) {
+        QSaveFile file(dir_.filePath(QStringLiteral("state")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(state) != state.size() || !file.commit())
+            qFatal("cannot write the fake docker's state");
+    }
     QString logPath() const { return dir_.filePath(QStringLiteral("calls.log")); }
 
     QTemporaryDir dir_;
@@ -121,14 +100,6 @@ inline void writeInstallation(const QString& dir, int port, int grpcPort, const 
         env += "ORVANTIC_COMPOSE_PROJECT=" + project.toUtf8() + "\n";
     TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"), env);
     TestSupport::writeFile(dir + QStringLiteral("/VERSION"), version.toUtf8() + "\n");
-}
-
-// Two different ports nothing listens on right now (both are held open until both are known).
-inline std::pair<int, int> freePorts() {
-    QTcpServer first, second;
-    first.listen(QHostAddress::LocalHost, 0);
-    second.listen(QHostAddress::LocalHost, 0);
-    return {first.serverPort(), second.serverPort()};
 }
 
 inline const WizardModel::Timing& fastTiming() {

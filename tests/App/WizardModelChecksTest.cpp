@@ -21,7 +21,7 @@ bool isNotRunning(const std::optional<Checks::DockerState>& s) {
 }
 
 QString commandFilePath() {
-    return QDir(Platform::userTempDir()).filePath(DockerSetup::commandFileName);
+    return QDir(Platform::userTempDir()).filePath(QStringLiteral("orvantic-install-docker.command"));
 }
 
 } // namespace
@@ -44,7 +44,7 @@ TEST_F(WizardModelChecks, RunChecksTwiceMeasuresOnceAndPublishesInOrder) {
     EXPECT_EQ(model->docker()->info.cpus, 8);
     EXPECT_EQ(model->docker()->info.memBytes, 17179869184LL);
     EXPECT_EQ(model->docker()->info.serverVersion, QStringLiteral("28.5.1"));
-    EXPECT_EQ(model->docker()->info.composeVersion, std::optional<QString>(QStringLiteral("v2.29.1")));
+    EXPECT_EQ(model->docker()->info.composeVersion, std::optional<QString>(QStringLiteral("2.40.0")));
     ASSERT_TRUE(model->freeDiskGB());
     EXPECT_GT(*model->freeDiskGB(), 0.0);
 

@@ -84,7 +84,7 @@ TEST_F(WizardModelFlow, FreshInstallWalksEveryPageToFinish) {
             model->editConfig([&](InstallConfig& c) { c.dir = path("install"); });
             break;
         case Page::settings:
-            model->editConfig([](InstallConfig& c) { std::tie(c.port, c.grpcPort) = ModelTest::freePorts(); });
+            model->editConfig([](InstallConfig& c) { std::tie(c.port, c.grpcPort) = TestSupport::freePorts(); });
             break;
         case Page::progress:
             EXPECT_FALSE(model->canGoNext());
@@ -251,7 +251,7 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         auto model = makeModel(std::nullopt);
         model->editConfig([&](InstallConfig& cfg) {
             cfg.dir = path("fresh");
-            std::tie(cfg.port, cfg.grpcPort) = ModelTest::freePorts();
+            std::tie(cfg.port, cfg.grpcPort) = TestSupport::freePorts();
             c.edit(cfg);
         });
         model->setConfirm(c.confirm);

@@ -2,8 +2,8 @@
 #include "ModelTestSupport.h"
 
 #include "Environment/InstallInfo.h"
+#include "HttpTestServer.h"
 
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 using ModelTest::Fixture;
@@ -36,45 +36,13 @@ bool finished(const WizardModel& model) {
     return model.page() == Page::finish && !model.running();
 }
 
-// A report endpoint on the loopback address: counts requests, keeps their bodies and answers as it is told.
-class ReportServer : public QObject {
+// A report endpoint on the loopback address, where the model sends its reports while this object lives.
+class ReportServer : public HttpTestServer {
 public:
-    int status = 200;
-    QByteArray answer = R"({"id":"R-42"})";
-    QList<QByteArray> bodies;
-
-    ReportServer() {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                socket->setParent(this);
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    const qsizetype end = buffer->indexOf("\r\n\r\n");
-                    if (end < 0)
-                        return;
-                    qsizetype length = 0;
-                    for (const QByteArray& line : buffer->left(end).split('\n'))
-                        if (line.toLower().startsWith("content-length:"))
-                            length = line.mid(15).trimmed().toLongLong();
-                    if (buffer->size() < end + 4 + length)
-                        return;
-                    bodies << buffer->mid(end + 4, length);
-                    socket->write("HTTP/1.1 " + QByteArray::number(status) +
-                                  " X\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                                  QByteArray::number(answer.size()) + "\r\n\r\n" + answer);
-                    socket->disconnectFromHost();
-                });
-            }
-        });
-        qputenv("ORVANTIC_REPORT_URL",
-                QStringLiteral("http://127.0.0.1:%1/api/install-report").arg(server_.serverPort()).toUtf8());
+    explicit ReportServer(Response response = {200, R"({"id":"R-42"})"}) : HttpTestServer(std::move(response)) {
+        qputenv("ORVANTIC_REPORT_URL", url().toEncoded());
     }
-    ~ReportServer() override { qputenv("ORVANTIC_REPORT_URL", "http://127.0.0.1:9/api/install-report"); }
-
-private:
-    QTcpServer server_;
+    ~ReportServer() override { qputenv("ORVANTIC_REPORT_URL", TestSupport::closedReportUrl); }
 };
 
 } // namespace
@@ -269,9 +237,7 @@ TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        ReportServer server;
-        server.status = c.status;
-        server.answer = c.answer;
+        ReportServer server({c.status, c.answer});
         auto model = makeModel(std::nullopt, Lang::tr);
         model->sendReport(); // nothing to send yet
         EXPECT_FALSE(model->reportSending());
@@ -289,8 +255,8 @@ TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
         model->sendReport();                                          // one is running: nothing
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->reportSending(); }));
 
-        ASSERT_EQ(server.bodies.size(), 1);
-        EXPECT_EQ(server.bodies.first(), Report::json(report, QStringLiteral("ada@example.com")).toUtf8());
+        ASSERT_EQ(server.bodies().size(), 1);
+        EXPECT_EQ(server.bodies().first(), Report::json(report, QStringLiteral("ada@example.com")).toUtf8());
         EXPECT_EQ(model->reportSent(), c.id.has_value());
         EXPECT_EQ(model->reportResult(),
                   std::optional<QString>(Report::resultText(c.id, Lang::tr, path("orvantic-install-report.json"))));
@@ -306,7 +272,7 @@ TEST_F(WizardModelRun, FailedRunReportCanBeSent) {
     model->sendReport();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->reportSending(); }));
     EXPECT_TRUE(model->reportSent());
-    EXPECT_EQ(server.bodies, QList<QByteArray>{model->reportJSON().toUtf8()});
+    EXPECT_EQ(server.bodies(), QList<QByteArray>{model->reportJSON().toUtf8()});
     EXPECT_EQ(model->reportResult(),
               std::optional<QString>(Report::resultText(QStringLiteral("R-42"), Lang::en, *model->reportFile())));
 }

@@ -80,6 +80,7 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96")); // the same layout as the off-screen views
         env.insert(QStringLiteral("FAKE_DOCKER_LOG"), dockerLog);
+        env.remove(QStringLiteral("FAKE_DOCKER_STATE_DIR")); // the model tests' switchable state is not for it
         // The fixtures' fake docker, which carries a whole install through (pull, up, health).
         env.insert(QStringLiteral("PATH"),
                    TestSupport::fakeBinDir() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
@@ -159,7 +160,7 @@ TEST_F(WizardOnX11, FreshInstallWithKeysAndClicks) {
 
     model->setPage(Page::settings);
     settle();
-    const auto [web, grpc] = ModelTest::freePorts();
+    const auto [web, grpc] = TestSupport::freePorts();
     const QList<QLineEdit*> ports = page()->findChildren<QLineEdit*>();
     ASSERT_GE(ports.size(), 2);
     retype(ports.at(0), QString::number(web));

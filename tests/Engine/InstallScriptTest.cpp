@@ -79,20 +79,43 @@ TEST(InstallScript, ArgumentsPerAction) {
     }
 }
 
-TEST(InstallScript, EveryEmittedFlagIsKnown) {
-    InstallConfig c = fresh();
-    c.tower = true;
-    c.towerPort = 1;
-    c.adminEmail = QStringLiteral("a@b.co");
-    c.version = QStringLiteral("1");
-    c.image = QStringLiteral("i");
-    for (const QString& arg : InstallScript::arguments(c)) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            EXPECT_TRUE(InstallScript::installFlags().contains(arg)) << arg.toStdString();
+TEST(InstallScript, EmitsOnlyFlagsItsScriptKnowsAndEveryOneOfThem) {
+    // Between them these configurations use every option.
+    const struct {
+        const char* name;
+        std::function<void(InstallConfig&)> change;
+    } cases[] = {
+        {"install with every option",
+         [](InstallConfig& c) {
+             c.tower = true;
+             c.towerPort = 4400;
+             c.adminEmail = QStringLiteral("a@b.co");
+             c.version = QStringLiteral("1");
+             c.image = QStringLiteral("i");
+         }},
+        {"install without the demo", [](InstallConfig& c) { c.demo = false; }},
+        {"uninstall purging",
+         [](InstallConfig& c) {
+             c.action = Action::uninstall;
+             c.keepData = false;
+         }},
+    };
+    QSet<QString> emittedByInstall, emittedByUninstall;
+    for (const auto& c : cases) {
+        InstallConfig config = fresh();
+        c.change(config);
+        const bool uninstall = InstallScript::script(config.action) == QStringLiteral("uninstall.sh");
+        const QSet<QString>& known = uninstall ? InstallScript::uninstallFlags() : InstallScript::installFlags();
+        QSet<QString>& emitted = uninstall ? emittedByUninstall : emittedByInstall;
+        for (const QString& arg : InstallScript::arguments(config)) {
+            if (arg.startsWith(QLatin1String("--"))) {
+                EXPECT_TRUE(known.contains(arg)) << c.name << ": " << arg.toStdString();
+                emitted << arg;
+            }
         }
     }
-    EXPECT_EQ(InstallScript::installFlags().size(), 12);
-    EXPECT_EQ(InstallScript::uninstallFlags(), (QSet<QString>{QStringLiteral("--yes"), QStringLiteral("--purge")}));
+    EXPECT_EQ(emittedByInstall, InstallScript::installFlags());
+    EXPECT_EQ(emittedByUninstall, InstallScript::uninstallFlags());
 }
 
 TEST(InstallScript, ShellQuote) {

@@ -20,21 +20,22 @@ DockerInfo info(qint64 cpus, qint64 mem, const QString& version, std::optional<Q
     return i;
 }
 
-// A stand-in docker command: answers "info --format <format>" and "compose version --short" with the given shell
-// snippets and refuses anything else.
+// A stand-in docker command: answers "info --format <template>" and "compose version --short" with the given shell
+// snippets and refuses anything else. The template is Docker's own for CPUs, memory and version on one line.
 QString writeFakeDocker(const QString& dir, const QString& infoAnswer, const QString& composeAnswer) {
     const QString path = dir + QStringLiteral("/docker");
-    const QString script = QStringLiteral("#!/bin/sh\n"
-                                          "if [ \"$1\" = info ]; then\n"
-                                          "  [ \"$2\" = --format ] && [ \"$3\" = '%1' ] && [ $# -eq 3 ] || "
-                                          "{ echo \"unexpected: $*\"; exit 99; }\n"
-                                          "  %2\n"
-                                          "elif [ \"$*\" = 'compose version --short' ]; then\n"
-                                          "  %3\n"
-                                          "else\n"
-                                          "  echo \"unexpected: $*\"; exit 98\n"
-                                          "fi\n")
-                               .arg(Checks::infoFormat, infoAnswer, composeAnswer);
+    const QString script =
+        QStringLiteral("#!/bin/sh\n"
+                       "if [ \"$1\" = info ]; then\n"
+                       "  [ \"$2\" = --format ] && [ \"$3\" = '%1' ] && [ $# -eq 3 ] || "
+                       "{ echo \"unexpected: $*\"; exit 99; }\n"
+                       "  %2\n"
+                       "elif [ \"$*\" = 'compose version --short' ]; then\n"
+                       "  %3\n"
+                       "else\n"
+                       "  echo \"unexpected: $*\"; exit 98\n"
+                       "fi\n")
+            .arg(QStringLiteral("{{.NCPU}}|{{.MemTotal}}|{{.ServerVersion}}"), infoAnswer, composeAnswer);
     TestSupport::writeFile(path, script.toUtf8(), 0755);
     return path;
 }
@@ -82,10 +83,6 @@ TEST(Checks, MacOSVersionRuleAndDisplay) {
         EXPECT_EQ(Checks::macOSSupported(c.version), c.supported) << c.text;
         EXPECT_EQ(Checks::macOSVersionString(c.version), QString::fromUtf8(c.text));
     }
-}
-
-TEST(Checks, InfoFormatAsksForCpusMemoryAndVersionOnOneLine) {
-    EXPECT_EQ(Checks::infoFormat, QStringLiteral("{{.NCPU}}|{{.MemTotal}}|{{.ServerVersion}}"));
 }
 
 TEST(Checks, WithoutADockerCommandDesktopDecidesBetweenMissingAndNotRunning) {

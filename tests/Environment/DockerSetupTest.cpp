@@ -1,22 +1,14 @@
 #include "Environment/DockerSetup.h"
+#include "TestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
+using TestSupport::u8;
 
 const char* successEn = "Docker Desktop is installed and starting. Accept its agreement on the first start; then close "
                         "this window and go back to the setup wizard.";
@@ -112,7 +104,7 @@ TEST(DockerSetup, ALineBreakInThePathCannotEndTheComment) {
                                           "--cask docker)"));
 }
 
-TEST(DockerSetup, ArgumentsNoteAndFileName) {
+TEST(DockerSetup, ArgumentsAndNote) {
     EXPECT_EQ(DockerSetup::brewArgs(),
               (QStringList{QStringLiteral("install"), QStringLiteral("--cask"), QStringLiteral("docker")}));
     EXPECT_EQ(DockerSetup::licenseNote(Lang::tr),
@@ -121,7 +113,6 @@ TEST(DockerSetup, ArgumentsNoteAndFileName) {
     EXPECT_EQ(DockerSetup::licenseNote(Lang::en),
               u8("Note: Docker Desktop needs a paid Docker subscription in companies with more than 250 employees or "
                  "more than USD 10 million a year in revenue."));
-    EXPECT_EQ(DockerSetup::commandFileName, QStringLiteral("orvantic-install-docker.command"));
 }
 
 } // namespace

@@ -6,13 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 TEST(InstallInfo, PathHasOneSeparator) {
@@ -28,7 +21,6 @@ TEST(InstallInfo, PathHasOneSeparator) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(InstallInfo::path(QString::fromUtf8(c.dir)), QString::fromUtf8(c.expected)) << c.dir;
-    EXPECT_EQ(InstallInfo::fileName, QStringLiteral("orvantic-install-info.txt"));
 }
 
 TEST(InstallInfo, ReadsTheTrimmedTextOrNothing) {

@@ -34,12 +34,7 @@ class PayloadScript : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        env = QProcessEnvironment::systemEnvironment();
-        for (const char* var : {"FAKE_DOCKER_STATE", "FAKE_DOCKER_INFO", "FAKE_DOCKER_COMPOSE", "FAKE_DOCKER_FAIL_ON",
-                                "FAKE_DOCKER_COMPOSE_VERSION", "FAKE_DOCKER_HEALTH", "ORVANTIC_ADMIN_PASSWORD",
-                                "ORVANTIC_COMPOSE_PROJECT", "ORVANTIC_REPORT"})
-            env.remove(QString::fromLatin1(var));
-        env.insert(QStringLiteral("FAKE_DOCKER_LOG"), tmp.filePath(QStringLiteral("docker-calls.log")));
+        env = TestSupport::fakeDockerEnvironment(tmp.filePath(QStringLiteral("docker-calls.log")));
         env.insert(QStringLiteral("ORVANTIC_LANG"), QStringLiteral("en"));
         env.insert(QStringLiteral("NO_COLOR"), QStringLiteral("1"));
         env.insert(QStringLiteral("ORVANTIC_WAIT_SECONDS"), QStringLiteral("4"));

@@ -1,21 +1,13 @@
+#include "HttpTestServer.h"
 #include "Platform/Platform.h"
 #include "Report/Report.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 #include <memory>
 
@@ -25,10 +17,7 @@ namespace {
 
 using TestSupport::fileMode;
 using TestSupport::readFile;
-
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
+using TestSupport::u8;
 
 // ---- The file ----------------------------------------------------------------------------------------------------
 
@@ -154,57 +143,6 @@ TEST(ReportTexts, ResultQuestionAndSupportAddressInBothLanguages) {
 
 // ---- The upload ---------------------------------------------------------------------------------------------------
 
-// A local HTTP server that records each request and answers it with a canned response (or never, when silent).
-class CannedServer {
-public:
-    explicit CannedServer(QByteArray answer, bool silent = false) : answer_(std::move(answer)), silent_(silent) {
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
-        if (!server_.listen(QHostAddress::LocalHost))
-            ADD_FAILURE() << "cannot listen";
-    }
-
-    QUrl url(const QString& path = QStringLiteral("/api/install-report")) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
-    }
-    const QList<QByteArray>& requests() const { return requests_; }
-
-private:
-    void accept() {
-        while (QTcpSocket* socket = server_.nextPendingConnection()) {
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                buffer->append(socket->readAll());
-                const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-                if (headerEnd < 0)
-                    return;
-                qsizetype length = 0;
-                for (const QByteArray& line : buffer->left(headerEnd).split('\n'))
-                    if (line.toLower().startsWith("content-length:"))
-                        length = line.mid(15).trimmed().toLongLong();
-                if (buffer->size() < headerEnd + 4 + length)
-                    return;
-                requests_.append(*buffer);
-                buffer->clear();
-                if (silent_)
-                    return;
-                socket->write(answer_);
-                socket->disconnectFromHost();
-            });
-        }
-    }
-
-    QTcpServer server_;
-    QByteArray answer_;
-    bool silent_;
-    QList<QByteArray> requests_;
-};
-
-QByteArray http(int status, const QByteArray& body, const QByteArray& headers = {}) {
-    return "HTTP/1.1 " + QByteArray::number(status) +
-           " Status\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-           "\r\nConnection: close\r\n" + headers + "\r\n" + body;
-}
-
 struct Delivery {
     int calls = 0;
     std::optional<QString> id;
@@ -232,22 +170,22 @@ Delivery sendAndWait(const QString& body, const QUrl& url, double timeout = 5) {
 TEST(ReportSend, OnlyA200WithAStringIdIsAReportNumber) {
     const struct {
         const char* name;
-        QByteArray answer;
+        HttpTestServer::Response answer;
         std::optional<QString> expected;
     } cases[] = {
-        {"200 with id", http(200, R"({"id":"R-2024-0042","status":"ok"})"), QStringLiteral("R-2024-0042")},
-        {"201 with id", http(201, R"({"id":"R-1"})"), std::nullopt},
-        {"numeric id", http(200, R"({"id":42})"), std::nullopt},
-        {"empty id", http(200, R"({"id":""})"), std::nullopt},
-        {"no id", http(200, R"({"number":"R-1"})"), std::nullopt},
-        {"not JSON", http(200, "<html>R-1</html>"), std::nullopt},
-        {"array", http(200, R"([{"id":"R-1"}])"), std::nullopt},
-        {"server error", http(500, R"({"id":"R-1"})"), std::nullopt},
-        {"bad request", http(400, R"({"id":"R-1"})"), std::nullopt},
+        {"200 with id", {200, R"({"id":"R-2024-0042","status":"ok"})"}, QStringLiteral("R-2024-0042")},
+        {"201 with id", {201, R"({"id":"R-1"})"}, std::nullopt},
+        {"numeric id", {200, R"({"id":42})"}, std::nullopt},
+        {"empty id", {200, R"({"id":""})"}, std::nullopt},
+        {"no id", {200, R"({"number":"R-1"})"}, std::nullopt},
+        {"not JSON", {200, "<html>R-1</html>"}, std::nullopt},
+        {"array", {200, R"([{"id":"R-1"}])"}, std::nullopt},
+        {"server error", {500, R"({"id":"R-1"})"}, std::nullopt},
+        {"bad request", {400, R"({"id":"R-1"})"}, std::nullopt},
     };
     const QString body = Report::json(fields(QStringLiteral("1.3.0")), QStringLiteral("a@b.co"));
     for (const auto& c : cases) {
-        CannedServer server(c.answer);
+        HttpTestServer server(c.answer);
         const Delivery d = sendAndWait(body, server.url());
         EXPECT_EQ(d.id, c.expected) << c.name;
         EXPECT_EQ(d.calls, 1) << c.name;
@@ -260,7 +198,7 @@ TEST(ReportSend, OnlyA200WithAStringIdIsAReportNumber) {
 }
 
 TEST(ReportSend, NoAnswerEndsAbsentAfterTheTimeOut) {
-    CannedServer server(QByteArray(), /*silent*/ true);
+    HttpTestServer server(HttpTestServer::noAnswer);
     const auto d = startSend(QStringLiteral("{}"), server.url(), 0.5);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return d->calls > 0; }, 20000)) << "send hung";
     EXPECT_EQ(d->id, std::nullopt);
@@ -279,7 +217,7 @@ TEST(ReportSend, UnreachableEndpointIsAbsent) {
 }
 
 TEST(ReportSend, KeepsNoCookiesBetweenReports) {
-    CannedServer server(http(200, R"({"id":"R-1"})", "Set-Cookie: session=abc; Path=/\r\n"));
+    HttpTestServer server({200, R"({"id":"R-1"})", "Set-Cookie: session=abc; Path=/\r\n"});
     EXPECT_EQ(sendAndWait(QStringLiteral("{}"), server.url()).id, QStringLiteral("R-1"));
     EXPECT_EQ(sendAndWait(QStringLiteral("{}"), server.url()).id, QStringLiteral("R-1"));
     ASSERT_EQ(server.requests().size(), 2);
@@ -287,8 +225,8 @@ TEST(ReportSend, KeepsNoCookiesBetweenReports) {
 }
 
 TEST(ReportSend, FollowsARedirectThatKeepsTheScheme) {
-    CannedServer target(http(200, R"({"id":"R-7"})"));
-    CannedServer origin(http(307, {}, "Location: " + target.url().toEncoded() + "\r\n"));
+    HttpTestServer target({200, R"({"id":"R-7"})"});
+    HttpTestServer origin({307, {}, "Location: " + target.url().toEncoded() + "\r\n"});
     const Delivery d = sendAndWait(QStringLiteral("{\"a\":1}"), origin.url());
     EXPECT_EQ(d.id, QStringLiteral("R-7"));
     ASSERT_EQ(target.requests().size(), 1);
@@ -296,7 +234,7 @@ TEST(ReportSend, FollowsARedirectThatKeepsTheScheme) {
 }
 
 TEST(ReportSend, DestroyedContextCancelsTheDelivery) {
-    CannedServer server(QByteArray(), /*silent*/ true);
+    HttpTestServer server(HttpTestServer::noAnswer);
     auto* context = new QObject;
     const auto d = startSend(QStringLiteral("{}"), server.url(), 0.3, context);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.requests().size() == 1; }));

@@ -1,23 +1,15 @@
 #include "Platform/Platform.h"
 #include "Report/Report.h"
+#include "TestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
+using TestSupport::u8;
 
 TEST(ReportTail, KeepsCompleteLinesOfTheLastBytes) {
     const struct {
@@ -158,7 +150,6 @@ TEST(ReportFields, DefaultsDescribeThisInstaller) {
     EXPECT_TRUE(f.version.isEmpty() && f.step.isEmpty() && f.code.isEmpty() && f.message.isEmpty() &&
                 f.logTail.isEmpty());
     EXPECT_EQ(f.lang, Lang::en);
-    EXPECT_EQ(Report::maxTail, 16000);
 }
 
 } // namespace

@@ -1,17 +1,11 @@
 #include "Engine/LogParser.h"
 #include "Report/Redaction.h"
 #include "Report/Report.h"
+#include "TestSupport.h"
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -20,9 +14,7 @@ struct Case {
     const char* expected;
 };
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
+using TestSupport::u8;
 
 // Lines that carry a secret, with exactly what must be left of them.
 const Case ruleCases[] = {
@@ -260,7 +252,7 @@ TEST(ReportMake, LogTailIsTheTailOfTheWholeRedactedOutput) {
         const Report::Fields f = Report::make({}, QString(), c.output, QString(), Lang::en, known);
         EXPECT_EQ(f.logTail, Report::tail(Report::redact(LogParser::strip(c.output), known), Report::maxTail))
             << c.name;
-        EXPECT_LE(f.logTail.toUtf8().size(), Report::maxTail) << c.name;
+        EXPECT_LE(f.logTail.toUtf8().size(), 16000) << c.name; // a report carries at most 16,000 bytes of log
     }
 }
 

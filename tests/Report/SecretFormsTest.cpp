@@ -4,16 +4,11 @@
 #include "Engine/LogParser.h"
 #include "Report/Redaction.h"
 #include "Report/Report.h"
+#include "TestSupport.h"
 
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
@@ -24,9 +19,7 @@ struct Case {
     const char* expected; // nullptr: the line stays as it is
 };
 
-QString u8(const char* s) {
-    return QString::fromUtf8(s);
-}
+using TestSupport::u8;
 
 void expectTable(const char* rule, std::initializer_list<Case> cases) {
     for (const Case& c : cases) {

@@ -23,20 +23,11 @@ struct Texts {
 class AdminPageTest : public Window {
 protected:
     void openAdmin(Lang lang = Lang::en) {
-        open(ModelTest::makePayload(path("payload"), "exit 0\n"), lang);
-        model->setPage(Page::admin);
-        settle();
-        admin = qobject_cast<AdminPage*>(page());
+        admin = openOn<AdminPage>(Page::admin, lang);
         ASSERT_NE(admin, nullptr);
     }
-    void type(AdminPage::Row row, const QString& text) {
-        QTest::keyClick(admin->edit(row), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(admin->edit(row), text);
-    }
-    std::optional<QString> shownProblem(AdminPage::Row row) const {
-        QLabel* problem = admin->field(row)->problemWidget();
-        return shown(problem) ? std::optional<QString>(problem->text()) : std::nullopt;
-    }
+    void type(AdminPage::Row row, const QString& text) { retype(admin->edit(row), text); }
+    std::optional<QString> shownProblem(AdminPage::Row row) const { return ViewTest::shownProblem(admin->field(row)); }
 
     AdminPage* admin = nullptr;
 };

@@ -19,7 +19,7 @@ protected:
     void openOnChecks(Lang lang = Lang::en) {
         view.reset();
         model.reset();
-        open(ModelTest::makePayload(path("payload"), "exit 0\n"), lang);
+        openPlain(lang);
         model->setPage(Page::checks);
         ASSERT_TRUE(TestSupport::waitUntil([this] { return model->docker() && !model->checking(); }));
         settle();
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(ChecksPageTest, FirstVisitChecksAndComingBackAfterAPassDoesNot) {
-    open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+    openPlain();
     model->setPage(Page::checks);
     // Before the first result: the spinner, "Checking…", no buttons, no resources or disk rows.
     EXPECT_TRUE(model->checking());
@@ -42,7 +42,7 @@ TEST_F(ChecksPageTest, FirstVisitChecksAndComingBackAfterAPassDoesNot) {
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !model->checking(); }));
     settle();
     EXPECT_EQ(row("dockerRow")->state(), State::ok);
-    EXPECT_EQ(row("dockerRow")->detail(), QStringLiteral("Docker 28.5.1, Compose v2.29.1"));
+    EXPECT_EQ(row("dockerRow")->detail(), QStringLiteral("Docker 28.5.1, Compose 2.40.0"));
     EXPECT_EQ(row("resourcesRow")->title(), QStringLiteral("Resources: 8 CPUs, 16.0 GB RAM"));
     EXPECT_EQ(row("resourcesRow")->detail(), QStringLiteral("Profile: Medium — up to 5,000 VUs, ~25,000 requests/s."));
     EXPECT_TRUE(shown(row("diskRow")));

@@ -32,7 +32,7 @@ class FinishPageTest : public Window {
 protected:
     void SetUp() override {
         Window::SetUp();
-        open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+        openPlain();
     }
     // The finish page after a run that ended with outcome, for action.
     void finish(const std::optional<Outcome>& outcome, Action action = Action::install, bool keepData = true) {

@@ -20,24 +20,12 @@ struct Texts {
     QString existing; // the model's "existing" problem for version 1.2.3
 };
 
-// Replaces the field's text the way a user does: select all, then type.
-void retype(QLineEdit* field, const QString& text) {
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        QTest::keyClicks(field, text);
-}
-
 } // namespace
 
 class FolderPageTest : public Window {
 protected:
     void openFolder(Lang lang = Lang::en) {
-        open(ModelTest::makePayload(path("payload"), "exit 0\n"), lang);
-        model->setPage(Page::folder);
-        settle();
-        folder = qobject_cast<FolderPage*>(page());
+        folder = openOn<FolderPage>(Page::folder, lang);
         ASSERT_NE(folder, nullptr);
     }
     void forward() {

@@ -50,11 +50,8 @@ TEST_F(MaintenancePageTest, TextsFollowThePicker) {
     };
     QComboBox* menu = page()->findChild<QComboBox*>(QStringLiteral("langMenu"));
     for (const auto& c : cases) {
-        if (model->lang() != c.lang) {
-            menu->setFocus();
-            QTest::keyClick(menu, Qt::Key_Down);
-            settle();
-        }
+        if (model->lang() != c.lang)
+            pickNextLanguage(menu);
         EXPECT_EQ(model->lang(), c.lang);
         EXPECT_EQ(shownTexts(page()), c.texts);
         EXPECT_EQ(shownButtons(page()), c.buttons);

@@ -33,7 +33,7 @@ TEST_F(ProgressPageTest, StartsWithoutAStepAndFollowsTheStepTitle) {
          QStringLiteral("Görüntünün indirilmesi ilk kurulumda birkaç dakika sürebilir. Pencereyi kapatmayın."),
          QStringLiteral("Ayrıntılar")},
     };
-    open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+    openPlain();
     model->setPage(Page::progress);
     for (const Case& c : cases) {
         model->setLang(c.lang);
@@ -51,7 +51,7 @@ TEST_F(ProgressPageTest, StartsWithoutAStepAndFollowsTheStepTitle) {
 }
 
 TEST_F(ProgressPageTest, DetailsFollowTheModelBothWays) {
-    open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+    openPlain();
     model->setPage(Page::progress);
     settle();
     QStringList lines;

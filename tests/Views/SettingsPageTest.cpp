@@ -26,25 +26,16 @@ struct Texts {
     QList<Row> rows; // in page order, the web port's help for port 8470
 };
 
-void retype(QLineEdit* field, const QString& text) {
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-}
-
 } // namespace
 
 class SettingsPageTest : public Window {
 protected:
     void openSettings(Lang lang = Lang::en) {
-        open(ModelTest::makePayload(path("payload"), "exit 0\n"), lang);
-        model->setPage(Page::settings);
-        settle();
-        settings = qobject_cast<SettingsPage*>(page());
+        settings = openOn<SettingsPage>(Page::settings, lang);
         ASSERT_NE(settings, nullptr);
     }
     std::optional<QString> shownProblem(SettingsPage::Row row) const {
-        QLabel* problem = settings->field(row)->problemWidget();
-        return shown(problem) ? std::optional<QString>(problem->text()) : std::nullopt;
+        return ViewTest::shownProblem(settings->field(row));
     }
 
     SettingsPage* settings = nullptr;
@@ -131,7 +122,7 @@ TEST_F(SettingsPageTest, ABusyWebPortShowsARedDotAndTheHelpNamesIt) {
               QStringLiteral("The address you open: http://localhost:") + busy +
                   QStringLiteral(". Green dot: the port is free."));
 
-    const int free = ModelTest::freePorts().first;
+    const int free = TestSupport::freePorts().first;
     retype(port->edit(), QString::number(free));
     EXPECT_EQ(model->config().port, free);
     EXPECT_FALSE(port->shownBusy());
@@ -224,7 +215,7 @@ TEST_F(SettingsPageTest, TabWalksTheControlsInReadingOrder) {
 
 TEST_F(SettingsPageTest, ProblemsShowUnderTheirRowsAndKeepThePage) {
     openSettings();
-    const QString same = QString::number(ModelTest::freePorts().first);
+    const QString same = QString::number(TestSupport::freePorts().first);
     retype(settings->portField()->edit(), same);
     retype(settings->grpcPortField()->edit(), same);
     QTest::keyClick(settings->towerToggle(), Qt::Key_Space);

@@ -50,7 +50,7 @@ TEST(PortFieldTest, DotFollowsAPortThatReallyListens) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     const int busy = server.serverPort();
-    const int free = ModelTest::freePorts().first;
+    const int free = TestSupport::freePorts().first;
 
     PortField field;
     field.setValue(busy);

@@ -28,10 +28,7 @@ struct Case {
 class SummaryPageTest : public Window {
 protected:
     void openSummary(Lang lang = Lang::en) {
-        open(ModelTest::makePayload(path("payload"), "exit 0\n"), lang);
-        model->setPage(Page::summary);
-        settle();
-        summary = qobject_cast<SummaryPage*>(page());
+        summary = openOn<SummaryPage>(Page::summary, lang);
         ASSERT_NE(summary, nullptr);
     }
     QString folderKey() const { return model->lang().t(QStringLiteral("Klasör"), QStringLiteral("Folder")); }

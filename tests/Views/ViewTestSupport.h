@@ -4,12 +4,14 @@
 // a screen reader) does: by visible text and by accessible name.
 
 #include "../App/ModelTestSupport.h"
+#include "Views/Field.h"
 #include "Views/PageView.h"
 #include "Views/WizardView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -71,6 +73,28 @@ inline QStringList shownButtons(QWidget* root) {
     return texts;
 }
 
+// Replaces the field's text the way a user does: select all, then type (or delete, for no text).
+inline void retype(QLineEdit* field, const QString& text) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Delete);
+    else
+        QTest::keyClicks(field, text);
+}
+
+// The problem a field shows under it, or nothing when none is shown.
+inline std::optional<QString> shownProblem(const Field* field) {
+    const QLabel* problem = field->problemWidget();
+    return shown(problem) ? std::optional<QString>(problem->text()) : std::nullopt;
+}
+
+// The user picks the language after the current one in the language menu, with the keyboard.
+inline void pickNextLanguage(QWidget* menu) {
+    menu->setFocus();
+    QTest::keyClick(menu, Qt::Key_Down);
+    settle();
+}
+
 // A model with a real wizard window around it, shown off-screen.
 class Window : public ModelTest::Fixture {
 protected:
@@ -84,6 +108,15 @@ protected:
         view.reset();
         model.reset();
         ModelTest::Fixture::TearDown();
+    }
+    // A window on a payload whose scripts do nothing.
+    void openPlain(Lang lang = Lang::en) { open(ModelTest::makePayload(path("payload"), "exit 0\n"), lang); }
+    // Such a window showing page p; its page view as P, or null when the page is another type.
+    template <typename P> P* openOn(WizardModel::Page p, Lang lang = Lang::en) {
+        openPlain(lang);
+        model->setPage(p);
+        settle();
+        return qobject_cast<P*>(page());
     }
     PageView* page() const { return view->currentPageView(); }
 

@@ -81,7 +81,7 @@ TEST_F(Walkthrough, FreshInstallThenUninstallFromMaintenance) {
     press(); // → settings
 
     ASSERT_EQ(model->page(), Page::settings);
-    const auto [web, grpc] = ModelTest::freePorts();
+    const auto [web, grpc] = TestSupport::freePorts();
     const QList<QLineEdit*> ports = page()->findChildren<QLineEdit*>();
     ASSERT_GE(ports.size(), 2);
     for (const auto& [edit, port] : {std::pair{ports.at(0), web}, std::pair{ports.at(1), grpc}}) {

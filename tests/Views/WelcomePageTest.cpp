@@ -39,12 +39,8 @@ TEST_F(WelcomePageTest, TextsFollowThePicker) {
     QComboBox* menu = page()->findChild<QComboBox*>(QStringLiteral("langMenu"));
     ASSERT_TRUE(shown(menu));
     for (const auto& c : cases) {
-        if (model->lang() != c.lang) {
-            // The user picks the next language with the keyboard.
-            menu->setFocus();
-            QTest::keyClick(menu, Qt::Key_Down);
-            settle();
-        }
+        if (model->lang() != c.lang)
+            pickNextLanguage(menu);
         EXPECT_EQ(model->lang(), c.lang);
         EXPECT_EQ(shownTexts(page()), c.texts);
         EXPECT_EQ(menu->accessibleName(), c.texts.at(4));

@@ -12,7 +12,7 @@ class WizardViewTest : public Window {
 protected:
     void SetUp() override {
         Window::SetUp();
-        open(ModelTest::makePayload(path("payload"), "exit 0\n"));
+        openPlain();
     }
 };
 

@@ -5,11 +5,32 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QThread>
 
 #include <sys/stat.h>
 
 namespace TestSupport {
+
+std::unique_ptr<QTemporaryDir> isolate() {
+    auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvantic-test-home-XXXXXX"));
+    if (!home->isValid())
+        return nullptr;
+    const QString h = home->path();
+    qputenv("HOME", QFile::encodeName(h));
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "TMPDIR"})
+        qunsetenv(var);
+    const QString run = h + QStringLiteral("/run");
+    QDir().mkpath(run);
+    ::chmod(QFile::encodeName(run).constData(), 0700);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    qputenv("PATH", QFile::encodeName(fakeBinDir()) + ':' + qgetenv("PATH"));
+    qputenv("ORVANTIC_REPORT_URL", closedReportUrl);
+    qputenv("LANGUAGE", "en_US");
+    qputenv("LC_ALL", "C.UTF-8");
+    return home;
+}
 
 QString sourceDir() {
     return QStringLiteral(ORVANTIC_SOURCE_DIR);
@@ -22,9 +43,6 @@ QString fakeBinDir() {
 }
 QString builtPayloadDir() {
     return QStringLiteral(ORVANTIC_PAYLOAD_DIR);
-}
-QString installerBinary() {
-    return QStringLiteral(ORVANTIC_BIN);
 }
 QString home() {
     return qEnvironmentVariable("HOME");
@@ -60,6 +78,25 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
         QThread::msleep(2);
     }
     return pred();
+}
+
+QProcessEnvironment fakeDockerEnvironment(const QString& dockerLog) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("FAKE_DOCKER_")))
+            env.remove(name);
+    for (const char* name : {"ORVANTIC_ADMIN_PASSWORD", "ORVANTIC_COMPOSE_PROJECT", "ORVANTIC_REPORT"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("FAKE_DOCKER_LOG"), dockerLog);
+    return env;
+}
+
+std::pair<int, int> freePorts() {
+    QTcpServer first;
+    QTcpServer second;
+    if (!first.listen(QHostAddress::LocalHost) || !second.listen(QHostAddress::LocalHost))
+        qFatal("cannot listen on the loopback address");
+    return {int(first.serverPort()), int(second.serverPort())};
 }
 
 } // namespace TestSupport

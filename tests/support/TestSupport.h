@@ -1,19 +1,40 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <ostream>
+#include <utility>
 
-// Shared helpers for the tests. Every test process runs with its own temporary HOME (and XDG folders),
-// the fake docker first on PATH, the offscreen platform and ORVANTIC_REPORT_URL pointing at a closed local port.
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+// Shared helpers for every test, core and application alike. Every test process runs isolated (see isolate()).
 namespace TestSupport {
+
+// Gives this process its own temporary HOME (and with it its own settings, logs and installations), no XDG folders
+// of the user, a private runtime folder, the fake docker first on PATH, ORVANTIC_REPORT_URL on a closed local port
+// and English messages. Called by both test mains before the application object exists; the folder lives as long
+// as the returned object (null when it cannot be made).
+std::unique_ptr<QTemporaryDir> isolate();
+
+// Where isolate() points the failure reports: a local port nothing answers on.
+inline constexpr const char* closedReportUrl = "http://127.0.0.1:9/api/install-report";
+
+inline QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
 
 QString sourceDir();
 QString fixturesDir();
 QString fakeBinDir();      // holds the fake docker
 QString builtPayloadDir(); // the payload the build copied next to the program
-QString installerBinary(); // the built program
 QString home();            // this process's temporary HOME
 
 // Writes a file (creating folders), with the given permissions when mode is not 0.
@@ -23,5 +44,13 @@ int fileMode(const QString& path); // permission bits
 
 // Runs the event loop until pred is true or the time is up; answers pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+
+// This process's environment for a child (a payload script, the program) run against the fake docker in its plain
+// mode: no FAKE_DOCKER_* setting and no run setting inherited from the caller (the administrator password, the
+// Compose project, the report), every docker call logged to dockerLog.
+QProcessEnvironment fakeDockerEnvironment(const QString& dockerLog);
+
+// Two different local ports nothing listens on right now (both are held open until both are known).
+std::pair<int, int> freePorts();
 
 } // namespace TestSupport

@@ -1,0 +1,9 @@
+#include "AppTestSupport.h"
+
+namespace TestSupport {
+
+QString installerBinary() {
+    return QStringLiteral(ORVANTIC_BIN);
+}
+
+} // namespace TestSupport
