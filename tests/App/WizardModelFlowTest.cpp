@@ -3,7 +3,9 @@
 
 #include "Environment/Checks.h"
 
+#include <QHostAddress>
 #include <QMetaEnum>
+#include <QTcpServer>
 
 #include <tuple>
 

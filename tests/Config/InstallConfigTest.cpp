@@ -22,22 +22,6 @@ QString failureOf(const char* json) {
 
 } // namespace
 
-TEST(InstallConfig, DefaultsOfAFreshInstall) {
-    const InstallConfig c(QStringLiteral("/tmp/x"), Lang::tr);
-    EXPECT_EQ(c.action, Action::install);
-    EXPECT_EQ(c.port, 8470);
-    EXPECT_EQ(c.grpcPort, 8471);
-    EXPECT_EQ(c.runners, 2);
-    EXPECT_EQ(c.uiLang, Lang::tr);
-    EXPECT_TRUE(c.demo);
-    EXPECT_FALSE(c.tower);
-    EXPECT_EQ(c.towerPort, 4318);
-    EXPECT_FALSE(c.updater);
-    EXPECT_TRUE(c.keepData);
-    EXPECT_FALSE(c.hasAdmin());
-    EXPECT_FALSE(c.version || c.image || c.composeProject);
-}
-
 TEST(InstallConfig, DefaultDirJoinsOnce) {
     EXPECT_EQ(InstallConfig::defaultDir(QStringLiteral("/Users/ada")), QStringLiteral("/Users/ada/orvantic"));
     EXPECT_EQ(InstallConfig::defaultDir(QStringLiteral("/Users/ada/")), QStringLiteral("/Users/ada/orvantic"));
@@ -67,26 +51,50 @@ TEST(InstallConfig, UiLangDefaultsToTheSystemLanguageAtDecoding) {
         EXPECT_EQ(decode(R"({"dir":"/d"})", c.preferred).uiLang, c.expected);
 }
 
-TEST(InstallConfig, EveryKeyDecodes) {
-    const InstallConfig c = decode(R"({"dir":"/d","action":"uninstall","port":1,"grpcPort":2,"runners":3,
-        "uiLang":"tr","demo":false,"tower":true,"towerPort":4,"updater":true,"adminEmail":"a@b.co",
-        "adminPassword":"p","keepData":false,"version":"","image":"img:1","composeProject":"p1","unknown":[1]})");
-    EXPECT_EQ(c.action, Action::uninstall);
-    EXPECT_EQ(c.port, 1);
-    EXPECT_EQ(c.grpcPort, 2);
-    EXPECT_EQ(c.runners, 3);
-    EXPECT_EQ(c.uiLang, Lang::tr);
-    EXPECT_FALSE(c.demo);
-    EXPECT_TRUE(c.tower);
-    EXPECT_EQ(c.towerPort, 4);
-    EXPECT_TRUE(c.updater);
-    EXPECT_TRUE(c.hasAdmin());
-    EXPECT_EQ(c.adminPassword, QStringLiteral("p"));
-    EXPECT_FALSE(c.keepData);
-    ASSERT_TRUE(c.version.has_value()); // present but empty
-    EXPECT_TRUE(c.version->isEmpty());
-    EXPECT_EQ(c.image, QStringLiteral("img:1"));
-    EXPECT_EQ(c.composeProject, QStringLiteral("p1"));
+TEST(InstallConfig, DecodesEveryKeyAndGivesEveryMissingOneItsDefault) {
+    const struct {
+        const char* name;
+        const char* json;
+        Action action;
+        int port, grpcPort, runners;
+        Lang uiLang;
+        bool demo, tower;
+        int towerPort;
+        bool updater;
+        QString adminEmail, adminPassword;
+        bool hasAdmin, keepData;
+        std::optional<QString> version, image, composeProject;
+    } cases[] = {
+        {"only the folder (and the language)", R"({"dir":"/d","uiLang":"tr"})", Action::install, 8470, 8471, 2,
+         Lang::tr, true, false, 4318, false, QString(), QString(), false, true, std::nullopt, std::nullopt,
+         std::nullopt},
+        {"every key", R"({"dir":"/d","action":"uninstall","port":1,"grpcPort":2,"runners":3,
+            "uiLang":"tr","demo":false,"tower":true,"towerPort":4,"updater":true,"adminEmail":"a@b.co",
+            "adminPassword":"p","keepData":false,"version":"","image":"img:1","composeProject":"p1","unknown":[1]})",
+         Action::uninstall, 1, 2, 3, Lang::tr, false, true, 4, true, QStringLiteral("a@b.co"), QStringLiteral("p"),
+         true, false, QString() /* present but empty */, QStringLiteral("img:1"), QStringLiteral("p1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const InstallConfig d = decode(c.json);
+        EXPECT_EQ(d.dir, QStringLiteral("/d"));
+        EXPECT_EQ(d.action, c.action);
+        EXPECT_EQ(d.port, c.port);
+        EXPECT_EQ(d.grpcPort, c.grpcPort);
+        EXPECT_EQ(d.runners, c.runners);
+        EXPECT_EQ(d.uiLang, c.uiLang);
+        EXPECT_EQ(d.demo, c.demo);
+        EXPECT_EQ(d.tower, c.tower);
+        EXPECT_EQ(d.towerPort, c.towerPort);
+        EXPECT_EQ(d.updater, c.updater);
+        EXPECT_EQ(d.adminEmail, c.adminEmail);
+        EXPECT_EQ(d.adminPassword, c.adminPassword);
+        EXPECT_EQ(d.hasAdmin(), c.hasAdmin);
+        EXPECT_EQ(d.keepData, c.keepData);
+        EXPECT_EQ(d.version, c.version);
+        EXPECT_EQ(d.image, c.image);
+        EXPECT_EQ(d.composeProject, c.composeProject);
+    }
 }
 
 TEST(InstallConfig, UninstallKeepsDataByDefault) {

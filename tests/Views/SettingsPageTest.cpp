@@ -7,8 +7,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTcpServer>
 
 using namespace ViewTest;
 using Page = WizardModel::Page;

@@ -15,7 +15,9 @@
 class HttpTestServer : public QObject {
 public:
     struct Response {
-        int status = 200;
+        Response(int status, QByteArray body, QByteArray headers = {})
+            : status(status), body(std::move(body)), headers(std::move(headers)) {}
+        int status;
         QByteArray body;
         QByteArray headers; // further header lines, each ending in "\r\n"
     };

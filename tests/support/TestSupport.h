@@ -27,6 +27,7 @@ std::unique_ptr<QTemporaryDir> isolate();
 // Where isolate() points the failure reports: a local port nothing answers on.
 inline constexpr const char* closedReportUrl = "http://127.0.0.1:9/api/install-report";
 
+// Text from a UTF-8 string literal.
 inline QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
