@@ -56,13 +56,21 @@ public:
         data_ = reinterpret_cast<char*>(start);
         Platform::adviseLargePages(data_, room_);
     }
-    ~Block() { ::munmap(base_, length_); }
+    ~Block() {
+        ::munmap(base_, length_);
+    }
     Block(const Block&) = delete;
     Block& operator=(const Block&) = delete;
 
-    const char* data() const { return data_; }
-    qsizetype size() const { return size_; }
-    qsizetype room() const { return qsizetype(room_) - size_; }
+    const char* data() const {
+        return data_;
+    }
+    qsizetype size() const {
+        return size_;
+    }
+    qsizetype room() const {
+        return qsizetype(room_) - size_;
+    }
     void append(QByteArrayView bytes) {
         std::memcpy(data_ + size_, bytes.data(), size_t(bytes.size()));
         size_ += bytes.size();
