@@ -81,6 +81,7 @@ bool writeSvg(const QString& path) {
     svg.setSize(QSize(512, 512));
     svg.setViewBox(QRectF(0, 0, 512, 512));
     svg.setTitle(QStringLiteral("Orvantic Installer"));
+    svg.setDescription(QStringLiteral("The application icon: the flame of the wizard's brand row on an accent tile"));
     QPainter painter;
     if (!painter.begin(&svg))
         return false;

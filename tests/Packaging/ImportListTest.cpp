@@ -76,10 +76,7 @@ struct Lists {
 
 bool isArtefact(const QString& name, const QStringList& patterns) {
     for (const QString& pattern : patterns)
-        if (QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::wildcardToRegularExpression(
-                                   pattern, QRegularExpression::NonPathWildcardConversion)))
-                .match(name)
-                .hasMatch())
+        if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
             return true;
     return false;
 }
@@ -132,7 +129,8 @@ TEST(ImportList, EveryCFunctionTheProgramImportsExistsOnMacOS) {
     const QByteArray objects = nm(arguments);
     ASSERT_FALSE(objects.isEmpty());
 
-    EXPECT_EQ(unportable(imports, usersBySymbol(objects), checkedInLists()), QStringList());
+    const QStringList found = unportable(imports, usersBySymbol(objects), checkedInLists());
+    EXPECT_TRUE(found.isEmpty()) << "imports macOS does not provide:\n" << found.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ImportList, ListsTellTheLinuxOnlyCallsApart) {
@@ -184,7 +182,9 @@ TEST(ImportList, FindsALinuxOnlyCallAndAPlatformCallOutsideThePlatformLayer) {
           QStringLiteral("sigtimedwait (not on macOS)")}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(unportable(imports, usersBySymbol(c.objects), lists), c.expected) << c.objects;
+        EXPECT_EQ(unportable(imports, usersBySymbol(c.objects), lists).join(QLatin1Char('\n')).toStdString(),
+                  c.expected.join(QLatin1Char('\n')).toStdString())
+            << c.objects;
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int status = -1;
     QByteArray out;
     QByteArray err;
@@ -29,12 +29,12 @@ struct Run {
     QStringList outLines() const { return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-Run runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-               int timeoutMs = 120000) {
+ProgramRun runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                      int timeoutMs = 120000) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, arguments);
-    Run r;
+    ProgramRun r;
     if (!p.waitForStarted(10000))
         return r;
     if (!p.waitForFinished(timeoutMs)) {
@@ -60,14 +60,14 @@ public:
             QProcessEnvironment::systemEnvironment());
     }
     bool ok() const { return root_.isValid() && install_.status == 0; }
-    const Run& install() const { return install_; }
+    const ProgramRun& install() const { return install_; }
     QString path(const QString& relative) const { return prefix_ + QLatin1Char('/') + relative; }
     QString program() const { return path(QStringLiteral("bin/orvantic-installer")); }
 
 private:
     QTemporaryDir root_{QDir::tempPath() + QStringLiteral("/orvantic-installed-XXXXXX")};
     QString prefix_;
-    Run install_;
+    ProgramRun install_;
 };
 
 std::unique_ptr<Installed> installed;
@@ -163,7 +163,7 @@ TEST_P(InstalledProgram, HeadlessInstallFindsTheInstalledPayload) {
     const QString configPath = work.filePath(QStringLiteral("config.json"));
     TestSupport::writeFile(configPath, QJsonDocument(config).toJson());
 
-    const Run r = runProgram(program, {QStringLiteral("--headless-config"), configPath}, env);
+    const ProgramRun r = runProgram(program, {QStringLiteral("--headless-config"), configPath}, env);
     ASSERT_EQ(r.status, 0) << r.transcript();
     const QStringList lines = r.outLines();
     ASSERT_FALSE(lines.isEmpty()) << r.transcript();
@@ -177,7 +177,7 @@ TEST_P(InstalledProgram, HeadlessInstallFindsTheInstalledPayload) {
 
 TEST_P(InstalledProgram, ScreenshotModeRendersEveryPage) {
     const QString shots = work.filePath(QStringLiteral("shots"));
-    const Run r = runProgram(
+    const ProgramRun r = runProgram(
         program, {QStringLiteral("--screenshots"), shots, QStringLiteral("--lang"), QStringLiteral("en")}, env);
     ASSERT_EQ(r.status, 0) << r.transcript();
     const QStringList printed = r.outLines();

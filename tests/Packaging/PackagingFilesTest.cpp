@@ -3,7 +3,7 @@
 #include "Environment/Checks.h"
 #include "TestSupport.h"
 
-#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QXmlStreamReader>
