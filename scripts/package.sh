@@ -23,7 +23,9 @@ esac
 rm -rf build/packages
 (cd build && cpack)
 echo "packages:"
-ls -1 build/packages/*.deb build/packages/*.tar.gz build/packages/*.dmg 2>/dev/null | sed 's/^/  /'
+for package in build/packages/*.deb build/packages/*.tar.gz build/packages/*.dmg; do
+    [ -e "$package" ] && echo "  $package"
+done
 
 if $test_packages; then
     if [ "$(uname -s)" != "Linux" ]; then

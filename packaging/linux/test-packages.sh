@@ -76,7 +76,7 @@ check "Maintainer is set" test -n "$(field Maintainer)"
 depends=$(field Depends)
 echo "      Depends: $depends"
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6; do
-    check "Depends names $library (computed)" grep -Eq "(^|, )$library( |,|$)" <<<"$depends"
+    check "Depends names $library (computed)" grep -Eq "(^|, )${library//+/\\+}( |,|$)" <<<"$depends"
 done
 check "the package's own files are listed with checksums" grep -q md5sums <<<"$info"
 
