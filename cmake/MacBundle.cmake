@@ -15,10 +15,11 @@ set_target_properties(OrvanticInstaller PROPERTIES
     MACOSX_BUNDLE_INFO_PLIST ${CMAKE_BINARY_DIR}/packaging/Info.plist)
 
 # Files copied into the bundle by the build itself: each source's MACOSX_PACKAGE_LOCATION names its folder under
-# Contents. The copies keep the files' permissions, so the scripts keep their run bits.
+# Contents (none of them is compiled: no language claims their extensions). The copies keep the files' permissions,
+# so the scripts keep their run bits.
 function(orvantic_bundle_file file location)
     target_sources(OrvanticInstaller PRIVATE ${file})
-    set_source_files_properties(${file} PROPERTIES MACOSX_PACKAGE_LOCATION "${location}" HEADER_FILE_ONLY TRUE)
+    set_source_files_properties(${file} PROPERTIES MACOSX_PACKAGE_LOCATION "${location}")
 endfunction()
 
 foreach(file ${PAYLOAD_FILES})
@@ -38,6 +39,7 @@ add_dependencies(OrvanticInstaller icons)
 # The build folder keeps bin/orvantic-installer, as on other systems: a link to the program inside the bundle, which
 # finds its resources through the link.
 add_custom_command(TARGET OrvanticInstaller POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/orvantic-installer
     COMMAND ${CMAKE_COMMAND} -E create_symlink "$<TARGET_FILE:OrvanticInstaller>"
             ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/orvantic-installer
     VERBATIM)

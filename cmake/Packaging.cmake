@@ -62,7 +62,7 @@ set(CPACK_PACKAGE_NAME orvantic-installer)
 set(CPACK_PACKAGE_VENDOR "Orvantic")
 set(CPACK_PACKAGE_VERSION ${ORVANTIC_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Installer of the Orvantic load-testing product")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Sets Orvantic up under Docker Desktop in a folder of the user's choice: checks the machine and Docker, copies "
     "the product's payload and runs its install script, with a wizard window, a headless mode driven by a JSON file "
     "and a screenshot mode.")

@@ -73,6 +73,12 @@ check "Package is orvantic-installer" test "$(field Package)" = "orvantic-instal
 check "Version is the payload's ($version)" test "$(field Version)" = "$version"
 check "Architecture is this machine's" test "$(field Architecture)" = "$(dpkg --print-architecture)"
 check "Maintainer is set" test -n "$(field Maintainer)"
+described() { # a summary line, then the long text, with no CMake list separators in it
+    local text
+    text=$(field Description)
+    [[ "$text" == *$'\n'* && "$text" != *";"* ]]
+}
+check "Description is a summary and a text" described
 depends=$(field Depends)
 echo "      Depends: $depends"
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6; do
