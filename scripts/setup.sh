@@ -9,7 +9,7 @@ debian_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core
     hyperfine time python3 procps
-    dpkg-dev binutils
+    dpkg-dev binutils desktop-file-utils
 )
 
 if [ "$(uname -s)" = "Darwin" ]; then

@@ -101,6 +101,9 @@ check "desktop entry" has -rw-r--r-- usr/share/applications/orvantic-installer.d
 check "scalable icon" has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/orvantic-installer.svg
 check "48 px icon" has -rw-r--r-- usr/share/icons/hicolor/48x48/apps/orvantic-installer.png
 check "licence" has -rw-r--r-- usr/share/doc/orvantic-installer/LICENSE.md
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/orvantic-installer.desktop \
+    >"$work/orvantic-installer.desktop"
+check "desktop entry passes desktop-file-validate" desktop-file-validate "$work/orvantic-installer.desktop"
 check "nothing outside /usr" test -z "$(awk '$NF !~ /^\.\/(usr(\/.*)?)?$/' <<<"$contents")"
 check "every entry owned by root" test -z "$(awk '$2 != "root/root"' <<<"$contents")"
 check "no group- or world-writable entry" test -z "$(awk 'substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w"' \
