@@ -27,7 +27,6 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace Headless {
@@ -108,9 +107,10 @@ struct Box {
 };
 
 // The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. While the run goes on, SIGINT
-// and SIGTERM are taken by a thread of their own and turned into Engine::cancel(), which interrupts the script; the
-// run then ends, as any other, with its RESULT line. Threads started meanwhile inherit the blocked signals; child
-// processes start with a clear signal mask.
+// and SIGTERM stay blocked in every thread and are taken by sigwait on a thread of their own, which turns them into
+// Engine::cancel(); the script is interrupted and the run ends, as any other, with its RESULT line. A signal that comes
+// before the thread waits stays pending until it does, so none is lost. Threads started meanwhile inherit the blocked
+// signals; child processes start with a clear signal mask.
 class InterruptForwarder {
 public:
     explicit InterruptForwarder(std::shared_ptr<Engine> engine) {
@@ -119,17 +119,20 @@ public:
         sigaddset(&signals_, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
         thread_ = std::thread([this, engine] {
-            const timespec turn{0, 200 * 1000 * 1000};
-            while (!finished_.load()) {
-                if (sigtimedwait(&signals_, nullptr, &turn) > 0 && !finished_.load())
-                    engine->cancel();
+            for (;;) {
+                int signal = 0;
+                if (sigwait(&signals_, &signal) != 0)
+                    continue;
+                if (finished_.load())
+                    return;
+                engine->cancel();
             }
         });
     }
 
     ~InterruptForwarder() {
         finished_.store(true);
-        // Wakes the thread at once rather than at its next turn: a signal it waits for, sent to it alone.
+        // A signal it waits for, sent to that thread alone, ends its wait; it takes nothing from the process.
         pthread_kill(thread_.native_handle(), SIGTERM);
         thread_.join();
         pthread_sigmask(SIG_SETMASK, &previous_, nullptr);

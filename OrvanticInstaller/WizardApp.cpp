@@ -26,6 +26,8 @@ int run(int& argc, char** argv) {
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Orvantic Installer"));
+        // Ties the window to the installed desktop entry, whose name and icon the desktop then shows for it.
+        QApplication::setDesktopFileName(QStringLiteral("orvantic-installer"));
         QApplication::setQuitOnLastWindowClosed(true);
         QApplication::setStyle(Theme::wizardStyle());
 

@@ -5,10 +5,11 @@ set -euo pipefail
 
 debian_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core
     hyperfine time python3 procps
+    dpkg-dev binutils desktop-file-utils
 )
 
 if [ "$(uname -s)" = "Darwin" ]; then

@@ -1,5 +1,7 @@
 #include "PortProbe.h"
 
+#include "Platform/Platform.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -26,7 +28,7 @@ struct Socket {
 bool isBusy(int port) {
     if (port < 1 || port > 65535)
         return false;
-    const Socket s{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    const Socket s{Platform::closeOnExecSocket(AF_INET, SOCK_STREAM, 0)};
     if (s.fd < 0)
         return false;
     const int flags = ::fcntl(s.fd, F_GETFL, 0);

@@ -54,9 +54,7 @@ public:
             throw std::bad_alloc();
         const auto start = (reinterpret_cast<std::uintptr_t>(base_) + largePage - 1) / largePage * largePage;
         data_ = reinterpret_cast<char*>(start);
-#ifdef MADV_HUGEPAGE
-        ::madvise(data_, room_, MADV_HUGEPAGE);
-#endif
+        Platform::adviseLargePages(data_, room_);
     }
     ~Block() {
         ::munmap(base_, length_);

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "Platform/Platform.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QFile>
@@ -16,20 +18,6 @@
 namespace ChildProcess {
 
 namespace {
-
-// A pipe whose two ends are close-on-exec from the moment they exist.
-bool makePipe(int fds[2]) {
-#if defined(__linux__) || defined(__FreeBSD__)
-    return ::pipe2(fds, O_CLOEXEC) == 0;
-#else
-    // No pipe2 here: the flag is set right after; the spawn below also closes every descriptor it was not told to keep.
-    if (::pipe(fds) != 0)
-        return false;
-    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    return true;
-#endif
-}
 
 void closeFd(int fd) {
     if (fd >= 0)
@@ -79,7 +67,7 @@ Started start(const Options& options) {
     }
 
     int fds[2] = {-1, -1};
-    if (!makePipe(fds)) {
+    if (!Platform::closeOnExecPipe(fds)) {
         result.error = errno;
         return result;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -77,5 +78,16 @@ bool hasDisplay();
 
 // This process's environment as a map.
 QMap<QString, QString> processEnvironment();
+
+// A pipe whose two ends are closed on exec, so no child started meanwhile by another thread inherits them (where the
+// system has no call that does both at once, the flag is set right after and the child launcher closes every
+// descriptor it was not told to keep). Answers false with errno set.
+bool closeOnExecPipe(int fds[2]);
+
+// socket(2), with the descriptor closed on exec as closeOnExecPipe's are; -1 with errno set on failure.
+int closeOnExecSocket(int domain, int type, int protocol);
+
+// Asks the system to back the anonymous mapping at address with large pages where it can; does nothing elsewhere.
+void adviseLargePages(void* address, std::size_t length);
 
 } // namespace Platform

@@ -1,15 +1,24 @@
 #include "Platform.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLocale>
 #include <QProcessEnvironment>
 #include <QStorageInfo>
 #include <QSysInfo>
-
-#include <QFile>
 
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 
 namespace Platform {
+
+QString homeDir() {
+    return QDir::homePath();
+}
+
+QStringList preferredLanguages() {
+    return QLocale::system().uiLanguages();
+}
 
 QString architectureName() {
     struct utsname info {};

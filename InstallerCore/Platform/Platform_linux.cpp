@@ -3,17 +3,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 namespace Platform {
-
-QString homeDir() {
-    return QDir::homePath();
-}
 
 QString resourceDir() {
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
@@ -31,10 +29,6 @@ QString logDir() {
 std::unique_ptr<QSettings> userDefaults() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("orvantic"),
                                        QStringLiteral("orvantic-installer"));
-}
-
-QStringList preferredLanguages() {
-    return QLocale::system().uiLanguages();
 }
 
 OSVersion osVersion() {
@@ -93,6 +87,19 @@ bool hasDisplay() {
         if (!qEnvironmentVariableIsEmpty(var))
             return true;
     return false;
+}
+
+bool closeOnExecPipe(int fds[2]) {
+    return ::pipe2(fds, O_CLOEXEC) == 0;
+}
+
+int closeOnExecSocket(int domain, int type, int protocol) {
+    return ::socket(domain, type | SOCK_CLOEXEC, protocol);
+}
+
+void adviseLargePages(void* address, std::size_t length) {
+    // Only a hint: a system without transparent large pages keeps small ones.
+    ::madvise(address, length, MADV_HUGEPAGE);
 }
 
 } // namespace Platform

@@ -3,17 +3,32 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QOperatingSystemVersion>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <mach-o/dyld.h>
+#include <sys/socket.h>
 #include <sys/sysctl.h>
+#include <unistd.h>
 
 namespace Platform {
 
-QString homeDir() {
-    return QDir::homePath();
+namespace {
+
+// Closes fd without losing the errno of the failure that made us give it up.
+void closeKeepingErrno(int fd) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
 }
+
+bool setCloseOnExec(int fd) {
+    return ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+} // namespace
 
 QString resourceDir() {
     char buffer[4096];
@@ -33,10 +48,6 @@ std::unique_ptr<QSettings> userDefaults() {
     // The application's own defaults domain.
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("orvantic.com"),
                                        QStringLiteral("Orvantic Installer"));
-}
-
-QStringList preferredLanguages() {
-    return QLocale::system().uiLanguages();
 }
 
 OSVersion osVersion() {
@@ -77,6 +88,31 @@ QString userTempDir() {
 
 bool hasDisplay() {
     return true; // the window server is always there for a user's session
+}
+
+// There is no pipe2 or SOCK_CLOEXEC here: the flag follows at once, and the child launcher starts every child with
+// POSIX_SPAWN_CLOEXEC_DEFAULT, which closes whatever a concurrent launch could otherwise have caught in between.
+bool closeOnExecPipe(int fds[2]) {
+    if (::pipe(fds) != 0)
+        return false;
+    if (setCloseOnExec(fds[0]) && setCloseOnExec(fds[1]))
+        return true;
+    closeKeepingErrno(fds[0]);
+    closeKeepingErrno(fds[1]);
+    return false;
+}
+
+int closeOnExecSocket(int domain, int type, int protocol) {
+    const int fd = ::socket(domain, type, protocol);
+    if (fd >= 0 && !setCloseOnExec(fd)) {
+        closeKeepingErrno(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void adviseLargePages(void*, std::size_t) {
+    // Anonymous mappings cannot ask for large pages after the fact here; the small pages stay.
 }
 
 } // namespace Platform

@@ -1,0 +1,62 @@
+// Ctrl-C (SIGINT) and SIGTERM end a headless run at whatever moment they come: as soon as the run has begun (its log
+// line is out, the copy or the script's start under way) or while the script runs. The script is interrupted and the
+// run still ends with its one failed RESULT line.
+#include "HeadlessHarness.h"
+
+#include <QProcess>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+struct Moment {
+    const char* name;
+    int signal;
+    const char* after; // the output the signal waits for
+};
+
+class HeadlessInterrupt : public HeadlessHarness, public ::testing::WithParamInterface<Moment> {};
+
+TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
+    const Moment moment = GetParam();
+    const QString payload = path(QStringLiteral("slow-payload"));
+    TestSupport::writeFile(payload + QStringLiteral("/install.sh"),
+                           "echo '==> [1] Waiting'\nsleep 60\necho 'never printed'\n", 0755);
+    const QString configPath = path(QStringLiteral("slow.json"));
+    TestSupport::writeFile(configPath, QJsonDocument(installConfig()).toJson());
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(TestSupport::installerBinary(),
+            {QStringLiteral("--headless-config"), configPath, QStringLiteral("--payload"), payload});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            out += p.readAllStandardOutput();
+            return out.contains(moment.after);
+        },
+        30000))
+        << out.data();
+    ::kill(pid_t(p.processId()), moment.signal);
+    ASSERT_TRUE(p.waitForFinished(30000)) << "the interrupt was not honoured";
+    out += p.readAllStandardOutput();
+
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1) << out.data();
+    const QStringList lines = HeadlessResult::linesOf(out);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("RESULT: failed message="))) << out.data();
+    EXPECT_EQ(lines.filter(QStringLiteral("RESULT: ")).size(), 1) << out.data();
+    EXPECT_FALSE(out.contains("never printed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, HeadlessInterrupt,
+                         ::testing::Values(Moment{"SigintAtTheStart", SIGINT, "log: "},
+                                           Moment{"SigtermAtTheStart", SIGTERM, "log: "},
+                                           Moment{"SigintDuringTheScript", SIGINT, "==> [1] Waiting"},
+                                           Moment{"SigtermDuringTheScript", SIGTERM, "==> [1] Waiting"}),
+                         [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+
+} // namespace
