@@ -2,6 +2,7 @@
 
 #include "Config/Lang.h"
 #include "Engine/Failure.h"
+#include "Util/JsonWriter.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -38,7 +39,7 @@ QString redact(const QString& text, const QStringList& known);
 QString tail(const QString& text, int max);
 Fields make(const Failure& failure, const QString& step, const QString& output, const QString& version, Lang lang,
             const QStringList& known);
-QString quote(const QString& text);
+using JsonWriter::quote;
 QString json(const Fields& fields, const QString& email);
 
 // Writes <product>-install-report-<yyyyMMdd-HHmmss>.json (mode 0600 from the first byte, replaced atomically)

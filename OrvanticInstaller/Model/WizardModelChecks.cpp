@@ -7,6 +7,7 @@
 #include "Environment/Shell.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
+#include "Util/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,25 +18,12 @@ namespace {
 
 constexpr double bytesPerGB = 1073741824.0;
 
-// The path without its last component ("/a/b" → "/a", "/a" → "/", "a" → ""); the path itself when there is none.
-QString parentOf(const QString& path) {
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return p.isEmpty() ? p : QString();
-    if (slash == 0)
-        return QStringLiteral("/");
-    return p.left(slash);
-}
-
 } // namespace
 
 std::optional<double> WizardModel::freeGB(const QString& near) {
     QString path = near;
     while (!QFileInfo::exists(path) && path != QLatin1String("/")) {
-        const QString parent = parentOf(path);
+        const QString parent = Paths::parent(path);
         if (parent == path)
             break;
         path = parent;

@@ -8,6 +8,7 @@
 #include "Environment/InstallInfo.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
+#include "Util/Paths.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -187,13 +188,8 @@ void WizardModel::mailSupport() {
 }
 
 void WizardModel::chooseFolder() {
-    QString start = config_.dir;
-    while (start.size() > 1 && start.endsWith(QLatin1Char('/')))
-        start.chop(1);
-    const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
-    start = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : start.left(slash);
-    const std::optional<QString> chosen =
-        desktop_.chooseFolder(expandTilde(start), lang_.t(QStringLiteral("Seç"), QStringLiteral("Choose")));
+    const std::optional<QString> chosen = desktop_.chooseFolder(
+        expandTilde(Paths::parent(config_.dir)), lang_.t(QStringLiteral("Seç"), QStringLiteral("Choose")));
     if (chosen && !chosen->isEmpty())
         editConfig([&chosen](InstallConfig& c) { c.dir = *chosen; });
 }
