@@ -45,7 +45,12 @@ QString readLicense(const std::optional<QString>& payload) {
 WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop, const FileSystem& fileSystem,
                          Timing timing, QObject* parent)
     : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), lang_(lang),
-      config_(InstallConfig::defaultDir(Platform::homeDir()), lang), queue_(std::make_shared<MainThreadQueue>(this)),
+      config_(InstallConfig::defaultDir(Platform::homeDir()), lang),
+      queue_(std::make_shared<MainThreadQueue>(
+          this, maxLines,
+          [this](const QStringList& lines, qint64 count, const std::optional<QString>& step) {
+              append(lines, count, step);
+          })),
       pool_(new QThreadPool) {
     // The wait for Docker holds a thread for minutes; the checks must never queue behind it.
     pool_->setMaxThreadCount(8);

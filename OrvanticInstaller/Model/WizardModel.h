@@ -259,8 +259,6 @@ Q_SIGNALS:
     void changed(WizardModel::Property property);
 
 private:
-    friend class MainThreadQueue;
-
     void append(const QStringList& batch, qint64 total, const std::optional<QString>& step);
     void done(const Engine::Outcome& outcome);
     void makeReport(const Engine::Outcome& outcome);

@@ -41,15 +41,15 @@ void WizardModel::runChecks() {
         return;
     setChecking(true);
     const QString dir = expandTilde(config_.dir);
-    pool_->start([queue = queue_, dir] {
+    pool_->start([queue = queue_, model = this, dir] {
         const Checks::DockerState state = Checks::docker();
         if (!queue->isOpen())
             return;
         const std::optional<double> free = freeGB(dir);
-        queue->post([state, free](WizardModel& model) {
-            model.setDocker(state);
-            model.setFreeDiskGB(free);
-            model.setChecking(false);
+        queue->post([model, state, free] {
+            model->setDocker(state);
+            model->setFreeDiskGB(free);
+            model->setChecking(false);
         });
     });
 }
@@ -66,7 +66,7 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
                              std::optional<Platform::Command> first) {
     setDockerBusy(text);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    pool_->start([queue = queue_, deadline, poll = timing_.pollInterval, first = std::move(first),
+    pool_->start([queue = queue_, model = this, deadline, poll = timing_.pollInterval, first = std::move(first),
                   timeout = timing_.startCommandTimeout] {
         // The command that starts Docker runs here too, so a slow start never holds up the window.
         if (first)
@@ -76,14 +76,14 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
             if (!queue->sleepFor(poll))
                 return; // the model is gone
             state = Checks::docker();
-            queue->post([state](WizardModel& model) {
-                if (model.dockerBusy())
-                    model.setDocker(state);
+            queue->post([model, state] {
+                if (model->dockerBusy())
+                    model->setDocker(state);
             });
         }
-        queue->post([state](WizardModel& model) {
-            model.setDocker(state);
-            model.setDockerBusy(std::nullopt);
+        queue->post([model, state] {
+            model->setDocker(state);
+            model->setDockerBusy(std::nullopt);
         });
     });
 }

@@ -48,14 +48,14 @@ void WizardModel::start() {
     stopRequested_ = false;
 
     // The engine copies the payload before it launches bash, which can take long on a slow disk: that happens on a
-    // worker, with the progress page already showing. The callbacks hold the queue, never the model: whatever they
-    // post is applied later on this thread, in order, and only while the model exists.
-    pool_->start([engine = engine_, queue = queue_] {
+    // worker, with the progress page already showing. The callbacks never touch the model: they hold the queue, and
+    // what they post is applied later on this thread, in order, and only while the model exists.
+    pool_->start([engine = engine_, queue = queue_, model = this] {
         engine->start([queue](const QString& line) { queue->postLine(line); },
-                      [queue](const Engine::Outcome& outcome) {
-                          queue->post([outcome](WizardModel& model) { model.done(outcome); });
+                      [queue, model](const Engine::Outcome& outcome) {
+                          queue->post([model, outcome] { model->done(outcome); });
                       });
-        queue->post([](WizardModel& model) { model.engineStarted(); });
+        queue->post([model] { model->engineStarted(); });
     });
 }
 
