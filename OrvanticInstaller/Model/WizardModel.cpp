@@ -11,13 +11,6 @@
 
 namespace {
 
-template <typename T> bool assign(T& field, const T& value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 // Port problems never come from these pages, so their validation needs no port probe.
 bool noPortIsBusy(int) {
     return false;
@@ -75,130 +68,9 @@ WizardModel::~WizardModel() {
 // ---- Published properties ----------------------------------------------------------------------------------------
 
 void WizardModel::setLang(Lang lang) {
-    if (assign(lang_, lang))
-        Q_EMIT changed(Property::lang);
+    update(lang_, lang, Property::lang);
     if (!uiLangTouched_)
         editConfig([lang](InstallConfig& c) { c.uiLang = lang; });
-}
-
-void WizardModel::setPage(Page page) {
-    if (assign(page_, page))
-        Q_EMIT changed(Property::page);
-}
-
-void WizardModel::setConfig(const InstallConfig& config) {
-    if (assign(config_, config))
-        Q_EMIT changed(Property::config);
-}
-
-void WizardModel::setConfirm(const QString& confirm) {
-    if (assign(confirm_, confirm))
-        Q_EMIT changed(Property::confirm);
-}
-
-void WizardModel::setAccepted(bool accepted) {
-    if (assign(accepted_, accepted))
-        Q_EMIT changed(Property::accepted);
-}
-
-void WizardModel::setExisting(const std::optional<ExistingInstall>& existing) {
-    if (assign(existing_, existing))
-        Q_EMIT changed(Property::existing);
-}
-
-void WizardModel::setProblems(const QList<Problem>& problems) {
-    if (assign(problems_, problems))
-        Q_EMIT changed(Property::problems);
-}
-
-void WizardModel::setChecking(bool checking) {
-    if (assign(checking_, checking))
-        Q_EMIT changed(Property::checking);
-}
-
-void WizardModel::setDocker(const std::optional<Checks::DockerState>& docker) {
-    if (assign(docker_, docker))
-        Q_EMIT changed(Property::docker);
-}
-
-void WizardModel::setFreeDiskGB(std::optional<double> freeDiskGB) {
-    if (assign(freeDiskGB_, freeDiskGB))
-        Q_EMIT changed(Property::freeDiskGB);
-}
-
-void WizardModel::setDockerBusy(const std::optional<QString>& dockerBusy) {
-    if (assign(dockerBusy_, dockerBusy))
-        Q_EMIT changed(Property::dockerBusy);
-}
-
-void WizardModel::setInstallInfo(const QString& installInfo) {
-    if (assign(installInfo_, installInfo))
-        Q_EMIT changed(Property::installInfo);
-}
-
-void WizardModel::setLines(const QStringList& lines) {
-    if (assign(lines_, lines))
-        Q_EMIT changed(Property::lines);
-}
-
-void WizardModel::setStepTitle(const QString& stepTitle) {
-    if (assign(stepTitle_, stepTitle))
-        Q_EMIT changed(Property::stepTitle);
-}
-
-void WizardModel::setRunning(bool running) {
-    if (assign(running_, running))
-        Q_EMIT changed(Property::running);
-}
-
-void WizardModel::setOutcome(const std::optional<Engine::Outcome>& outcome) {
-    if (assign(outcome_, outcome))
-        Q_EMIT changed(Property::outcome);
-}
-
-void WizardModel::setSetupCode(const QString& setupCode) {
-    if (assign(setupCode_, setupCode))
-        Q_EMIT changed(Property::setupCode);
-}
-
-void WizardModel::setLogURL(const std::optional<QString>& logURL) {
-    if (assign(logURL_, logURL))
-        Q_EMIT changed(Property::logURL);
-}
-
-void WizardModel::setShowDetails(bool showDetails) {
-    if (assign(showDetails_, showDetails))
-        Q_EMIT changed(Property::showDetails);
-}
-
-void WizardModel::setReport(const std::optional<Report::Fields>& report) {
-    if (assign(report_, report))
-        Q_EMIT changed(Property::report);
-}
-
-void WizardModel::setReportFile(const std::optional<QString>& reportFile) {
-    if (assign(reportFile_, reportFile))
-        Q_EMIT changed(Property::reportFile);
-}
-
-void WizardModel::setReportEmail(const QString& reportEmail) {
-    if (assign(reportEmail_, reportEmail))
-        Q_EMIT changed(Property::reportEmail);
-}
-
-void WizardModel::setReportSending(bool reportSending) {
-    if (assign(reportSending_, reportSending))
-        Q_EMIT changed(Property::reportSending);
-}
-
-void WizardModel::setReportResult(const std::optional<QString>& reportResult) {
-    if (assign(reportResult_, reportResult))
-        Q_EMIT changed(Property::reportResult);
-}
-
-void WizardModel::setReportSent(bool reportSent) {
-    if (assign(reportSent_, reportSent))
-        Q_EMIT changed(Property::reportSent);
 }
 
 void WizardModel::chooseProductLang(Lang lang) {
