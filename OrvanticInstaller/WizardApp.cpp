@@ -2,7 +2,7 @@
 
 #include "Config/Lang.h"
 #include "Engine/Engine.h"
-#include "Model/QtDesktop.h"
+#include "Views/QtDesktop.h"
 #include "Model/WizardModel.h"
 #include "Platform/Platform.h"
 #include "Views/Theme.h"

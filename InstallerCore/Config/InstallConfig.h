@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Action.h"
 #include "Lang.h"
 #include "Util/JsonWriter.h"
 

@@ -1,5 +1,5 @@
 // What a failure report holds: the record, the cut-down log and the JSON text.
-#include "Report/Report.h"
+#include "Report/ReportContents.h"
 
 #include "Engine/LogParser.h"
 #include "Platform/Platform.h"

@@ -1,5 +1,5 @@
 // How a failure report leaves the Mac: a private file, an HTTPS request, or an e-mail the user writes.
-#include "Report/Report.h"
+#include "Report/ReportDelivery.h"
 #include "Util/Descriptor.h"
 #include "Util/Folders.h"
 

@@ -7,7 +7,7 @@
 #include "Environment/Checks.h"
 #include "Environment/FileSystem.h"
 #include "Platform/Platform.h"
-#include "Report/Report.h"
+#include "Report/ReportDelivery.h"
 
 #include <QList>
 #include <QObject>
