@@ -16,10 +16,10 @@ bool noPortIsBusy(int) {
     return false;
 }
 
-QList<Problem> filtered(const QList<Problem>& all, const std::function<bool(const QString&)>& keep) {
+QList<Problem> filtered(const QList<Problem>& all, const QList<Problem::Field>& keep) {
     QList<Problem> out;
     for (const Problem& p : all)
-        if (keep(p.field))
+        if (keep.contains(p.field))
             out.append(p);
     return out;
 }
@@ -175,7 +175,7 @@ QString WizardModel::title(Page page) const {
     return {};
 }
 
-std::optional<QString> WizardModel::problem(const QString& field) const {
+std::optional<QString> WizardModel::problem(Problem::Field field) const {
     for (const Problem& p : problems_)
         if (p.field == field)
             return p.text(lang_);
@@ -209,12 +209,11 @@ void WizardModel::next() {
     switch (page_) {
     case Page::folder: {
         editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
-        found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy),
-                         [](const QString& f) { return f == QLatin1String("dir"); });
+        found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy), {Problem::Field::dir});
         if (found.isEmpty()) {
             if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_)) {
                 found.append(Problem{
-                    QStringLiteral("existing"),
+                    Problem::Field::existing,
                     QStringLiteral("Bu klasörde Orvantic ") + install->version +
                         QStringLiteral(" zaten kurulu. Güncellemek, onarmak ya da kaldırmak için bakım sayfasına "
                                        "geçin."),
@@ -226,15 +225,14 @@ void WizardModel::next() {
         break;
     }
     case Page::settings: {
-        static const QStringList fields = {QStringLiteral("port"), QStringLiteral("grpcPort"),
-                                           QStringLiteral("towerPort"), QStringLiteral("runners")};
         found =
-            filtered(Validator::problems(config_, std::nullopt), [](const QString& f) { return fields.contains(f); });
+            filtered(Validator::problems(config_, std::nullopt), {Problem::Field::port, Problem::Field::grpcPort,
+                                                                  Problem::Field::towerPort, Problem::Field::runners});
         break;
     }
     case Page::admin:
         found = filtered(Validator::problems(config_, confirm_, noPortIsBusy),
-                         [](const QString& f) { return f.startsWith(QLatin1String("admin")); });
+                         {Problem::Field::adminEmail, Problem::Field::adminPassword, Problem::Field::adminConfirm});
         break;
     case Page::summary:
         start();

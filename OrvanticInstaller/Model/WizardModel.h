@@ -210,7 +210,8 @@ public:
     bool checksPass() const;
     QString nextLabel() const;
     QString title(Page page) const;
-    std::optional<QString> problem(const QString& field) const;
+    // The text of the first problem about the field, in the current language.
+    std::optional<QString> problem(Problem::Field field) const;
     QString orvanticURL() const;
     QString supportEmail() const;
     QString reportJSON() const;

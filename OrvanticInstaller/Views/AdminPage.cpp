@@ -65,11 +65,12 @@ void AdminPage::sync() {
          t(QStringLiteral("Aynı parolayı yeniden yazın."), QStringLiteral("Type the same password again.")),
          m.confirm()},
     };
-    const char* const problems[rowCount] = {"adminEmail", "adminPassword", "adminConfirm"};
+    const Problem::Field problems[rowCount] = {Problem::Field::adminEmail, Problem::Field::adminPassword,
+                                               Problem::Field::adminConfirm};
     for (int row = 0; row < rowCount; ++row) {
         fields_[row]->setLabel(texts[row].label);
         fields_[row]->setHelp(texts[row].help);
-        fields_[row]->setProblem(m.problem(QString::fromLatin1(problems[row])));
+        fields_[row]->setProblem(m.problem(problems[row]));
         Bind::text(edits_[row], texts[row].value);
     }
 }

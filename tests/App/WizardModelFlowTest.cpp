@@ -259,12 +259,12 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         model->next();
         QStringList fields;
         for (const Problem& p : model->problems())
-            fields << p.field;
+            fields << Problem::key(p.field);
         EXPECT_EQ(fields, c.fields);
         const int expectedIndex = model->pages().indexOf(c.page) + (c.fields.isEmpty() ? 1 : 0);
         EXPECT_EQ(model->index(), expectedIndex);
         if (!c.fields.isEmpty()) {
-            EXPECT_TRUE(model->problem(c.fields.first()).has_value());
+            EXPECT_TRUE(model->problem(model->problems().first().field).has_value());
         }
     }
 }
@@ -289,7 +289,7 @@ TEST_F(WizardModelFlow, FolderPageExpandsTheTildeBeforeValidating) {
         model->next();
         EXPECT_EQ(model->config().dir, c.stored);
         EXPECT_EQ(model->page(), c.blocked ? Page::folder : Page::settings);
-        EXPECT_EQ(model->problem(QStringLiteral("dir")).has_value(), c.blocked);
+        EXPECT_EQ(model->problem(Problem::Field::dir).has_value(), c.blocked);
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(WizardModelFlow, FolderWithAnInstallationOffersMaintenance) {
     EXPECT_EQ(model->page(), Page::folder);
     ASSERT_EQ(model->problems().size(), 1);
     const Problem& p = model->problems().first();
-    EXPECT_EQ(p.field, QStringLiteral("existing"));
+    EXPECT_EQ(p.field, Problem::Field::existing);
     EXPECT_EQ(p.en, QStringLiteral("Orvantic 1.2.3 is already installed in this folder. Switch to maintenance to "
                                    "update, repair or uninstall it."));
     EXPECT_EQ(p.tr, QStringLiteral("Bu klasörde Orvantic 1.2.3 zaten kurulu. Güncellemek, onarmak ya da kaldırmak "
