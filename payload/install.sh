@@ -18,20 +18,11 @@
 #
 # Written for the bash that macOS ships (3.2): no associative arrays, no ${x,,}, no mapfile.
 set -Eeuo pipefail
-umask 022
 
-readonly SCRIPT_VERSION="1.3.0"
-readonly RUN_TR="kurulumu" RUN_TR_START="Kurulumu" RUN_EN="installation"
-
-# The shared helpers lie in lib/ beside this script: found from the script's own place, never from the current
-# folder or PATH.
+readonly SCRIPT_VERSION="1.3.0" RUN_TR="kurulumu" RUN_TR_START="Kurulumu" RUN_EN="installation"
+# The shared helpers (and the umask), from lib/ beside this script: never from the current folder or PATH.
 SCRIPT_DIR=$(CDPATH="" cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=lib/common.sh
-if ! . "$SCRIPT_DIR/lib/common.sh"; then
-    printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' \
-        "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2
-    exit 1
-fi
+. "$SCRIPT_DIR/lib/common.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
 
 readonly DEFAULT_REPOSITORY="orvantic/orvantic"
 readonly SETUP_CODE_ALPHABET="ABCDEFGHJKMNPQRSTUVWXYZ23456789"

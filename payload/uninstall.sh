@@ -10,20 +10,11 @@
 # Environment: ORVANTIC_LANG (tr or en), NO_COLOR.
 # Written for the bash that macOS ships (3.2).
 set -Eeuo pipefail
-umask 022
 
-readonly SCRIPT_VERSION="1.3.0"
-readonly RUN_TR="kaldırmayı" RUN_TR_START="Kaldırmayı" RUN_EN="removal"
-
-# The shared helpers lie in lib/ beside this script: found from the script's own place, never from the current
-# folder or PATH.
+readonly SCRIPT_VERSION="1.3.0" RUN_TR="kaldırmayı" RUN_TR_START="Kaldırmayı" RUN_EN="removal"
+# The shared helpers (and the umask), from lib/ beside this script: never from the current folder or PATH.
 SCRIPT_DIR=$(CDPATH="" cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=lib/common.sh
-if ! . "$SCRIPT_DIR/lib/common.sh"; then
-    printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' \
-        "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2
-    exit 1
-fi
+. "$SCRIPT_DIR/lib/common.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
 
 TARGET="" ASSUME_YES=0 PURGE=0
 while [ $# -gt 0 ]; do

@@ -5,6 +5,8 @@
 #
 # Written for the bash that macOS ships (3.2): no associative arrays, no ${x,,}, no mapfile.
 
+umask 022
+
 ENV_FILE="deploy/docker/.env"
 COMPOSE_FILE="deploy/docker/compose.yaml"
 INSTALL_DIR=""
