@@ -1,10 +1,9 @@
 #include "Action.h"
 
+#include "RawValues.h"
+
 std::optional<Action> Action::fromRawValue(const QString& raw) {
-    for (Value v : allCases())
-        if (Action(v).rawValue() == raw)
-            return Action(v);
-    return std::nullopt;
+    return RawValues::parse<Action>(raw);
 }
 
 QString Action::rawValue() const {

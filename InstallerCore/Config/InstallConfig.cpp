@@ -1,6 +1,7 @@
 #include "InstallConfig.h"
 
 #include "Platform/Platform.h"
+#include "RawValues.h"
 #include "Util/JsonWriter.h"
 #include "Util/Paths.h"
 
@@ -73,7 +74,8 @@ public:
         });
     }
 
-    void string(const char* key, QString& out) const {
+    // Into a QString or an std::optional<QString>.
+    template <typename Out> void string(const char* key, Out& out) const {
         read(key, [&](const QString& k, const QJsonValue& v) {
             if (!v.isString())
                 wrongType(k, QStringLiteral("a string"), v);
@@ -81,11 +83,15 @@ public:
         });
     }
 
-    void optionalString(const char* key, std::optional<QString>& out) const {
+    // One of the raw values of T (Lang, Action).
+    template <typename T> void choice(const char* key, T& out) const {
         read(key, [&](const QString& k, const QJsonValue& v) {
             if (!v.isString())
                 wrongType(k, QStringLiteral("a string"), v);
-            out = v.toString();
+            const std::optional<T> found = RawValues::parse<T>(v.toString());
+            if (!found)
+                fail(k, QStringLiteral("\"%1\" is not one of %2").arg(v.toString(), RawValues::list<T>()));
+            out = *found;
         });
     }
 
@@ -122,26 +128,12 @@ InstallConfig InstallConfig::fromJson(const QJsonObject& object, const QStringLi
 
     InstallConfig c(dirIt->toString(), Lang::en);
     const Reader r(object);
-    r.read("action", [&](const QString& k, const QJsonValue& v) {
-        if (!v.isString())
-            wrongType(k, QStringLiteral("a string"), v);
-        const auto a = Action::fromRawValue(v.toString());
-        if (!a)
-            fail(k, QStringLiteral("\"%1\" is not one of install, update, repair, uninstall").arg(v.toString()));
-        c.action = *a;
-    });
+    r.choice("action", c.action);
     r.integer("port", c.port);
     r.integer("grpcPort", c.grpcPort);
     r.integer("runners", c.runners);
     c.uiLang = Lang::system(preferredLanguages);
-    r.read("uiLang", [&](const QString& k, const QJsonValue& v) {
-        if (!v.isString())
-            wrongType(k, QStringLiteral("a string"), v);
-        const auto l = Lang::fromRawValue(v.toString());
-        if (!l)
-            fail(k, QStringLiteral("\"%1\" is not one of tr, en").arg(v.toString()));
-        c.uiLang = *l;
-    });
+    r.choice("uiLang", c.uiLang);
     r.boolean("demo", c.demo);
     r.boolean("tower", c.tower);
     r.integer("towerPort", c.towerPort);
@@ -149,9 +141,9 @@ InstallConfig InstallConfig::fromJson(const QJsonObject& object, const QStringLi
     r.string("adminEmail", c.adminEmail);
     r.string("adminPassword", c.adminPassword);
     r.boolean("keepData", c.keepData);
-    r.optionalString("version", c.version);
-    r.optionalString("image", c.image);
-    r.optionalString("composeProject", c.composeProject);
+    r.string("version", c.version);
+    r.string("image", c.image);
+    r.string("composeProject", c.composeProject);
     return c;
 }
 

@@ -1,15 +1,14 @@
 #include "Lang.h"
 
+#include "RawValues.h"
+
 Lang Lang::system(const QStringList& preferredLanguages) {
     const QString first = preferredLanguages.isEmpty() ? QString() : preferredLanguages.first();
     return first.toLower().startsWith(QLatin1String("tr")) ? tr : en;
 }
 
 std::optional<Lang> Lang::fromRawValue(const QString& raw) {
-    for (Value v : allCases())
-        if (Lang(v).rawValue() == raw)
-            return Lang(v);
-    return std::nullopt;
+    return RawValues::parse<Lang>(raw);
 }
 
 QString Lang::rawValue() const {

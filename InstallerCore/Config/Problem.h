@@ -2,10 +2,15 @@
 
 #include "Lang.h"
 
+#include <QMetaEnum>
+#include <QObject>
 #include <QString>
 
 // One validation finding: the field concerned and its text in both languages.
 struct Problem {
+    Q_GADGET
+
+public:
     // The fields a problem can be about; the pages look their problems up by these.
     enum class Field : unsigned char {
         dir,
@@ -19,6 +24,7 @@ struct Problem {
         adminConfirm,
         composeProject,
     };
+    Q_ENUM(Field)
 
     Field field = Field::dir;
     QString tr;
@@ -28,5 +34,5 @@ struct Problem {
     bool operator==(const Problem&) const = default;
 
     // The field's name as the configuration spells it ("grpcPort", "adminConfirm", …), for messages and tests.
-    static QString key(Field field);
+    static QString key(Field field) { return QString::fromLatin1(QMetaEnum::fromType<Field>().valueToKey(int(field))); }
 };
