@@ -11,9 +11,7 @@
 AdminPage::AdminPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)) {
     intro_->setObjectName(QStringLiteral("intro"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = Theme::column(this, 12);
     column->addWidget(intro_);
     column->addSpacing(4);
 

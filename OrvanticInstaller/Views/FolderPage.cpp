@@ -23,9 +23,7 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     maintenance_->setObjectName(QStringLiteral("switchToMaintenance"));
     footer_->setObjectName(QStringLiteral("footer"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = Theme::column(this, 14);
     column->addWidget(intro_);
     auto* row = new QHBoxLayout;
     row->addWidget(folder_, 1);

@@ -74,9 +74,7 @@ SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
 
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("form"));
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = Theme::column(form, 12);
     QWidget* const contents[rowCount] = {port_, grpcPort_, runners_, uiLang_, demo_, towerRow, updater_};
     for (int row = 0; row < rowCount; ++row) {
         fields_[row] = new Field(contents[row]);
