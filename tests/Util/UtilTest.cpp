@@ -138,7 +138,7 @@ TEST(JsonWriter, ObjectKeepsTheOrderGivenInBothLayouts) {
         EXPECT_EQ(QJsonDocument::fromJson(JsonWriter::object(members, layout).toUtf8()).object(), expected);
 }
 
-class Folders : public testing::Test {
+class FolderMaking : public testing::Test {
 protected:
     void SetUp() override { saved_ = ::umask(0); }
     void TearDown() override { ::umask(saved_); }
@@ -150,35 +150,35 @@ protected:
     mode_t saved_ = 0;
 };
 
-TEST_F(Folders, MakesParentsWithTheModeByTheRule) {
+TEST_F(FolderMaking, MakesParentsWithTheModeByTheRule) {
     const struct {
         mode_t umask;
         mode_t mode;
-        ::Folders::ModeRule rule;
+        Folders::ModeRule rule;
         int expected;
     } cases[] = {
-        {022, 0777, ::Folders::ModeRule::lessUmask, 0755},
-        {0277, 0700, ::Folders::ModeRule::exact, 0700},
-        {0, 0750, ::Folders::ModeRule::lessUmask, 0750},
+        {022, 0777, Folders::ModeRule::lessUmask, 0755},
+        {0277, 0700, Folders::ModeRule::exact, 0700},
+        {0, 0750, Folders::ModeRule::lessUmask, 0750},
     };
     int i = 0;
     for (const auto& c : cases) {
         ::umask(c.umask);
         const QString top = tmp_.filePath(QString::number(i++));
         const QString deep = top + QStringLiteral("/b/c/");
-        ASSERT_EQ(::Folders::makeWithParents(deep, c.mode, c.rule), 0);
+        ASSERT_EQ(Folders::makeWithParents(deep, c.mode, c.rule), 0);
         EXPECT_EQ(mode(top), c.expected);
         EXPECT_EQ(mode(deep), c.expected);
-        ASSERT_EQ(::Folders::makeWithParents(deep, c.mode, c.rule), 0); // there already: fine, unchanged
+        ASSERT_EQ(Folders::makeWithParents(deep, c.mode, c.rule), 0); // there already: fine, unchanged
         EXPECT_EQ(mode(deep), c.expected);
     }
 }
 
-TEST_F(Folders, LeavesExistingFoldersAndRefusesFiles) {
+TEST_F(FolderMaking, LeavesExistingFoldersAndRefusesFiles) {
     ::umask(022);
     const QString existing = tmp_.filePath(QStringLiteral("open"));
     ASSERT_EQ(::mkdir(QFile::encodeName(existing).constData(), 0755), 0);
-    ASSERT_EQ(::Folders::makeWithParents(existing + QStringLiteral("/private"), 0700, ::Folders::ModeRule::exact), 0);
+    ASSERT_EQ(Folders::makeWithParents(existing + QStringLiteral("/private"), 0700, Folders::ModeRule::exact), 0);
     EXPECT_EQ(mode(existing), 0755);
     EXPECT_EQ(mode(existing + QStringLiteral("/private")), 0700);
 
@@ -186,8 +186,8 @@ TEST_F(Folders, LeavesExistingFoldersAndRefusesFiles) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_EQ(::Folders::makeWithParents(file, 0777), ENOTDIR);
-    EXPECT_EQ(::Folders::makeWithParents(file + QStringLiteral("/below"), 0777), ENOTDIR);
+    EXPECT_EQ(Folders::makeWithParents(file, 0777), ENOTDIR);
+    EXPECT_EQ(Folders::makeWithParents(file + QStringLiteral("/below"), 0777), ENOTDIR);
 }
 
 TEST(Descriptor, WritesEverythingThroughAFullNonBlockingPipe) {
