@@ -171,7 +171,7 @@ TEST_F(WizardModelFlow, EnterMaintenanceDropsOnlyTheDefaultProjectName) {
     };
     auto model = makeModel(std::nullopt);
     for (const auto& c : cases) {
-        model->setProblems({Problem{QStringLiteral("dir"), QStringLiteral("x"), QStringLiteral("x")}});
+        model->setProblems({Problem{Problem::Field::dir, QStringLiteral("x"), QStringLiteral("x")}});
         model->enterMaintenance(ExistingInstall{path("x"), QStringLiteral("1.0.0"), 9200, 9201, QString(), c.project});
         EXPECT_EQ(model->config().composeProject, c.expected) << c.project.toStdString();
         EXPECT_EQ(model->config().dir, path("x"));
@@ -377,7 +377,7 @@ TEST_F(WizardModelFlow, ButtonsDoNothingWhereTheyAreNotOffered) {
         auto model = makeModel(std::nullopt);
         model->setPage(c.page);
         model->setAccepted(c.accepted);
-        model->setProblems({Problem{QStringLiteral("port"), QStringLiteral("x"), QStringLiteral("x")}});
+        model->setProblems({Problem{Problem::Field::port, QStringLiteral("x"), QStringLiteral("x")}});
         c.forward ? model->next() : model->back();
         EXPECT_EQ(model->page(), c.expected) << int(c.page) << (c.forward ? " next" : " back");
         EXPECT_TRUE(model->problems().isEmpty());
