@@ -1,5 +1,5 @@
-#include "Platform/Platform.h"
 #include "Report/ReportDelivery.h"
+#include "Platform/Platform.h"
 #include "TestSupport.h"
 
 #include <QDir>
