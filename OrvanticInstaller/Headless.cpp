@@ -10,6 +10,7 @@
 #include "Engine/ScriptRunner.h"
 #include "Environment/Checks.h"
 #include "Environment/ResourceProfile.h"
+#include "Util/Descriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,22 +78,8 @@ private:
     // Writes everything, waiting as long as the reader takes; a descriptor that was left non-blocking is waited
     // for too. Any other failure means nobody reads any more.
     void writeLocked(QByteArrayView bytes) {
-        const char* data = bytes.data();
-        size_t left = size_t(bytes.size());
-        while (left > 0 && !gone_) {
-            const ssize_t n = ::write(STDOUT_FILENO, data, left);
-            if (n > 0) {
-                data += n;
-                left -= size_t(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd ready{STDOUT_FILENO, POLLOUT, 0};
-                ::poll(&ready, 1, -1);
-            } else {
-                gone_ = true;
-            }
-        }
+        if (!gone_ && !Descriptor::writeAll(STDOUT_FILENO, bytes))
+            gone_ = true;
     }
 
     std::mutex mutex_;

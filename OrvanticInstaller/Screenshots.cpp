@@ -4,6 +4,7 @@
 #include "Engine/LogParser.h"
 #include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
+#include "Util/Folders.h"
 #include "Views/Theme.h"
 #include "Views/WizardView.h"
 
@@ -175,7 +176,7 @@ int run(const QString& dir, Lang lang, const Inspect& inspect) {
     }
     pinLook();
 
-    QDir().mkpath(dir); // a folder that cannot be made only means no files
+    Folders::makeWithParents(dir, 0777); // a folder that cannot be made only means no files
     const QDir out(dir);
 
     InertDesktop desktop;

@@ -2,9 +2,9 @@
 
 #include "Config/Lang.h"
 #include "Engine/Engine.h"
-#include "Model/QtDesktop.h"
 #include "Model/WizardModel.h"
 #include "Platform/Platform.h"
+#include "Views/QtDesktop.h"
 #include "Views/Theme.h"
 #include "Views/WizardView.h"
 

@@ -9,7 +9,8 @@
 // The log holds docker-like output with colour sequences and carriage returns, Turkish and English lines, and a
 // few secrets of every kind the report removes (key blocks over several lines among them).
 #include "Engine/LogParser.h"
-#include "Report/Report.h"
+#include "Report/Redaction.h"
+#include "Report/ReportContents.h"
 
 #include <QElapsedTimer>
 #include <QFile>

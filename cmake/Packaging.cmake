@@ -96,10 +96,8 @@ set(ORVANTIC_LINKED_OBJECTS
     "$<TARGET_FILE:InstallerCore>|$<TARGET_FILE:OrvanticApp>|$<JOIN:$<TARGET_OBJECTS:OrvanticInstaller>,|>")
 foreach(test InstalledProgramTest PackagingFilesTest ImportListTest)
     if(TARGET ${test})
-        # They run the built program as a process and link only the core, like any core test.
-        add_dependencies(${test} icons OrvanticInstaller)
+        add_dependencies(${test} icons)
         target_compile_definitions(${test} PRIVATE
-            ORVANTIC_BIN="$<TARGET_FILE:OrvanticInstaller>"
             ORVANTIC_BUILD_DIR="${CMAKE_BINARY_DIR}"
             ORVANTIC_CMAKE_COMMAND="${CMAKE_COMMAND}"
             ORVANTIC_NM="${CMAKE_NM}"

@@ -18,74 +18,19 @@
 #
 # Written for the bash that macOS ships (3.2): no associative arrays, no ${x,,}, no mapfile.
 set -Eeuo pipefail
-umask 022
 
-readonly SCRIPT_VERSION="1.3.0"
+readonly SCRIPT_VERSION="1.3.0" RUN_TR="kurulumu" RUN_TR_START="Kurulumu" RUN_EN="installation"
+# The shared helpers (and the umask), from lib/ beside this script: never from the current folder or PATH.
+SCRIPT_DIR=$(CDPATH="" cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+. "$SCRIPT_DIR/lib/common.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
+
 readonly DEFAULT_REPOSITORY="orvantic/orvantic"
 readonly SETUP_CODE_ALPHABET="ABCDEFGHJKMNPQRSTUVWXYZ23456789"
 
-ENV_FILE="deploy/docker/.env"
-COMPOSE_FILE="deploy/docker/compose.yaml"
 SECRETS_DIR="deploy/docker/secrets"
 ADMIN_PASSWORD_FILE="deploy/docker/secrets/admin_password"
 INFO_FILE="orvantic-install-info.txt"
 FAILURE_FILE="orvantic-install-failure.txt"
-INSTALL_DIR=""
-
-# ---- Language and output ------------------------------------------------------------------------------------------
-
-UI_LANG="${ORVANTIC_LANG:-}"
-if [ -z "$UI_LANG" ]; then
-    case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in tr* | TR*) UI_LANG="tr" ;; *) UI_LANG="en" ;; esac
-fi
-[ "$UI_LANG" = tr ] || UI_LANG=en
-
-BOLD="" DIM="" RED="" RESET=""
-if [ -t 1 ] && [ -z "${NO_COLOR:-}" ]; then
-    BOLD=$'\033[1m' DIM=$'\033[2m' RED=$'\033[31m' RESET=$'\033[0m'
-fi
-
-# t TR EN: sets T to the text of the run's language (a variable rather than output: no subshell per message).
-t() { if [ "$UI_LANG" = tr ]; then T=$1; else T=$2; fi; }
-say() { t "$1" "$2"; printf '%s\n' "$T"; }
-step() { t "$2" "$3"; printf '%s==> [%s] %s%s\n' "$BOLD" "$1" "$T" "$RESET"; }
-detail() { printf '%s    %s%s\n' "$DIM" "$1" "$RESET"; }
-note() { t "$1" "$2"; detail "$T"; }
-
-# Writes a short failure summary next to the installation, unless ORVANTIC_REPORT=off. No secrets go into it.
-write_failure_summary() {
-    [ "${ORVANTIC_REPORT:-}" != off ] && [ -n "$INSTALL_DIR" ] || return 0
-    {
-        printf 'Orvantic install.sh %s\n' "$SCRIPT_VERSION"
-        printf 'code: %s\nmessage: %s\nfix: %s\n' "$1" "$2" "$3"
-        printf 'system: %s\n' "$(uname -srm 2>/dev/null || echo unknown)"
-    } >"$FAILURE_FILE" 2>/dev/null || true
-}
-
-# fail LINE MESSAGE_TR MESSAGE_EN FIX_TR FIX_EN: reports a failure with its fix and code, then stops.
-fail() {
-    local code="OV-${SCRIPT_VERSION}-L$1" message fix
-    trap - ERR
-    t "$2" "$3" && message=$T
-    t "$4" "$5" && fix=$T
-    t "HATA: " "ERROR: " && printf '%s%s%s%s\n' "$RED" "$T" "$message" "$RESET" >&2
-    t "Çözüm: " "Fix: " && printf '%s%s\n' "$T" "$fix" >&2
-    t "Kod: " "Code: " && printf '%s%s\n' "$T" "$code" >&2
-    write_failure_summary "$code" "$message" "$fix"
-    exit 1
-}
-
-on_unexpected_error() {
-    local status=$1 line=$2 command=$3
-    # Inside a command substitution or subshell: let the command that started it report the failure, once.
-    [ "$BASH_SUBSHELL" -eq 0 ] || exit "$status"
-    fail "$line" \
-        "Beklenmeyen bir hata kurulumu durdurdu ($command, durum $status)." \
-        "An unexpected error stopped the installation ($command, status $status)." \
-        "Kurulumu yeniden çalıştırın; hata sürerse kayıt dosyasını destek ekibine gönderin." \
-        "Run the installation again; if it fails again, send the log file to support."
-}
-trap 'on_unexpected_error $? $LINENO "$BASH_COMMAND"' ERR
 
 # ---- Values -------------------------------------------------------------------------------------------------------
 
@@ -135,20 +80,20 @@ is_managed_key() {
     return 1
 }
 load_settings() {
-    local line key key_name
+    local key_name
     for key_name in $MANAGED_KEYS; do printf -v "OLD_$key_name" '%s' ''; done
     FOREIGN_LINES=""
-    [ -r "$ENV_FILE" ] || return 0
-    while IFS= read -r line || [ -n "$line" ]; do
-        line=${line%$'\r'}
-        case "$line" in '' | "$SETTINGS_HEADER"*) continue ;; esac
-        key=${line%%=*}
-        if [ "$key" != "$line" ] && is_managed_key "$key"; then
-            printf -v "OLD_$key" '%s' "${line#*=}"
-        else
-            FOREIGN_LINES="$FOREIGN_LINES$line"$'\n'
-        fi
-    done <"$ENV_FILE"
+    each_env_line load_setting
+}
+load_setting() {
+    local line=$1 key
+    case "$line" in '' | "$SETTINGS_HEADER"*) return 0 ;; esac
+    key=${line%%=*}
+    if [ "$key" != "$line" ] && is_managed_key "$key"; then
+        printf -v "OLD_$key" '%s' "${line#*=}"
+    else
+        FOREIGN_LINES="$FOREIGN_LINES$line"$'\n'
+    fi
 }
 
 # ---- Arguments ----------------------------------------------------------------------------------------------------
@@ -226,7 +171,7 @@ fi
 
 # ---- The installation folder --------------------------------------------------------------------------------------
 
-INSTALL_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+INSTALL_DIR=$SCRIPT_DIR
 cd "$INSTALL_DIR"
 
 if [ ! -r "$COMPOSE_FILE" ]; then
@@ -251,16 +196,7 @@ else
     say "Orvantic $INSTALL_DIR klasörüne kuruluyor." "Installing Orvantic into $INSTALL_DIR."
 fi
 
-# Without --yes the user confirms on a terminal; with no terminal to ask on, nothing is installed.
-if [ "$ASSUME_YES" = 0 ]; then
-    if [ ! -t 0 ]; then
-        fail $LINENO "Onay verilmedi." "No confirmation was given." \
-            "Soru sorulamadığında --yes ekleyin." "Add --yes when no question can be asked."
-    fi
-    t "Devam edilsin mi? [e/H] " "Go on? [y/N] " && printf '%s' "$T"
-    read -r answer || answer=""
-    case "$answer" in y | Y | yes | e | E | evet) ;; *) say "Vazgeçildi." "Cancelled."; exit 1 ;; esac
-fi
+confirm_or_stop $LINENO
 
 # ---- [1] Docker ---------------------------------------------------------------------------------------------------
 

@@ -10,56 +10,11 @@
 # Environment: ORVANTIC_LANG (tr or en), NO_COLOR.
 # Written for the bash that macOS ships (3.2).
 set -Eeuo pipefail
-umask 022
 
-readonly SCRIPT_VERSION="1.3.0"
-ENV_FILE="deploy/docker/.env"
-COMPOSE_FILE="deploy/docker/compose.yaml"
-
-UI_LANG="${ORVANTIC_LANG:-}"
-if [ -z "$UI_LANG" ]; then
-    case "${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}" in tr* | TR*) UI_LANG="tr" ;; *) UI_LANG="en" ;; esac
-fi
-[ "$UI_LANG" = tr ] || UI_LANG="en"
-
-BOLD="" RED="" RESET=""
-if [ -t 1 ] && [ -z "${NO_COLOR:-}" ]; then
-    BOLD=$'\033[1m' RED=$'\033[31m' RESET=$'\033[0m'
-fi
-
-t() { if [ "$UI_LANG" = tr ]; then printf '%s' "$1"; else printf '%s' "$2"; fi; }
-say() { printf '%s\n' "$(t "$1" "$2")"; }
-step() { printf '%s==> [%s] %s%s\n' "$BOLD" "$1" "$(t "$2" "$3")" "$RESET"; }
-
-# fail LINE MESSAGE_TR MESSAGE_EN FIX_TR FIX_EN
-fail() {
-    trap - ERR
-    {
-        printf '%s%s%s%s\n' "$RED" "$(t "HATA: " "ERROR: ")" "$(t "$2" "$3")" "$RESET"
-        printf '%s%s\n' "$(t "Çözüm: " "Fix: ")" "$(t "$4" "$5")"
-        printf '%s%s\n' "$(t "Kod: " "Code: ")" "OV-${SCRIPT_VERSION}-L$1"
-    } >&2
-    exit 1
-}
-on_unexpected_error() {
-    [ "$BASH_SUBSHELL" -eq 0 ] || exit "$1"
-    fail "$2" "Beklenmeyen bir hata kaldırmayı durdurdu ($3, durum $1)." \
-        "An unexpected error stopped the removal ($3, status $1)." \
-        "Kaldırmayı yeniden çalıştırın; hata sürerse kayıt dosyasını destek ekibine gönderin." \
-        "Run the removal again; if it fails again, send the log file to support."
-}
-trap 'on_unexpected_error $? $LINENO "$BASH_COMMAND"' ERR
-
-# env_get KEY: the value of KEY in the settings file, or nothing. The file is read, never sourced.
-env_get() {
-    local line value=""
-    [ -r "$ENV_FILE" ] || return 0
-    while IFS= read -r line || [ -n "$line" ]; do
-        line=${line%$'\r'}
-        case "$line" in "$1="*) value=${line#*=} ;; esac
-    done <"$ENV_FILE"
-    printf '%s' "$value"
-}
+readonly SCRIPT_VERSION="1.3.0" RUN_TR="kaldırmayı" RUN_TR_START="Kaldırmayı" RUN_EN="removal"
+# The shared helpers (and the umask), from lib/ beside this script: never from the current folder or PATH.
+SCRIPT_DIR=$(CDPATH="" cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+. "$SCRIPT_DIR/lib/common.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
 
 TARGET="" ASSUME_YES=0 PURGE=0
 while [ $# -gt 0 ]; do
@@ -79,7 +34,7 @@ if [ "$TARGET" != docker ]; then
         "Betiği 'bash uninstall.sh docker' biçiminde çalıştırın." "Run the script as 'bash uninstall.sh docker'."
 fi
 
-INSTALL_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+INSTALL_DIR=$SCRIPT_DIR
 cd "$INSTALL_DIR"
 
 PROJECT=$(env_get ORVANTIC_COMPOSE_PROJECT)
@@ -98,15 +53,7 @@ else
     say "Orvantic kaldırılıyor; veriler ve ayarlar $INSTALL_DIR klasöründe kalıyor." \
         "Removing Orvantic; its data and settings stay in $INSTALL_DIR."
 fi
-if [ "$ASSUME_YES" = 0 ]; then
-    if [ ! -t 0 ]; then
-        fail $LINENO "Onay verilmedi." "No confirmation was given." \
-            "Soru sorulamadığında --yes ekleyin." "Add --yes when no question can be asked."
-    fi
-    printf '%s' "$(t "Devam edilsin mi? [e/H] " "Go on? [y/N] ")"
-    read -r answer || answer=""
-    case "$answer" in y | Y | yes | e | E | evet) ;; *) say "Vazgeçildi." "Cancelled."; exit 1 ;; esac
-fi
+confirm_or_stop $LINENO
 
 # ---- [1] Containers -----------------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "HomePath.h"
 
 #include "Platform/Platform.h"
+#include "Util/Paths.h"
 
 #include <QByteArray>
 
@@ -31,11 +32,7 @@ QString expanded(const QString& path) {
     }
     if (!home.startsWith(QLatin1Char('/')))
         return path;
-    while (home.size() > 1 && home.endsWith(QLatin1Char('/')))
-        home.chop(1);
-    if (home == QLatin1String("/") && !rest.isEmpty())
-        return rest;
-    return home + rest;
+    return rest.isEmpty() ? Paths::withoutTrailingSlashes(home) : Paths::join(home, rest.mid(1));
 }
 
 } // namespace HomePath

@@ -1,6 +1,9 @@
 #include "InstallConfig.h"
 
 #include "Platform/Platform.h"
+#include "RawValues.h"
+#include "Util/JsonWriter.h"
+#include "Util/Paths.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -71,7 +74,8 @@ public:
         });
     }
 
-    void string(const char* key, QString& out) const {
+    // Into a QString or an std::optional<QString>.
+    template <typename Out> void string(const char* key, Out& out) const {
         read(key, [&](const QString& k, const QJsonValue& v) {
             if (!v.isString())
                 wrongType(k, QStringLiteral("a string"), v);
@@ -79,11 +83,15 @@ public:
         });
     }
 
-    void optionalString(const char* key, std::optional<QString>& out) const {
+    // One of the raw values of T (Lang, Action).
+    template <typename T> void choice(const char* key, T& out) const {
         read(key, [&](const QString& k, const QJsonValue& v) {
             if (!v.isString())
                 wrongType(k, QStringLiteral("a string"), v);
-            out = v.toString();
+            const std::optional<T> found = RawValues::parse<T>(v.toString());
+            if (!found)
+                fail(k, QStringLiteral("\"%1\" is not one of %2").arg(v.toString(), RawValues::list<T>()));
+            out = *found;
         });
     }
 
@@ -99,12 +107,7 @@ InstallConfig::InstallConfig(QString dir)
 InstallConfig::InstallConfig(QString dir_, Lang uiLang_) : dir(std::move(dir_)), uiLang(uiLang_) {}
 
 QString InstallConfig::defaultDir(const QString& home) {
-    QString base = home;
-    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    if (base == QLatin1String("/"))
-        return QStringLiteral("/orvantic");
-    return base + QStringLiteral("/orvantic");
+    return Paths::join(home, QStringLiteral("orvantic"));
 }
 
 InstallConfig::DecodeError::DecodeError(QString key_, QString reason_)
@@ -125,26 +128,12 @@ InstallConfig InstallConfig::fromJson(const QJsonObject& object, const QStringLi
 
     InstallConfig c(dirIt->toString(), Lang::en);
     const Reader r(object);
-    r.read("action", [&](const QString& k, const QJsonValue& v) {
-        if (!v.isString())
-            wrongType(k, QStringLiteral("a string"), v);
-        const auto a = Action::fromRawValue(v.toString());
-        if (!a)
-            fail(k, QStringLiteral("\"%1\" is not one of install, update, repair, uninstall").arg(v.toString()));
-        c.action = *a;
-    });
+    r.choice("action", c.action);
     r.integer("port", c.port);
     r.integer("grpcPort", c.grpcPort);
     r.integer("runners", c.runners);
     c.uiLang = Lang::system(preferredLanguages);
-    r.read("uiLang", [&](const QString& k, const QJsonValue& v) {
-        if (!v.isString())
-            wrongType(k, QStringLiteral("a string"), v);
-        const auto l = Lang::fromRawValue(v.toString());
-        if (!l)
-            fail(k, QStringLiteral("\"%1\" is not one of tr, en").arg(v.toString()));
-        c.uiLang = *l;
-    });
+    r.choice("uiLang", c.uiLang);
     r.boolean("demo", c.demo);
     r.boolean("tower", c.tower);
     r.integer("towerPort", c.towerPort);
@@ -152,9 +141,9 @@ InstallConfig InstallConfig::fromJson(const QJsonObject& object, const QStringLi
     r.string("adminEmail", c.adminEmail);
     r.string("adminPassword", c.adminPassword);
     r.boolean("keepData", c.keepData);
-    r.optionalString("version", c.version);
-    r.optionalString("image", c.image);
-    r.optionalString("composeProject", c.composeProject);
+    r.string("version", c.version);
+    r.string("image", c.image);
+    r.string("composeProject", c.composeProject);
     return c;
 }
 
@@ -174,48 +163,38 @@ InstallConfig InstallConfig::decode(const QByteArray& json) {
     return decode(json, Platform::preferredLanguages());
 }
 
-QJsonObject InstallConfig::toJson() const {
-    // QJsonObject keeps keys sorted; encode() writes them in declaration order.
-    QJsonObject o;
-    o.insert(QStringLiteral("action"), action.rawValue());
-    o.insert(QStringLiteral("dir"), dir);
-    o.insert(QStringLiteral("port"), port);
-    o.insert(QStringLiteral("grpcPort"), grpcPort);
-    o.insert(QStringLiteral("runners"), runners);
-    o.insert(QStringLiteral("uiLang"), uiLang.rawValue());
-    o.insert(QStringLiteral("demo"), demo);
-    o.insert(QStringLiteral("tower"), tower);
-    o.insert(QStringLiteral("towerPort"), towerPort);
-    o.insert(QStringLiteral("updater"), updater);
-    o.insert(QStringLiteral("adminEmail"), adminEmail);
-    o.insert(QStringLiteral("adminPassword"), adminPassword);
-    o.insert(QStringLiteral("keepData"), keepData);
+QList<JsonWriter::Member> InstallConfig::members() const {
+    QList<JsonWriter::Member> m = {
+        {QStringLiteral("action"), action.rawValue()},
+        {QStringLiteral("dir"), dir},
+        {QStringLiteral("port"), port},
+        {QStringLiteral("grpcPort"), grpcPort},
+        {QStringLiteral("runners"), runners},
+        {QStringLiteral("uiLang"), uiLang.rawValue()},
+        {QStringLiteral("demo"), demo},
+        {QStringLiteral("tower"), tower},
+        {QStringLiteral("towerPort"), towerPort},
+        {QStringLiteral("updater"), updater},
+        {QStringLiteral("adminEmail"), adminEmail},
+        {QStringLiteral("adminPassword"), adminPassword},
+        {QStringLiteral("keepData"), keepData},
+    };
     if (version)
-        o.insert(QStringLiteral("version"), *version);
+        m.append({QStringLiteral("version"), *version});
     if (image)
-        o.insert(QStringLiteral("image"), *image);
+        m.append({QStringLiteral("image"), *image});
     if (composeProject)
-        o.insert(QStringLiteral("composeProject"), *composeProject);
+        m.append({QStringLiteral("composeProject"), *composeProject});
+    return m;
+}
+
+QJsonObject InstallConfig::toJson() const {
+    QJsonObject o;
+    for (const auto& [key, value] : members())
+        o.insert(key, value);
     return o;
 }
 
 QByteArray InstallConfig::encode() const {
-    static const char* const order[] = {
-        "action",    "dir",     "port",       "grpcPort",      "runners",  "uiLang",  "demo",  "tower",
-        "towerPort", "updater", "adminEmail", "adminPassword", "keepData", "version", "image", "composeProject"};
-    const QJsonObject o = toJson();
-    QByteArray out = "{";
-    bool first = true;
-    for (const char* key : order) {
-        const auto it = o.constFind(QLatin1String(key));
-        if (it == o.constEnd())
-            continue;
-        // A one-element array serialises the value with Qt's own escaping; strip the brackets.
-        QByteArray value = QJsonDocument(QJsonArray{*it}).toJson(QJsonDocument::Compact);
-        value = value.mid(1, value.size() - 2);
-        out += (first ? "" : ",") + QByteArray("\"") + key + "\":" + value;
-        first = false;
-    }
-    out += "}";
-    return out;
+    return JsonWriter::object(members(), JsonWriter::Layout::compact).toUtf8();
 }

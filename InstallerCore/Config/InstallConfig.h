@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Action.h"
 #include "Lang.h"
+#include "Util/JsonWriter.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -54,6 +56,9 @@ struct InstallConfig {
     static InstallConfig decode(const QByteArray& json, const QStringList& preferredLanguages);
     static InstallConfig decode(const QByteArray& json); // with the platform's preferred languages
 
+    // The keys in declaration order, the optional ones only when set.
+    QList<JsonWriter::Member> members() const;
     QJsonObject toJson() const;
+    // The members as compact JSON text in their order.
     QByteArray encode() const;
 };

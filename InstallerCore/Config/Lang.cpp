@@ -1,15 +1,14 @@
 #include "Lang.h"
 
+#include "RawValues.h"
+
 Lang Lang::system(const QStringList& preferredLanguages) {
     const QString first = preferredLanguages.isEmpty() ? QString() : preferredLanguages.first();
     return first.toLower().startsWith(QLatin1String("tr")) ? tr : en;
 }
 
 std::optional<Lang> Lang::fromRawValue(const QString& raw) {
-    for (Value v : allCases())
-        if (Lang(v).rawValue() == raw)
-            return Lang(v);
-    return std::nullopt;
+    return RawValues::parse<Lang>(raw);
 }
 
 QString Lang::rawValue() const {
@@ -18,25 +17,4 @@ QString Lang::rawValue() const {
 
 QString Lang::displayName() const {
     return value_ == tr ? QStringLiteral("Türkçe") : QStringLiteral("English");
-}
-
-std::optional<Action> Action::fromRawValue(const QString& raw) {
-    for (Value v : allCases())
-        if (Action(v).rawValue() == raw)
-            return Action(v);
-    return std::nullopt;
-}
-
-QString Action::rawValue() const {
-    switch (value_) {
-    case install:
-        return QStringLiteral("install");
-    case update:
-        return QStringLiteral("update");
-    case repair:
-        return QStringLiteral("repair");
-    case uninstall:
-        return QStringLiteral("uninstall");
-    }
-    return {};
 }

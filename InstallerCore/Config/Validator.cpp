@@ -41,7 +41,7 @@ bool isAbsolute(const QString& dir) {
     return HomePath::expanded(dir).startsWith(QLatin1Char('/'));
 }
 
-void checkPort(QList<Problem>& out, const QString& field, int value, const std::function<bool(int)>& busy,
+void checkPort(QList<Problem>& out, Problem::Field field, int value, const std::function<bool(int)>& busy,
                const QSet<int>& ownPorts) {
     const QString n = QString::number(value);
     if (value < 1 || value > 65535) {
@@ -62,38 +62,38 @@ QList<Problem> problems(const InstallConfig& c, const std::optional<QString>& co
                         const std::function<bool(int)>& busy, const QSet<int>& ownPorts) {
     QList<Problem> out;
     if (!isAbsolute(c.dir))
-        out.append({QStringLiteral("dir"), QStringLiteral("Klasör tam bir yol olmalı."),
+        out.append({Problem::Field::dir, QStringLiteral("Klasör tam bir yol olmalı."),
                     QStringLiteral("The folder must be a full path.")});
     if (c.action != Action::install)
         return out;
 
-    checkPort(out, QStringLiteral("port"), c.port, busy, ownPorts);
-    checkPort(out, QStringLiteral("grpcPort"), c.grpcPort, busy, ownPorts);
+    checkPort(out, Problem::Field::port, c.port, busy, ownPorts);
+    checkPort(out, Problem::Field::grpcPort, c.grpcPort, busy, ownPorts);
     if (c.port == c.grpcPort)
-        out.append({QStringLiteral("grpcPort"), QStringLiteral("Web ve runner portu aynı olamaz."),
+        out.append({Problem::Field::grpcPort, QStringLiteral("Web ve runner portu aynı olamaz."),
                     QStringLiteral("The web and runner ports cannot be the same.")});
     if (c.tower) {
-        checkPort(out, QStringLiteral("towerPort"), c.towerPort, busy, ownPorts);
+        checkPort(out, Problem::Field::towerPort, c.towerPort, busy, ownPorts);
         if (c.towerPort == c.port || c.towerPort == c.grpcPort)
-            out.append({QStringLiteral("towerPort"), QStringLiteral("Redad portu diğer portlardan farklı olmalı."),
+            out.append({Problem::Field::towerPort, QStringLiteral("Redad portu diğer portlardan farklı olmalı."),
                         QStringLiteral("The Redad port must differ from the other ports.")});
     }
     if (c.runners < 1 || c.runners > 64)
-        out.append({QStringLiteral("runners"), QStringLiteral("Runner sayısı 1 ile 64 arasında olmalı."),
+        out.append({Problem::Field::runners, QStringLiteral("Runner sayısı 1 ile 64 arasında olmalı."),
                     QStringLiteral("Runners must be between 1 and 64.")});
     if (!c.adminEmail.isEmpty() || !c.adminPassword.isEmpty()) {
         if (!matchesWhole(emailRegex(), c.adminEmail))
-            out.append({QStringLiteral("adminEmail"), QStringLiteral("Geçerli bir e-posta adresi yazın."),
+            out.append({Problem::Field::adminEmail, QStringLiteral("Geçerli bir e-posta adresi yazın."),
                         QStringLiteral("Enter a valid e-mail address.")});
         if (graphemeCount(c.adminPassword) < 8)
-            out.append({QStringLiteral("adminPassword"), QStringLiteral("Parola en az 8 karakter olmalı."),
+            out.append({Problem::Field::adminPassword, QStringLiteral("Parola en az 8 karakter olmalı."),
                         QStringLiteral("The password must be at least 8 characters.")});
         if (confirm && *confirm != c.adminPassword)
-            out.append({QStringLiteral("adminConfirm"), QStringLiteral("Parolalar aynı değil."),
+            out.append({Problem::Field::adminConfirm, QStringLiteral("Parolalar aynı değil."),
                         QStringLiteral("The passwords do not match.")});
     }
     if (c.composeProject && !matchesWhole(projectRegex(), *c.composeProject))
-        out.append({QStringLiteral("composeProject"), QStringLiteral("Proje adı geçersiz: ") + *c.composeProject,
+        out.append({Problem::Field::composeProject, QStringLiteral("Proje adı geçersiz: ") + *c.composeProject,
                     QStringLiteral("Invalid project name: ") + *c.composeProject});
     return out;
 }

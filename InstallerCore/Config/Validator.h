@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstallConfig.h"
+#include "Problem.h"
 
 #include <QList>
 #include <QSet>
@@ -8,16 +9,6 @@
 
 #include <functional>
 #include <optional>
-
-// One validation finding: the key of the field concerned and its text in both languages.
-struct Problem {
-    QString field;
-    QString tr;
-    QString en;
-
-    QString text(Lang lang) const { return lang.t(tr, en); }
-    bool operator==(const Problem&) const = default;
-};
 
 namespace Validator {
 

@@ -5,6 +5,7 @@
 #include "InstallScript.h"
 #include "LogParser.h"
 #include "Platform/Platform.h"
+#include "Util/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,25 +18,6 @@
 namespace {
 
 constexpr double copyTimeoutSeconds = 120.0;
-
-// Creates the folder and any missing parents; answers 0 or the errno of the step that failed.
-int makeFolder(const QString& path) {
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    QString current;
-    for (const QString& part : clean.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        current += QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(current);
-        struct stat st {};
-        if (::stat(native.constData(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode))
-                return ENOTDIR;
-            continue;
-        }
-        if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST)
-            return errno;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -68,7 +50,7 @@ QString Engine::bundledVersion(const std::optional<QString>& payload) {
 }
 
 void Engine::copyPayload() {
-    if (const int error = makeFolder(config_.dir); error != 0)
+    if (const int error = Folders::makeWithParents(config_.dir, 0777); error != 0)
         throw CopyError(error, ChildProcess::errorText(error));
     const Platform::Command copy = Platform::payloadCopyCommand(payload_, config_.dir);
     const Shell::Result result = Shell::run(copy.program, copy.arguments, std::nullopt, copyTimeoutSeconds);

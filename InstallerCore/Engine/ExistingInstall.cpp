@@ -1,41 +1,13 @@
 #include "ExistingInstall.h"
 
 #include "EnvFile.h"
+#include "Util/Integer.h"
+#include "Util/Paths.h"
 
 #include <QFile>
 
-#include <limits>
-
-namespace {
-
-QString join(const QString& dir, const QString& relative) {
-    QString base = dir;
-    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base == QLatin1String("/") ? base + relative : base + QLatin1Char('/') + relative;
-}
-
-// An optional sign, then ASCII digits only, within 64 bits; and a port must fit an int.
-std::optional<int> readInteger(const QString& text) {
-    QStringView digits = text;
-    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-')))
-        digits = digits.mid(1);
-    if (digits.isEmpty())
-        return std::nullopt;
-    for (QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qlonglong value = (text.startsWith(QLatin1Char('+')) ? text.mid(1) : text).toLongLong(&ok);
-    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(value);
-}
-
-} // namespace
-
 QString ExistingInstall::envPath(const QString& dir) {
-    return join(dir, QStringLiteral("deploy/docker/.env"));
+    return Paths::join(dir, QStringLiteral("deploy/docker/.env"));
 }
 
 std::optional<ExistingInstall> ExistingInstall::detect(const QString& dir, const FileSystem& fm) {
@@ -48,7 +20,7 @@ std::optional<ExistingInstall> ExistingInstall::detect(const QString& dir, const
 
     ExistingInstall found;
     found.dir = dir;
-    if (const auto version = fm.read(join(dir, QStringLiteral("VERSION"))))
+    if (const auto version = fm.read(Paths::join(dir, QStringLiteral("VERSION"))))
         found.version = QString::fromUtf8(*version).trimmed();
     const auto image = env.constFind(QStringLiteral("ORVANTIC_IMAGE"));
     if (image != env.constEnd()) {
@@ -56,8 +28,8 @@ std::optional<ExistingInstall> ExistingInstall::detect(const QString& dir, const
         if (colon >= 0 && !image->mid(colon).contains(QLatin1Char('/')))
             found.version = image->mid(colon + 1);
     }
-    found.port = readInteger(env.value(QStringLiteral("ORVANTIC_PORT"))).value_or(8470);
-    found.grpcPort = readInteger(env.value(QStringLiteral("ORVANTIC_GRPC_PORT"))).value_or(8471);
+    found.port = Integer::parseInt(env.value(QStringLiteral("ORVANTIC_PORT"))).value_or(8470);
+    found.grpcPort = Integer::parseInt(env.value(QStringLiteral("ORVANTIC_GRPC_PORT"))).value_or(8471);
     found.setupCode = env.value(QStringLiteral("ORVANTIC_SETUP_CODE"));
     const QString project = env.value(QStringLiteral("ORVANTIC_COMPOSE_PROJECT"));
     found.composeProject = project.isEmpty() ? QStringLiteral("orvantic") : project;

@@ -1,6 +1,8 @@
 #include "InstallScript.h"
 
 #include "Environment/DockerLocator.h"
+#include "Util/Paths.h"
+#include "Util/Text.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -67,12 +69,7 @@ QString shellQuote(const QString& word) {
 }
 
 QString scriptPath(const InstallConfig& config) {
-    QString dir = config.dir;
-    while (dir.size() > 1 && dir.endsWith(QLatin1Char('/')))
-        dir.chop(1);
-    if (dir == QLatin1String("/"))
-        return dir + script(config.action);
-    return dir + QLatin1Char('/') + script(config.action);
+    return Paths::join(config.dir, script(config.action));
 }
 
 QString commandLine(const InstallConfig& config) {
@@ -116,12 +113,7 @@ QSet<QString> parseOptions(const QString& text) {
     QSet<QString> options;
     const QStringView body = QStringView(text).mid(bodyStart, end - bodyStart);
     for (QStringView line : body.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        qsizetype b = 0, e = line.size();
-        while (b < e && (line[b] == QLatin1Char(' ') || line[b] == QLatin1Char('\t')))
-            ++b;
-        while (e > b && (line[e - 1] == QLatin1Char(' ') || line[e - 1] == QLatin1Char('\t')))
-            --e;
-        const QStringView t = line.mid(b, e - b);
+        const QStringView t = Text::trimSpaces(line);
         const qsizetype paren = t.indexOf(QLatin1Char(')'));
         if (!t.startsWith(QLatin1Char('-')) || paren < 0)
             continue;

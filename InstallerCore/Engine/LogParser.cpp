@@ -1,5 +1,7 @@
 #include "LogParser.h"
 
+#include "Util/Text.h"
+
 #include <QStringView>
 
 namespace LogParser {
@@ -56,20 +58,6 @@ template <typename LengthAt> QString removeMatches(const QString& text, qsizetyp
     return out;
 }
 
-bool isUnicodeSpace(QChar c) {
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-// Trims spaces, tabs and other Unicode space separators (not line breaks).
-QStringView trimSpaces(QStringView s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && isUnicodeSpace(s[b]))
-        ++b;
-    while (e > b && isUnicodeSpace(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
-}
-
 // The text after an error prefix, or absent when the line is no error line.
 std::optional<QString> afterErrorPrefix(QStringView t, const QString& prefix) {
     if (t.startsWith(prefix))
@@ -119,7 +107,7 @@ std::optional<QString> step(const QString& line) {
     if (s.startsWith(QLatin1Char('['))) {
         const qsizetype close = s.indexOf(QLatin1Char(']'));
         if (close >= 0)
-            s = trimSpaces(s.mid(close + 1));
+            s = Text::trimSpaces(s.mid(close + 1));
     }
     if (s.isEmpty())
         return std::nullopt;
@@ -132,7 +120,7 @@ std::optional<Failure> failure(const QString& output) {
     const QString fixTR = QStringLiteral("Çözüm: "), fixEN = QStringLiteral("Fix: ");
     for (QStringView raw : QStringView(output).split(QLatin1Char('\n'))) {
         const QString cleaned = strip(raw.toString());
-        const QStringView t = trimSpaces(cleaned);
+        const QStringView t = Text::trimSpaces(cleaned);
         // A bare "ERROR:" loses its space to the trimming; it still opens a failure, with an empty message.
         if (const auto message = afterErrorPrefix(t, errTR))
             current = Failure{*message, {}, {}};

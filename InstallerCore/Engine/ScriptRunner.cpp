@@ -3,6 +3,8 @@
 #include "Environment/ChildProcess.h"
 #include "LogParser.h"
 #include "Platform/Platform.h"
+#include "Util/Descriptor.h"
+#include "Util/Folders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -83,25 +85,6 @@ private:
     size_t room_ = 0;
     qsizetype size_ = 0;
 };
-
-// Creates the folder and any missing parents, each new one readable by the owner only. True when it exists.
-bool makePrivateFolder(const QString& path) {
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current;
-    for (const QString& part : parts) {
-        current += QLatin1Char('/') + part;
-        const QByteArray native = QFile::encodeName(current);
-        struct stat st {};
-        if (::stat(native.constData(), &st) == 0)
-            continue;
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        ::chmod(native.constData(), 0700); // whatever the umask took away
-    }
-    struct stat st {};
-    return ::stat(QFile::encodeName(clean).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // Waits for the child to end without reaping it, then marks it ended and reaps it; answers its exit status.
 int waitForChild(const std::shared_ptr<ChildState>& child) {
@@ -278,7 +261,7 @@ struct ScriptRunner::Impl {
     // are kept, the rest waits in buffer. Answers where the lines this completed went, if it completed any.
     std::optional<Place> storeLocked(const char* data, size_t size) {
         if (logFd >= 0)
-            ChildProcess::writeAll(logFd, data, size); // a failed write must not stop the run
+            Descriptor::writeAll(logFd, QByteArrayView(data, qsizetype(size))); // a failed write must not stop the run
         const char* end = data + size;
         const char* lineEnd = end;
         while (lineEnd > data && lineEnd[-1] != '\n')
@@ -413,7 +396,7 @@ ScriptRunner::ScriptRunner(const QString& logDir) : d(std::make_shared<Impl>()) 
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                          QStringLiteral(".log");
     d->logPath = QDir(logDir).filePath(name);
-    if (!makePrivateFolder(logDir))
+    if (Folders::makeWithParents(logDir, 0700, Folders::ModeRule::exact) != 0)
         return; // no log on disk; the run works without one
     // Owner read/write from the first byte; an existing file of the same name is emptied and tightened too.
     const int fd =

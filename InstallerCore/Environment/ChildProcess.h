@@ -44,7 +44,4 @@ int exitStatus(int waitStatus);
 // read() retried on EINTR; answers what read() answers.
 ssize_t readSome(int fd, char* buffer, size_t size);
 
-// Writes all bytes, retrying short writes and EINTR; false when the file refuses them.
-bool writeAll(int fd, const char* data, size_t size);
-
 } // namespace ChildProcess

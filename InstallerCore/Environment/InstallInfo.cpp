@@ -1,5 +1,7 @@
 #include "Environment/InstallInfo.h"
 
+#include "Util/Paths.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,14 +15,7 @@ constexpr qint64 maxBytes = 1 << 20;
 const QString fileName = QStringLiteral("orvantic-install-info.txt");
 
 QString path(const QString& dir) {
-    if (dir.isEmpty())
-        return fileName;
-    QString folder = dir;
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    if (folder == QLatin1String("/"))
-        return folder + fileName;
-    return folder + QLatin1Char('/') + fileName;
+    return Paths::join(dir, fileName);
 }
 
 std::optional<QString> read(const QString& dir) {

@@ -4,6 +4,14 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace Report {
+
+// The text with every known secret (each entry of known) and every password, token, key and setup code the rules
+// find replaced.
+QString redact(const QString& text, const QStringList& known);
+
+} // namespace Report
+
 // The redaction engine behind Report::redact, shared by the report's contents.
 namespace Report::Redaction {
 

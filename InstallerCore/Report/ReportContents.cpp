@@ -1,5 +1,5 @@
 // What a failure report holds: the record, the cut-down log and the JSON text.
-#include "Report/Report.h"
+#include "Report/ReportContents.h"
 
 #include "Engine/LogParser.h"
 #include "Platform/Platform.h"
@@ -69,14 +69,6 @@ bool cleanCutAt(QStringView raw, qsizetype p) {
     return raw.mid(esc + 2, p - esc - 2).contains(QChar(0x07));
 }
 
-QString hex4(char16_t c) {
-    static const char digits[] = "0123456789abcdef";
-    QString out = QStringLiteral("\\u");
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += QLatin1Char(digits[(c >> shift) & 0xF]);
-    return out;
-}
-
 } // namespace
 
 QString arch() {
@@ -127,55 +119,8 @@ Fields make(const Failure& failure, const QString& step, const QString& output, 
     return fields;
 }
 
-QString quote(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        switch (c) {
-        case u'"':
-            out += QLatin1String("\\\"");
-            break;
-        case u'\\':
-            out += QLatin1String("\\\\");
-            break;
-        case u'\n':
-            out += QLatin1String("\\n");
-            break;
-        case u'\r':
-            out += QLatin1String("\\r");
-            break;
-        case u'\t':
-            out += QLatin1String("\\t");
-            break;
-        case u'\b':
-            out += QLatin1String("\\b");
-            break;
-        case u'\f':
-            out += QLatin1String("\\f");
-            break;
-        default:
-            if (c < 0x20) {
-                out += hex4(c);
-            } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-                out += text[i];
-                out += text[++i];
-            } else if (QChar::isSurrogate(c)) {
-                // Not a character: written as the replacement character, as any UTF-8 encoder would.
-                out += QChar(QChar::ReplacementCharacter);
-            } else {
-                out += QChar(c);
-            }
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
-
 QString json(const Fields& fields, const QString& email) {
-    QList<std::pair<QString, QString>> pairs = {
+    QList<JsonWriter::Member> members = {
         {QStringLiteral("product"), fields.product}, {QStringLiteral("version"), fields.version},
         {QStringLiteral("os"), fields.os},           {QStringLiteral("arch"), fields.arch},
         {QStringLiteral("method"), fields.method},   {QStringLiteral("step"), fields.step},
@@ -184,17 +129,10 @@ QString json(const Fields& fields, const QString& email) {
     };
     const QString e = email.trimmed();
     if (!e.isEmpty())
-        pairs.append({QStringLiteral("email"), e});
-    pairs.append({QStringLiteral("lang"), fields.lang.rawValue()});
+        members.append({QStringLiteral("email"), e});
+    members.append({QStringLiteral("lang"), fields.lang.rawValue()});
 
-    QString out = QStringLiteral("{\n");
-    for (qsizetype i = 0; i < pairs.size(); ++i) {
-        if (i > 0)
-            out += QLatin1String(",\n");
-        out += QLatin1String("  ") + quote(pairs[i].first) + QLatin1String(": ") + quote(pairs[i].second);
-    }
-    out += QLatin1String("\n}\n");
-    return out;
+    return JsonWriter::object(members, JsonWriter::Layout::indented);
 }
 
 } // namespace Report

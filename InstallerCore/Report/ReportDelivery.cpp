@@ -1,5 +1,7 @@
 // How a failure report leaves the Mac: a private file, an HTTPS request, or an e-mail the user writes.
-#include "Report/Report.h"
+#include "Report/ReportDelivery.h"
+#include "Util/Descriptor.h"
+#include "Util/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,22 +65,6 @@ QString safeNamePart(QString text) {
     return text;
 }
 
-bool writeAll(int fd, const QByteArray& data) {
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 std::optional<QString> reportNumber(QNetworkReply* reply) {
     if (reply->error() != QNetworkReply::NoError)
         return std::nullopt;
@@ -100,8 +86,8 @@ std::optional<QString> reportNumber(QNetworkReply* reply) {
 } // namespace
 
 QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
-    if (dir.isEmpty() || !QDir().mkpath(dir))
-        fail(QStringLiteral("cannot create the folder"), dir, errno ? errno : EIO);
+    if (const int error = dir.isEmpty() ? ENOENT : Folders::makeWithParents(dir, 0777))
+        fail(QStringLiteral("cannot create the folder"), dir, error);
 
     const QString stamp = QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
     const QString name =
@@ -124,7 +110,7 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
     };
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
         discard(QStringLiteral("cannot set the permissions of"));
-    if (!writeAll(fd, contents))
+    if (!Descriptor::writeAll(fd, contents))
         discard(QStringLiteral("cannot write"));
     if (::fsync(fd) != 0)
         discard(QStringLiteral("cannot write"));

@@ -11,22 +11,15 @@
 
 namespace {
 
-template <typename T> bool assign(T& field, const T& value) {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 // Port problems never come from these pages, so their validation needs no port probe.
 bool noPortIsBusy(int) {
     return false;
 }
 
-QList<Problem> filtered(const QList<Problem>& all, const std::function<bool(const QString&)>& keep) {
+QList<Problem> filtered(const QList<Problem>& all, const QList<Problem::Field>& keep) {
     QList<Problem> out;
     for (const Problem& p : all)
-        if (keep(p.field))
+        if (keep.contains(p.field))
             out.append(p);
     return out;
 }
@@ -45,7 +38,12 @@ QString readLicense(const std::optional<QString>& payload) {
 WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop, const FileSystem& fileSystem,
                          Timing timing, QObject* parent)
     : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), lang_(lang),
-      config_(InstallConfig::defaultDir(Platform::homeDir()), lang), queue_(std::make_shared<MainThreadQueue>(this)),
+      config_(InstallConfig::defaultDir(Platform::homeDir()), lang),
+      queue_(std::make_shared<MainThreadQueue>(
+          this, maxLines,
+          [this](const QStringList& lines, qint64 count, const std::optional<QString>& step) {
+              append(lines, count, step);
+          })),
       pool_(new QThreadPool) {
     // The wait for Docker holds a thread for minutes; the checks must never queue behind it.
     pool_->setMaxThreadCount(8);
@@ -70,130 +68,9 @@ WizardModel::~WizardModel() {
 // ---- Published properties ----------------------------------------------------------------------------------------
 
 void WizardModel::setLang(Lang lang) {
-    if (assign(lang_, lang))
-        Q_EMIT changed(Property::lang);
+    update(lang_, lang, Property::lang);
     if (!uiLangTouched_)
         editConfig([lang](InstallConfig& c) { c.uiLang = lang; });
-}
-
-void WizardModel::setPage(Page page) {
-    if (assign(page_, page))
-        Q_EMIT changed(Property::page);
-}
-
-void WizardModel::setConfig(const InstallConfig& config) {
-    if (assign(config_, config))
-        Q_EMIT changed(Property::config);
-}
-
-void WizardModel::setConfirm(const QString& confirm) {
-    if (assign(confirm_, confirm))
-        Q_EMIT changed(Property::confirm);
-}
-
-void WizardModel::setAccepted(bool accepted) {
-    if (assign(accepted_, accepted))
-        Q_EMIT changed(Property::accepted);
-}
-
-void WizardModel::setExisting(const std::optional<ExistingInstall>& existing) {
-    if (assign(existing_, existing))
-        Q_EMIT changed(Property::existing);
-}
-
-void WizardModel::setProblems(const QList<Problem>& problems) {
-    if (assign(problems_, problems))
-        Q_EMIT changed(Property::problems);
-}
-
-void WizardModel::setChecking(bool checking) {
-    if (assign(checking_, checking))
-        Q_EMIT changed(Property::checking);
-}
-
-void WizardModel::setDocker(const std::optional<Checks::DockerState>& docker) {
-    if (assign(docker_, docker))
-        Q_EMIT changed(Property::docker);
-}
-
-void WizardModel::setFreeDiskGB(std::optional<double> freeDiskGB) {
-    if (assign(freeDiskGB_, freeDiskGB))
-        Q_EMIT changed(Property::freeDiskGB);
-}
-
-void WizardModel::setDockerBusy(const std::optional<QString>& dockerBusy) {
-    if (assign(dockerBusy_, dockerBusy))
-        Q_EMIT changed(Property::dockerBusy);
-}
-
-void WizardModel::setInstallInfo(const QString& installInfo) {
-    if (assign(installInfo_, installInfo))
-        Q_EMIT changed(Property::installInfo);
-}
-
-void WizardModel::setLines(const QStringList& lines) {
-    if (assign(lines_, lines))
-        Q_EMIT changed(Property::lines);
-}
-
-void WizardModel::setStepTitle(const QString& stepTitle) {
-    if (assign(stepTitle_, stepTitle))
-        Q_EMIT changed(Property::stepTitle);
-}
-
-void WizardModel::setRunning(bool running) {
-    if (assign(running_, running))
-        Q_EMIT changed(Property::running);
-}
-
-void WizardModel::setOutcome(const std::optional<Engine::Outcome>& outcome) {
-    if (assign(outcome_, outcome))
-        Q_EMIT changed(Property::outcome);
-}
-
-void WizardModel::setSetupCode(const QString& setupCode) {
-    if (assign(setupCode_, setupCode))
-        Q_EMIT changed(Property::setupCode);
-}
-
-void WizardModel::setLogURL(const std::optional<QString>& logURL) {
-    if (assign(logURL_, logURL))
-        Q_EMIT changed(Property::logURL);
-}
-
-void WizardModel::setShowDetails(bool showDetails) {
-    if (assign(showDetails_, showDetails))
-        Q_EMIT changed(Property::showDetails);
-}
-
-void WizardModel::setReport(const std::optional<Report::Fields>& report) {
-    if (assign(report_, report))
-        Q_EMIT changed(Property::report);
-}
-
-void WizardModel::setReportFile(const std::optional<QString>& reportFile) {
-    if (assign(reportFile_, reportFile))
-        Q_EMIT changed(Property::reportFile);
-}
-
-void WizardModel::setReportEmail(const QString& reportEmail) {
-    if (assign(reportEmail_, reportEmail))
-        Q_EMIT changed(Property::reportEmail);
-}
-
-void WizardModel::setReportSending(bool reportSending) {
-    if (assign(reportSending_, reportSending))
-        Q_EMIT changed(Property::reportSending);
-}
-
-void WizardModel::setReportResult(const std::optional<QString>& reportResult) {
-    if (assign(reportResult_, reportResult))
-        Q_EMIT changed(Property::reportResult);
-}
-
-void WizardModel::setReportSent(bool reportSent) {
-    if (assign(reportSent_, reportSent))
-        Q_EMIT changed(Property::reportSent);
 }
 
 void WizardModel::chooseProductLang(Lang lang) {
@@ -298,7 +175,7 @@ QString WizardModel::title(Page page) const {
     return {};
 }
 
-std::optional<QString> WizardModel::problem(const QString& field) const {
+std::optional<QString> WizardModel::problem(Problem::Field field) const {
     for (const Problem& p : problems_)
         if (p.field == field)
             return p.text(lang_);
@@ -332,12 +209,11 @@ void WizardModel::next() {
     switch (page_) {
     case Page::folder: {
         editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
-        found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy),
-                         [](const QString& f) { return f == QLatin1String("dir"); });
+        found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy), {Problem::Field::dir});
         if (found.isEmpty()) {
             if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_)) {
                 found.append(Problem{
-                    QStringLiteral("existing"),
+                    Problem::Field::existing,
                     QStringLiteral("Bu klasörde Orvantic ") + install->version +
                         QStringLiteral(" zaten kurulu. Güncellemek, onarmak ya da kaldırmak için bakım sayfasına "
                                        "geçin."),
@@ -349,15 +225,14 @@ void WizardModel::next() {
         break;
     }
     case Page::settings: {
-        static const QStringList fields = {QStringLiteral("port"), QStringLiteral("grpcPort"),
-                                           QStringLiteral("towerPort"), QStringLiteral("runners")};
         found =
-            filtered(Validator::problems(config_, std::nullopt), [](const QString& f) { return fields.contains(f); });
+            filtered(Validator::problems(config_, std::nullopt), {Problem::Field::port, Problem::Field::grpcPort,
+                                                                  Problem::Field::towerPort, Problem::Field::runners});
         break;
     }
     case Page::admin:
         found = filtered(Validator::problems(config_, confirm_, noPortIsBusy),
-                         [](const QString& f) { return f.startsWith(QLatin1String("admin")); });
+                         {Problem::Field::adminEmail, Problem::Field::adminPassword, Problem::Field::adminConfirm});
         break;
     case Page::summary:
         start();

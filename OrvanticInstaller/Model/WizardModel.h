@@ -7,7 +7,7 @@
 #include "Environment/Checks.h"
 #include "Environment/FileSystem.h"
 #include "Platform/Platform.h"
-#include "Report/Report.h"
+#include "Report/ReportDelivery.h"
 
 #include <QList>
 #include <QObject>
@@ -100,10 +100,10 @@ public:
     void setLang(Lang lang);
 
     Page page() const { return page_; }
-    void setPage(Page page);
+    void setPage(Page page) { update(page_, page, Property::page); }
 
     const InstallConfig& config() const { return config_; }
-    void setConfig(const InstallConfig& config);
+    void setConfig(const InstallConfig& config) { update(config_, config, Property::config); }
     // Applies an edit to a copy of the configuration and stores it (one notification, none when nothing changed).
     template <typename Edit> void editConfig(Edit&& edit) {
         InstallConfig copy = config_;
@@ -112,70 +112,78 @@ public:
     }
 
     const QString& confirm() const { return confirm_; }
-    void setConfirm(const QString& confirm);
+    void setConfirm(const QString& confirm) { update(confirm_, confirm, Property::confirm); }
 
     bool accepted() const { return accepted_; }
-    void setAccepted(bool accepted);
+    void setAccepted(bool accepted) { update(accepted_, accepted, Property::accepted); }
 
     const std::optional<ExistingInstall>& existing() const { return existing_; }
-    void setExisting(const std::optional<ExistingInstall>& existing);
+    void setExisting(const std::optional<ExistingInstall>& existing) {
+        update(existing_, existing, Property::existing);
+    }
 
     const QList<Problem>& problems() const { return problems_; }
-    void setProblems(const QList<Problem>& problems);
+    void setProblems(const QList<Problem>& problems) { update(problems_, problems, Property::problems); }
 
     bool checking() const { return checking_; }
-    void setChecking(bool checking);
+    void setChecking(bool checking) { update(checking_, checking, Property::checking); }
 
     const std::optional<Checks::DockerState>& docker() const { return docker_; }
-    void setDocker(const std::optional<Checks::DockerState>& docker);
+    void setDocker(const std::optional<Checks::DockerState>& docker) { update(docker_, docker, Property::docker); }
 
     std::optional<double> freeDiskGB() const { return freeDiskGB_; }
-    void setFreeDiskGB(std::optional<double> freeDiskGB);
+    void setFreeDiskGB(std::optional<double> freeDiskGB) { update(freeDiskGB_, freeDiskGB, Property::freeDiskGB); }
 
     const std::optional<QString>& dockerBusy() const { return dockerBusy_; }
-    void setDockerBusy(const std::optional<QString>& dockerBusy);
+    void setDockerBusy(const std::optional<QString>& dockerBusy) {
+        update(dockerBusy_, dockerBusy, Property::dockerBusy);
+    }
 
     const QString& installInfo() const { return installInfo_; }
-    void setInstallInfo(const QString& installInfo);
+    void setInstallInfo(const QString& installInfo) { update(installInfo_, installInfo, Property::installInfo); }
 
     const QStringList& lines() const { return lines_; }
-    void setLines(const QStringList& lines);
+    void setLines(const QStringList& lines) { update(lines_, lines, Property::lines); }
 
     const QString& stepTitle() const { return stepTitle_; }
-    void setStepTitle(const QString& stepTitle);
+    void setStepTitle(const QString& stepTitle) { update(stepTitle_, stepTitle, Property::stepTitle); }
 
     bool running() const { return running_; }
-    void setRunning(bool running);
+    void setRunning(bool running) { update(running_, running, Property::running); }
 
     const std::optional<Engine::Outcome>& outcome() const { return outcome_; }
-    void setOutcome(const std::optional<Engine::Outcome>& outcome);
+    void setOutcome(const std::optional<Engine::Outcome>& outcome) { update(outcome_, outcome, Property::outcome); }
 
     const QString& setupCode() const { return setupCode_; }
-    void setSetupCode(const QString& setupCode);
+    void setSetupCode(const QString& setupCode) { update(setupCode_, setupCode, Property::setupCode); }
 
     const std::optional<QString>& logURL() const { return logURL_; }
-    void setLogURL(const std::optional<QString>& logURL);
+    void setLogURL(const std::optional<QString>& logURL) { update(logURL_, logURL, Property::logURL); }
 
     bool showDetails() const { return showDetails_; }
-    void setShowDetails(bool showDetails);
+    void setShowDetails(bool showDetails) { update(showDetails_, showDetails, Property::showDetails); }
 
     const std::optional<Report::Fields>& report() const { return report_; }
-    void setReport(const std::optional<Report::Fields>& report);
+    void setReport(const std::optional<Report::Fields>& report) { update(report_, report, Property::report); }
 
     const std::optional<QString>& reportFile() const { return reportFile_; }
-    void setReportFile(const std::optional<QString>& reportFile);
+    void setReportFile(const std::optional<QString>& reportFile) {
+        update(reportFile_, reportFile, Property::reportFile);
+    }
 
     const QString& reportEmail() const { return reportEmail_; }
-    void setReportEmail(const QString& reportEmail);
+    void setReportEmail(const QString& reportEmail) { update(reportEmail_, reportEmail, Property::reportEmail); }
 
     bool reportSending() const { return reportSending_; }
-    void setReportSending(bool reportSending);
+    void setReportSending(bool reportSending) { update(reportSending_, reportSending, Property::reportSending); }
 
     const std::optional<QString>& reportResult() const { return reportResult_; }
-    void setReportResult(const std::optional<QString>& reportResult);
+    void setReportResult(const std::optional<QString>& reportResult) {
+        update(reportResult_, reportResult, Property::reportResult);
+    }
 
     bool reportSent() const { return reportSent_; }
-    void setReportSent(bool reportSent);
+    void setReportSent(bool reportSent) { update(reportSent_, reportSent, Property::reportSent); }
 
     // ---- Unpublished state -------------------------------------------------------------------------------------
     // The user chose the product's own language (config.uiLang) explicitly; nothing in the model resets it.
@@ -202,7 +210,8 @@ public:
     bool checksPass() const;
     QString nextLabel() const;
     QString title(Page page) const;
-    std::optional<QString> problem(const QString& field) const;
+    // The text of the first problem about the field, in the current language.
+    std::optional<QString> problem(Problem::Field field) const;
     QString orvanticURL() const;
     QString supportEmail() const;
     QString reportJSON() const;
@@ -259,7 +268,13 @@ Q_SIGNALS:
     void changed(WizardModel::Property property);
 
 private:
-    friend class MainThreadQueue;
+    // Set, compare, announce: stores the value and emits changed(property) only when it differs.
+    template <typename T> void update(T& field, const T& value, Property property) {
+        if (field == value)
+            return;
+        field = value;
+        Q_EMIT changed(property);
+    }
 
     void append(const QStringList& batch, qint64 total, const std::optional<QString>& step);
     void done(const Engine::Outcome& outcome);

@@ -7,6 +7,7 @@
 #include "Environment/Shell.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
+#include "Util/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,25 +18,12 @@ namespace {
 
 constexpr double bytesPerGB = 1073741824.0;
 
-// The path without its last component ("/a/b" → "/a", "/a" → "/", "a" → ""); the path itself when there is none.
-QString parentOf(const QString& path) {
-    QString p = path;
-    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return p.isEmpty() ? p : QString();
-    if (slash == 0)
-        return QStringLiteral("/");
-    return p.left(slash);
-}
-
 } // namespace
 
 std::optional<double> WizardModel::freeGB(const QString& near) {
     QString path = near;
     while (!QFileInfo::exists(path) && path != QLatin1String("/")) {
-        const QString parent = parentOf(path);
+        const QString parent = Paths::parent(path);
         if (parent == path)
             break;
         path = parent;
@@ -53,15 +41,15 @@ void WizardModel::runChecks() {
         return;
     setChecking(true);
     const QString dir = expandTilde(config_.dir);
-    pool_->start([queue = queue_, dir] {
+    pool_->start([queue = queue_, model = this, dir] {
         const Checks::DockerState state = Checks::docker();
         if (!queue->isOpen())
             return;
         const std::optional<double> free = freeGB(dir);
-        queue->post([state, free](WizardModel& model) {
-            model.setDocker(state);
-            model.setFreeDiskGB(free);
-            model.setChecking(false);
+        queue->post([model, state, free] {
+            model->setDocker(state);
+            model->setFreeDiskGB(free);
+            model->setChecking(false);
         });
     });
 }
@@ -78,7 +66,7 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
                              std::optional<Platform::Command> first) {
     setDockerBusy(text);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    pool_->start([queue = queue_, deadline, poll = timing_.pollInterval, first = std::move(first),
+    pool_->start([queue = queue_, model = this, deadline, poll = timing_.pollInterval, first = std::move(first),
                   timeout = timing_.startCommandTimeout] {
         // The command that starts Docker runs here too, so a slow start never holds up the window.
         if (first)
@@ -88,14 +76,14 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
             if (!queue->sleepFor(poll))
                 return; // the model is gone
             state = Checks::docker();
-            queue->post([state](WizardModel& model) {
-                if (model.dockerBusy())
-                    model.setDocker(state);
+            queue->post([model, state] {
+                if (model->dockerBusy())
+                    model->setDocker(state);
             });
         }
-        queue->post([state](WizardModel& model) {
-            model.setDocker(state);
-            model.setDockerBusy(std::nullopt);
+        queue->post([model, state] {
+            model->setDocker(state);
+            model->setDockerBusy(std::nullopt);
         });
     });
 }

@@ -8,6 +8,7 @@
 #include "Environment/InstallInfo.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
+#include "Util/Paths.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -47,14 +48,14 @@ void WizardModel::start() {
     stopRequested_ = false;
 
     // The engine copies the payload before it launches bash, which can take long on a slow disk: that happens on a
-    // worker, with the progress page already showing. The callbacks hold the queue, never the model: whatever they
-    // post is applied later on this thread, in order, and only while the model exists.
-    pool_->start([engine = engine_, queue = queue_] {
+    // worker, with the progress page already showing. The callbacks never touch the model: they hold the queue, and
+    // what they post is applied later on this thread, in order, and only while the model exists.
+    pool_->start([engine = engine_, queue = queue_, model = this] {
         engine->start([queue](const QString& line) { queue->postLine(line); },
-                      [queue](const Engine::Outcome& outcome) {
-                          queue->post([outcome](WizardModel& model) { model.done(outcome); });
+                      [queue, model](const Engine::Outcome& outcome) {
+                          queue->post([model, outcome] { model->done(outcome); });
                       });
-        queue->post([](WizardModel& model) { model.engineStarted(); });
+        queue->post([model] { model->engineStarted(); });
     });
 }
 
@@ -187,13 +188,8 @@ void WizardModel::mailSupport() {
 }
 
 void WizardModel::chooseFolder() {
-    QString start = config_.dir;
-    while (start.size() > 1 && start.endsWith(QLatin1Char('/')))
-        start.chop(1);
-    const qsizetype slash = start.lastIndexOf(QLatin1Char('/'));
-    start = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : start.left(slash);
-    const std::optional<QString> chosen =
-        desktop_.chooseFolder(expandTilde(start), lang_.t(QStringLiteral("Seç"), QStringLiteral("Choose")));
+    const std::optional<QString> chosen = desktop_.chooseFolder(
+        expandTilde(Paths::parent(config_.dir)), lang_.t(QStringLiteral("Seç"), QStringLiteral("Choose")));
     if (chosen && !chosen->isEmpty())
         editConfig([&chosen](InstallConfig& c) { c.dir = *chosen; });
 }

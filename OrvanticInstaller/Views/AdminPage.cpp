@@ -11,9 +11,7 @@
 AdminPage::AdminPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)) {
     intro_->setObjectName(QStringLiteral("intro"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = Theme::column(this, 12);
     column->addWidget(intro_);
     column->addSpacing(4);
 
@@ -65,11 +63,12 @@ void AdminPage::sync() {
          t(QStringLiteral("Aynı parolayı yeniden yazın."), QStringLiteral("Type the same password again.")),
          m.confirm()},
     };
-    const char* const problems[rowCount] = {"adminEmail", "adminPassword", "adminConfirm"};
+    const Problem::Field problems[rowCount] = {Problem::Field::adminEmail, Problem::Field::adminPassword,
+                                               Problem::Field::adminConfirm};
     for (int row = 0; row < rowCount; ++row) {
         fields_[row]->setLabel(texts[row].label);
         fields_[row]->setHelp(texts[row].help);
-        fields_[row]->setProblem(m.problem(QString::fromLatin1(problems[row])));
+        fields_[row]->setProblem(m.problem(problems[row]));
         Bind::text(edits_[row], texts[row].value);
     }
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QBasicTimer>
-#include <QElapsedTimer>
-#include <QWidget>
+#include "AnimatedWidget.h"
 
 // An indeterminate linear progress bar: a segment sweeping along a rounded track while shown.
-class BusyBar : public QWidget {
+class BusyBar : public AnimatedWidget {
     Q_OBJECT
 
 public:
@@ -14,11 +12,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QBasicTimer timer_;
-    QElapsedTimer clock_;
 };

@@ -44,9 +44,7 @@ ChecksPage::ChecksPage(WizardModel& model, QWidget* parent)
       busyLine_(new QWidget), busyText_(Theme::wrappingLabel(Theme::Text::callout)), buttons_(new QWidget),
       install_(button("installDocker", true)), downloadPage_(button("downloadPage")),
       start_(button("startDocker", true)), retry_(button("retry")) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = Theme::column(this, 14);
     for (CheckRow* row : {macOS_, processor_, dockerRow_, resources_, disk_})
         column->addWidget(row);
 

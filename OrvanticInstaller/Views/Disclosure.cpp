@@ -15,9 +15,7 @@ Disclosure::Disclosure(QWidget* content, QWidget* parent)
     header_->setFont(Theme::font(Theme::Text::body));
     header_->setFocusPolicy(Qt::StrongFocus);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = Theme::column(this, 6);
     column->addWidget(header_, 0, Qt::AlignLeft);
     column->addWidget(content_, 1);
     content_->hide();

@@ -16,9 +16,7 @@ Field::Field(QWidget* content, QWidget* parent)
     help_->setObjectName(QStringLiteral("help"));
     problem_->setObjectName(QStringLiteral("problem"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(3);
+    auto* column = Theme::column(this, 3);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(6);

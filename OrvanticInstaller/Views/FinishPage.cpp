@@ -34,13 +34,6 @@ protected:
     }
 };
 
-QVBoxLayout* column(QWidget* owner, int spacing, int inset = 0) {
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(inset, inset, inset, inset);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 QPushButton* button(const char* name) {
     auto* b = new QPushButton;
     b->setObjectName(QString::fromLatin1(name));
@@ -81,19 +74,19 @@ FinishPage::FinishPage(WizardModel& model, QWidget* parent) : PageView(model, pa
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
-    auto* views = column(content, 12);
+    auto* views = Theme::column(content, 12);
     views->addWidget(ready_ = buildReady());
     views->addWidget(removal_ = buildRemoval());
     views->addWidget(failure_ = buildFailure());
     views->addStretch(1);
     scroll->setWidget(content);
-    column(this, 0)->addWidget(scroll);
+    Theme::column(this, 0)->addWidget(scroll);
 }
 
 QWidget* FinishPage::buildReady() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("readyView"));
-    auto* layout = column(view, 12);
+    auto* layout = Theme::column(view, 12);
 
     readyTitle_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), Theme::Text::headline, Theme::Tone::green);
     readyTitle_->setObjectName(QStringLiteral("readyTitle"));
@@ -103,7 +96,7 @@ QWidget* FinishPage::buildReady() {
 
     codeBox_ = new TintedBox;
     codeBox_->setObjectName(QStringLiteral("setupCodeBox"));
-    auto* box = column(codeBox_, 4, 10);
+    auto* box = Theme::column(codeBox_, 4, 10);
     codeIntro_ = named(Theme::wrappingLabel(Theme::Text::body), "setupCodeIntro");
     code_ = named(Theme::label(Theme::Text::title3), "setupCode");
     code_->setFont(Theme::mono(Theme::Text::title3, QFont::DemiBold));
@@ -114,7 +107,7 @@ QWidget* FinishPage::buildReady() {
 
     infoSection_ = new QWidget;
     infoSection_->setObjectName(QStringLiteral("installInfoSection"));
-    auto* info = column(infoSection_, 4);
+    auto* info = Theme::column(infoSection_, 4);
     infoIntro_ = named(Theme::wrappingLabel(Theme::Text::callout), "installInfoIntro");
     info_ = new TextPane(Theme::mono(Theme::Text::caption), infoMinimumHeight, infoMaximumHeight);
     info_->setObjectName(QStringLiteral("installInfo"));
@@ -149,7 +142,7 @@ QWidget* FinishPage::buildReady() {
 QWidget* FinishPage::buildRemoval() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("removalView"));
-    auto* layout = column(view, 12);
+    auto* layout = Theme::column(view, 12);
     removedTitle_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), Theme::Text::headline, Theme::Tone::green);
     removedTitle_->setObjectName(QStringLiteral("removedTitle"));
     removedText_ = named(Theme::wrappingLabel(Theme::Text::body), "removedText");
@@ -164,7 +157,7 @@ QWidget* FinishPage::buildRemoval() {
 QWidget* FinishPage::buildFailure() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("failureView"));
-    auto* layout = column(view, 12);
+    auto* layout = Theme::column(view, 12);
 
     failedTitle_ = new SymbolLabel(QStringLiteral("xmark.octagon.fill"), Theme::Text::headline, Theme::Tone::red);
     failedTitle_->setObjectName(QStringLiteral("failedTitle"));

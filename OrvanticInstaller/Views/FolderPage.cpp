@@ -23,9 +23,7 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     maintenance_->setObjectName(QStringLiteral("switchToMaintenance"));
     footer_->setObjectName(QStringLiteral("footer"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = Theme::column(this, 14);
     column->addWidget(intro_);
     auto* row = new QHBoxLayout;
     row->addWidget(folder_, 1);
@@ -51,7 +49,7 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
 }
 
 std::optional<ExistingInstall> FolderPage::installationInFolder() const {
-    if (!m.problem(QStringLiteral("existing")))
+    if (!m.problem(Problem::Field::existing))
         return std::nullopt;
     // The folder as the forward button reads it: a leading "~" is the home folder, never a folder named "~".
     return ExistingInstall::detect(WizardModel::expandTilde(m.config().dir));
@@ -67,10 +65,10 @@ void FolderPage::sync() {
     Bind::name(folder_, m.title(WizardModel::Page::folder));
     Bind::text(choose_, t(QStringLiteral("Seç…"), QStringLiteral("Choose…")));
 
-    const std::optional<QString> dir = m.problem(QStringLiteral("dir"));
+    const std::optional<QString> dir = m.problem(Problem::Field::dir);
     Bind::text(dirProblem_, dir.value_or(QString()));
     Bind::visible(dirProblem_, dir.has_value());
-    const std::optional<QString> existing = m.problem(QStringLiteral("existing"));
+    const std::optional<QString> existing = m.problem(Problem::Field::existing);
     Bind::text(existingProblem_, existing.value_or(QString()));
     Bind::visible(existingProblem_, existing.has_value());
     Bind::text(maintenance_, t(QStringLiteral("Bakıma geç"), QStringLiteral("Switch to maintenance")));

@@ -432,9 +432,7 @@ LicensePage::LicensePage(WizardModel& model, QWidget* parent)
     accept_->setFont(Theme::font(Theme::Text::body));
     connect(accept_, &QCheckBox::clicked, &m, &WizardModel::setAccepted);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = Theme::column(this, 10);
     column->addWidget(box, 1);
     column->addWidget(accept_, 0, Qt::AlignLeft);
 }

@@ -90,17 +90,13 @@ MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
     folder_->setMinimumHeight(QFontMetrics(folder_->font()).height());
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    auto* column = Theme::column(this, spacing);
     column->addWidget(heading_);
     column->addWidget(folder_);
 
     auto* actionsBox = new QWidget;
     actionsBox->setObjectName(QStringLiteral("actions"));
-    auto* actionsColumn = new QVBoxLayout(actionsBox);
-    actionsColumn->setContentsMargins(0, 0, 0, 0);
-    actionsColumn->setSpacing(6);
+    auto* actionsColumn = Theme::column(actionsBox, 6);
     update_ = radio(QStringLiteral("update"), actions_, actionsColumn);
     repair_ = radio(QStringLiteral("repair"), actions_, actionsColumn);
     uninstall_ = radio(QStringLiteral("uninstall"), actions_, actionsColumn);

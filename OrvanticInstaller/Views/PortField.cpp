@@ -3,6 +3,7 @@
 #include "Bind.h"
 #include "Config/PortProbe.h"
 #include "Theme.h"
+#include "Util/Integer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,19 +23,17 @@ PortField::PortField(QWidget* parent)
     setFocusProxy(edit_);
 
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        bool ok = false;
-        const int v = text.toInt(&ok);
-        if (ok && v != value_)
-            Q_EMIT edited(v);
+        const std::optional<int> v = Integer::parseInt(text, 0);
+        if (v && *v != value_)
+            Q_EMIT edited(*v);
     });
 }
 
 void PortField::setValue(int value) {
     value_ = value;
-    bool ok = false;
-    const int typed = edit_->text().toInt(&ok);
+    const std::optional<int> typed = Integer::parseInt(edit_->text(), 0);
     // Plain decimal digits whatever the locale: a port never shows a thousands separator.
-    if (!(edit_->hasFocus() && !ok) && (!ok || typed != value))
+    if (!(edit_->hasFocus() && !typed) && typed != value)
         Bind::text(edit_, QString::number(value));
     showProbe();
 }

@@ -97,9 +97,7 @@ ReportBox::ReportBox(WizardModel& model, QWidget* parent)
     json_->setObjectName(QStringLiteral("reportJSON"));
     preview_->setObjectName(QStringLiteral("reportPreview"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
+    auto* column = Theme::column(this, 6, 10);
     column->addWidget(question_);
     auto* row = new QHBoxLayout;
     row->addWidget(email_, 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Report/Report.h"
+#include "Report/ReportContents.h"
 
 #include <QWidget>
 

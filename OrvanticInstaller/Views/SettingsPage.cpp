@@ -74,9 +74,7 @@ SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
 
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("form"));
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = Theme::column(form, 12);
     QWidget* const contents[rowCount] = {port_, grpcPort_, runners_, uiLang_, demo_, towerRow, updater_};
     for (int row = 0; row < rowCount; ++row) {
         fields_[row] = new Field(contents[row]);
@@ -122,7 +120,7 @@ void SettingsPage::sync() {
     struct Texts {
         QString label;
         QString help;
-        const char* problem;
+        std::optional<Problem::Field> problem;
     };
     const QString port = QString::number(c.port);
     const Texts texts[rowCount] = {
@@ -131,39 +129,38 @@ void SettingsPage::sync() {
                QStringLiteral(". Yeşil nokta: port boş."),
            QStringLiteral("The address you open: http://localhost:") + port +
                QStringLiteral(". Green dot: the port is free.")),
-         "port"},
+         Problem::Field::port},
         {t(QStringLiteral("Runner portu (gRPC)"), QStringLiteral("Runner port (gRPC)")),
          t(QStringLiteral("Runner'ların denetleyiciye bağlandığı port."),
            QStringLiteral("The port runners connect to the controller on.")),
-         "grpcPort"},
+         Problem::Field::grpcPort},
         {t(QStringLiteral("Runner sayısı"), QStringLiteral("Runners")),
          t(QStringLiteral("Yükü üreten kapsayıcı sayısı; bu Mac için 1–4 yeterli."),
            QStringLiteral("Containers that generate the load; 1–4 is enough on a Mac.")),
-         "runners"},
+         Problem::Field::runners},
         {t(QStringLiteral("Arayüz dili"), QStringLiteral("Interface language")),
          t(QStringLiteral("Orvantic ilk açıldığında bu dilde başlar; sonra her kullanıcı değiştirebilir."),
            QStringLiteral("Orvantic starts in this language; each user can change it later.")),
-         nullptr},
+         std::nullopt},
         {t(QStringLiteral("Demo hedefi"), QStringLiteral("Demo target")),
          t(QStringLiteral("İlk testi hemen çalıştırmak için küçük bir örnek uygulama kurar."),
            QStringLiteral("Installs a small sample app so you can run a first test right away.")),
-         nullptr},
+         std::nullopt},
         {t(QStringLiteral("Redad (sunucu metrikleri)"), QStringLiteral("Redad (server metrics)")),
          t(QStringLiteral("Test sırasında sunucularınızın CPU/bellek metriklerini OTLP ile alır."),
            QStringLiteral("Receives your servers' CPU/memory metrics over OTLP during tests.")),
-         "towerPort"},
+         Problem::Field::towerPort},
         {t(QStringLiteral("Tek tıkla güncelleme"), QStringLiteral("One-click updater")),
          t(QStringLiteral("Yeni sürümü Orvantic'ın içinden tek tıkla kurar (Docker soketine erişen küçük bir "
                           "yardımcı)."),
            QStringLiteral("Installs new releases with one click inside Orvantic (a small helper with Docker socket "
                           "access).")),
-         nullptr},
+         std::nullopt},
     };
     for (int row = 0; row < rowCount; ++row) {
         fields_[row]->setLabel(texts[row].label);
         fields_[row]->setHelp(texts[row].help);
-        fields_[row]->setProblem(texts[row].problem ? m.problem(QString::fromLatin1(texts[row].problem))
-                                                    : std::nullopt);
+        fields_[row]->setProblem(texts[row].problem ? m.problem(*texts[row].problem) : std::nullopt);
     }
 
     port_->setValue(c.port);

@@ -3,7 +3,6 @@
 #include "Theme.h"
 
 #include <QPainter>
-#include <QTimerEvent>
 #include <QtMath>
 
 namespace {
@@ -11,9 +10,8 @@ constexpr int spokes = 12;
 constexpr int frameMs = 80;
 } // namespace
 
-Spinner::Spinner(QWidget* parent) : QWidget(parent) {
+Spinner::Spinner(QWidget* parent) : AnimatedWidget(frameMs, parent) {
     setFixedSize(16, 16);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Spinner::paintEvent(QPaintEvent*) {
@@ -35,20 +33,6 @@ void Spinner::paintEvent(QPaintEvent*) {
     }
 }
 
-void Spinner::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != timer_.timerId())
-        return QWidget::timerEvent(event);
+void Spinner::advance() {
     phase_ = (phase_ + 1) % spokes;
-    update();
-}
-
-void Spinner::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!Theme::animationsFrozen())
-        timer_.start(frameMs, this);
-}
-
-void Spinner::hideEvent(QHideEvent* event) {
-    timer_.stop();
-    QWidget::hideEvent(event);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QBasicTimer>
-#include <QWidget>
+#include "AnimatedWidget.h"
 
 // A small indeterminate spinning progress indicator (16 × 16): twelve spokes, one bright, turning while shown.
-class Spinner : public QWidget {
+class Spinner : public AnimatedWidget {
     Q_OBJECT
 
 public:
@@ -13,11 +12,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
+    void advance() override;
 
 private:
-    QBasicTimer timer_;
     int phase_ = 0;
 };

@@ -187,9 +187,7 @@ SummaryPage::SummaryPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), grid_(new QGridLayout),
       caption_(Theme::label(Theme::Text::caption, Theme::Tone::secondary)),
       command_(new SelectableText(Theme::mono(Theme::Text::caption), true)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = Theme::column(this, 14);
 
     grid_->setHorizontalSpacing(18);
     grid_->setVerticalSpacing(7);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QVBoxLayout>
 
 namespace Theme {
 
@@ -151,6 +152,13 @@ QLabel* wrappingLabel(Text text, Tone tone, QWidget* parent) {
     l->setWordWrap(true);
     l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     return l;
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing, int inset) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setSpacing(spacing);
+    return layout;
 }
 
 void makeSelectable(QLabel* label) {

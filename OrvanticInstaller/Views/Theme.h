@@ -5,6 +5,7 @@
 #include <QPalette>
 
 class QLabel;
+class QVBoxLayout;
 class QStyle;
 class QWidget;
 
@@ -48,6 +49,8 @@ void setTone(QWidget* widget, Tone tone);
 // A label in a text style and tone; wrapping labels take as many lines as they need.
 QLabel* label(Text text, Tone tone = Tone::primary, QWidget* parent = nullptr);
 QLabel* wrappingLabel(Text text, Tone tone = Tone::primary, QWidget* parent = nullptr);
+// The vertical layout of owner: its children spacing apart, inset from every edge.
+QVBoxLayout* column(QWidget* owner, int spacing, int inset = 0);
 // The user can select the label's text with the mouse and copy it.
 void makeSelectable(QLabel* label);
 

@@ -27,16 +27,12 @@ WelcomePage::WelcomePage(WizardModel& model, QWidget* parent)
     picker_->setObjectName(QStringLiteral("langPicker"));
     hint_->setObjectName(QStringLiteral("langHint"));
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    auto* column = Theme::column(this, spacing);
     column->addWidget(intro_);
 
     auto* needs = new QWidget;
     needs->setObjectName(QStringLiteral("needs"));
-    auto* needsColumn = new QVBoxLayout(needs);
-    needsColumn->setContentsMargins(0, 0, 0, 0);
-    needsColumn->setSpacing(6);
+    auto* needsColumn = Theme::column(needs, 6);
     for (SymbolLabel* need : {docker_, internet_, time_}) {
         need->setWordWrap(true);
         needsColumn->addWidget(need);

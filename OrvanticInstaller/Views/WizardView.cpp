@@ -171,9 +171,7 @@ QString WizardView::titleFor(Lang lang) {
 }
 
 void WizardView::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = Theme::column(this, 0);
 
     auto* main = new QHBoxLayout;
     main->setSpacing(0);
@@ -182,9 +180,7 @@ void WizardView::build() {
 
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("pageColumn"));
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(24, 24, 24, 24);
-    columnLayout->setSpacing(14);
+    auto* columnLayout = Theme::column(column, 14, 24);
     title_ = Theme::label(Theme::Text::title2);
     title_->setFont(Theme::font(Theme::Text::title2, QFont::DemiBold));
     title_->setObjectName(QStringLiteral("pageTitle"));
@@ -241,9 +237,7 @@ QWidget* WizardView::buildSidebar() {
     auto* sidebar = new Sidebar;
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(sidebarWidth);
-    auto* layout = new QVBoxLayout(sidebar);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(10);
+    auto* layout = Theme::column(sidebar, 10, 20);
 
     auto* brand = new QHBoxLayout;
     brand->setSpacing(8);

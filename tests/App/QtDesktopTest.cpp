@@ -1,5 +1,5 @@
 // The real desktop seam, off-screen: the modal question, the folder panel and the clipboard.
-#include "Model/QtDesktop.h"
+#include "Views/QtDesktop.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>

@@ -173,7 +173,7 @@ TEST_F(WizardModelFlow, EnterMaintenanceDropsOnlyTheDefaultProjectName) {
     };
     auto model = makeModel(std::nullopt);
     for (const auto& c : cases) {
-        model->setProblems({Problem{QStringLiteral("dir"), QStringLiteral("x"), QStringLiteral("x")}});
+        model->setProblems({Problem{Problem::Field::dir, QStringLiteral("x"), QStringLiteral("x")}});
         model->enterMaintenance(ExistingInstall{path("x"), QStringLiteral("1.0.0"), 9200, 9201, QString(), c.project});
         EXPECT_EQ(model->config().composeProject, c.expected) << c.project.toStdString();
         EXPECT_EQ(model->config().dir, path("x"));
@@ -261,12 +261,12 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         model->next();
         QStringList fields;
         for (const Problem& p : model->problems())
-            fields << p.field;
+            fields << Problem::key(p.field);
         EXPECT_EQ(fields, c.fields);
         const int expectedIndex = model->pages().indexOf(c.page) + (c.fields.isEmpty() ? 1 : 0);
         EXPECT_EQ(model->index(), expectedIndex);
         if (!c.fields.isEmpty()) {
-            EXPECT_TRUE(model->problem(c.fields.first()).has_value());
+            EXPECT_TRUE(model->problem(model->problems().first().field).has_value());
         }
     }
 }
@@ -291,7 +291,7 @@ TEST_F(WizardModelFlow, FolderPageExpandsTheTildeBeforeValidating) {
         model->next();
         EXPECT_EQ(model->config().dir, c.stored);
         EXPECT_EQ(model->page(), c.blocked ? Page::folder : Page::settings);
-        EXPECT_EQ(model->problem(QStringLiteral("dir")).has_value(), c.blocked);
+        EXPECT_EQ(model->problem(Problem::Field::dir).has_value(), c.blocked);
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(WizardModelFlow, FolderWithAnInstallationOffersMaintenance) {
     EXPECT_EQ(model->page(), Page::folder);
     ASSERT_EQ(model->problems().size(), 1);
     const Problem& p = model->problems().first();
-    EXPECT_EQ(p.field, QStringLiteral("existing"));
+    EXPECT_EQ(p.field, Problem::Field::existing);
     EXPECT_EQ(p.en, QStringLiteral("Orvantic 1.2.3 is already installed in this folder. Switch to maintenance to "
                                    "update, repair or uninstall it."));
     EXPECT_EQ(p.tr, QStringLiteral("Bu klasörde Orvantic 1.2.3 zaten kurulu. Güncellemek, onarmak ya da kaldırmak "
@@ -379,7 +379,7 @@ TEST_F(WizardModelFlow, ButtonsDoNothingWhereTheyAreNotOffered) {
         auto model = makeModel(std::nullopt);
         model->setPage(c.page);
         model->setAccepted(c.accepted);
-        model->setProblems({Problem{QStringLiteral("port"), QStringLiteral("x"), QStringLiteral("x")}});
+        model->setProblems({Problem{Problem::Field::port, QStringLiteral("x"), QStringLiteral("x")}});
         c.forward ? model->next() : model->back();
         EXPECT_EQ(model->page(), c.expected) << int(c.page) << (c.forward ? " next" : " back");
         EXPECT_TRUE(model->problems().isEmpty());

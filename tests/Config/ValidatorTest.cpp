@@ -23,7 +23,7 @@ struct Probe {
 QStringList describe(const QList<Problem>& problems) {
     QStringList out;
     for (const Problem& p : problems)
-        out << p.field + QStringLiteral(": ") + p.en;
+        out << Problem::key(p.field) + QStringLiteral(": ") + p.en;
     return out;
 }
 
@@ -165,7 +165,7 @@ TEST(Validator, BusyPortsAndOwnPorts) {
     probe.taken = {8470, 8471};
     const QList<Problem> found = Validator::problems(fresh(), std::nullopt, probe.fn(), {8470});
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0], (Problem{QStringLiteral("grpcPort"),
+    EXPECT_EQ(found[0], (Problem{Problem::Field::grpcPort,
                                  QStringLiteral("Port 8471 başka bir uygulamada; başka bir port seçin."),
                                  QStringLiteral("Port 8471 is used by another application; pick another one.")}));
     EXPECT_EQ(probe.asked, QList<int>{8471}); // own and invalid ports are never probed

@@ -1,6 +1,6 @@
 #include "HttpTestServer.h"
+#include "Report/ReportDelivery.h"
 #include "Platform/Platform.h"
-#include "Report/Report.h"
 #include "TestSupport.h"
 
 #include <QDir>

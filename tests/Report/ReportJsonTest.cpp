@@ -1,5 +1,5 @@
 #include "Platform/Platform.h"
-#include "Report/Report.h"
+#include "Report/ReportContents.h"
 #include "TestSupport.h"
 
 #include <QJsonDocument>

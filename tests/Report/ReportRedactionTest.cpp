@@ -1,6 +1,6 @@
 #include "Engine/LogParser.h"
 #include "Report/Redaction.h"
-#include "Report/Report.h"
+#include "Report/ReportContents.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>

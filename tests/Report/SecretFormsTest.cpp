@@ -3,7 +3,7 @@
 #include "Report/SecretForms.h"
 #include "Engine/LogParser.h"
 #include "Report/Redaction.h"
-#include "Report/Report.h"
+#include "Report/ReportContents.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>

@@ -13,7 +13,6 @@
 // it is; the added rules only ever take more away. Bodies of private-key blocks and of YAML block scalars under a
 // secret key are found across lines and replaced whole.
 #include "Report/Redaction.h"
-#include "Report/Report.h"
 #include "Report/SecretForms.h"
 
 #include <QRegularExpression>

@@ -1,45 +1,20 @@
 #pragma once
 
 #include "Config/Lang.h"
-#include "Engine/Failure.h"
+#include "Report/ReportContents.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
-// Failure reports: contents with secrets removed, the JSON text, the private file, the upload and their texts.
+// How a failure report leaves the machine: the private file, the upload, and the texts that tell the user.
 namespace Report {
-
-QString arch();
-
-struct Fields {
-    QString product = QStringLiteral("orvantic");
-    QString version;
-    QString os = QStringLiteral("macos");
-    QString arch = Report::arch();
-    QString method = QStringLiteral("dmg");
-    QString step;
-    QString code;
-    QString message;
-    QString logTail;
-    Lang lang = Lang::en;
-    bool operator==(const Fields&) const = default;
-};
-
-inline constexpr int maxTail = 16000;
-
-QString redact(const QString& text, const QStringList& known);
-QString tail(const QString& text, int max);
-Fields make(const Failure& failure, const QString& step, const QString& output, const QString& version, Lang lang,
-            const QStringList& known);
-QString quote(const QString& text);
-QString json(const Fields& fields, const QString& email);
 
 // Writes <product>-install-report-<yyyyMMdd-HHmmss>.json (mode 0600 from the first byte, replaced atomically)
 // into dir and returns its path. Throws WriteError.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Desktop.h"
+#include "Model/Desktop.h"
 
 class QWidget;
 

@@ -1,0 +1,35 @@
+#include "AnimatedWidget.h"
+
+#include "Theme.h"
+
+#include <QTimerEvent>
+
+AnimatedWidget::AnimatedWidget(int frameMs, QWidget* parent) : QWidget(parent), frameMs_(frameMs) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+std::optional<qint64> AnimatedWidget::runningMs() const {
+    if (Theme::animationsFrozen() || !clock_.isValid())
+        return std::nullopt;
+    return clock_.elapsed();
+}
+
+void AnimatedWidget::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != timer_.timerId())
+        return QWidget::timerEvent(event);
+    advance();
+    update();
+}
+
+void AnimatedWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (Theme::animationsFrozen())
+        return;
+    clock_.start();
+    timer_.start(frameMs_, this);
+}
+
+void AnimatedWidget::hideEvent(QHideEvent* event) {
+    timer_.stop();
+    QWidget::hideEvent(event);
+}
