@@ -5,6 +5,7 @@
 #include "Engine/ScriptRunner.h"
 #include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
+#include "RunStalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,22 +62,7 @@ void BM_WizardModelStream(benchmark::State& state) {
         });
         model.setPage(WizardModel::Page::summary);
 
-        QEventLoop loop;
-        QElapsedTimer sinceTurn;
-        double gapMs = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            gapMs = std::max(gapMs, double(sinceTurn.nsecsElapsed()) / 1e6);
-            sinceTurn.restart();
-            if (model.page() == WizardModel::Page::finish)
-                loop.quit();
-        });
-        model.next(); // starts the run
-        sinceTurn.start();
-        tick.start();
-        loop.exec();
-        worstGapMs = std::max(worstGapMs, gapMs);
+        worstGapMs = std::max(worstGapMs, longestStallMsOfRun(model));
         lastLines = model.linesTotal();
         benchmark::DoNotOptimize(seen);
     }

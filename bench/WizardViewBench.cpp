@@ -3,6 +3,7 @@
 // whole process's peak memory). Rendered on the offscreen platform.
 #include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
+#include "RunStalls.h"
 #include "Views/LogView.h"
 #include "Views/WizardView.h"
 
@@ -142,22 +143,7 @@ void BM_ProgressFollow(benchmark::State& state) {
         model.setPage(WizardModel::Page::summary);
         QCoreApplication::processEvents();
 
-        QEventLoop loop;
-        QElapsedTimer sinceTurn;
-        double gapMs = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            gapMs = std::max(gapMs, double(sinceTurn.nsecsElapsed()) / 1e6);
-            sinceTurn.restart();
-            if (model.page() == WizardModel::Page::finish)
-                loop.quit();
-        });
-        model.next(); // starts the run; the progress page follows it
-        sinceTurn.start();
-        tick.start();
-        loop.exec();
-        worstGapMs = std::max(worstGapMs, gapMs);
+        worstGapMs = std::max(worstGapMs, longestStallMsOfRun(model));
         followed = model.linesTotal();
     }
     rusage usage{};

@@ -272,34 +272,3 @@ TEST_F(HeadlessFailure, DockerNotRunningAnswers1) {
     EXPECT_FALSE(dockerCalls().isEmpty());
     EXPECT_TRUE(dockerCalls().filter(QStringLiteral(" up ")).isEmpty());
 }
-
-// SIGTERM (or Ctrl-C) during a run interrupts the script; the run still ends with its one RESULT line.
-TEST_F(HeadlessFailure, InterruptedRunEndsWithAFailedResult) {
-    const QString payload = path(QStringLiteral("slow-payload"));
-    TestSupport::writeFile(payload + QStringLiteral("/install.sh"),
-                           "echo '==> [1] Waiting'\nsleep 60\necho 'never printed'\n", 0755);
-    const QString configPath = path(QStringLiteral("slow.json"));
-    TestSupport::writeFile(configPath, QJsonDocument(installConfig()).toJson());
-
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(TestSupport::installerBinary(),
-            {QStringLiteral("--headless-config"), configPath, QStringLiteral("--payload"), payload});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    QByteArray out;
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            out += p.readAllStandardOutput();
-            return out.contains("==> [1] Waiting");
-        },
-        30000))
-        << out.data();
-    p.terminate();
-    ASSERT_TRUE(p.waitForFinished(30000));
-    out += p.readAllStandardOutput();
-    const QStringList lines = HeadlessResult::linesOf(out);
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_EQ(lines.last(),
-              QStringLiteral("RESULT: failed message=The install script stopped with status 130. fix= code="));
-    EXPECT_FALSE(out.contains("never printed"));
-}

@@ -17,19 +17,7 @@
 
 #include <optional>
 
-struct HeadlessResult {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-
-    static QStringList linesOf(const QByteArray& bytes) {
-        QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-    QStringList outLines() const { return linesOf(out); }
-    QStringList errLines() const { return linesOf(err); }
+struct HeadlessResult : TestSupport::ProcessRun {
     QString lastOutLine() const { return outLines().value(outLines().size() - 1); }
     // The lines of stdout that begin with prefix.
     QStringList outLinesStartingWith(const QString& prefix) const {
@@ -78,23 +66,7 @@ protected:
     }
 
     HeadlessResult runRaw(const QStringList& arguments, int timeoutMs = 60000) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(work.path());
-        p.start(TestSupport::installerBinary(), arguments);
-        HeadlessResult r;
-        if (!p.waitForStarted(10000))
-            return r;
-        if (!p.waitForFinished(timeoutMs)) {
-            p.kill();
-            p.waitForFinished(5000);
-            r.status = -2;
-        } else {
-            r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
-        }
-        r.out = p.readAllStandardOutput();
-        r.err = p.readAllStandardError();
-        return r;
+        return {TestSupport::runProcess(TestSupport::installerBinary(), arguments, env, work.path(), timeoutMs)};
     }
 
     HeadlessResult run(const QJsonObject& config, const std::optional<QString>& payload) {

@@ -13,8 +13,12 @@ namespace {
 struct Moment {
     const char* name;
     int signal;
-    const char* after; // the output the signal waits for
+    const char* after;  // the output the signal waits for
+    const char* result; // the exact RESULT line, where the moment fixes it
 };
+
+// The script is interrupted as Ctrl-C would, whichever signal the installer got.
+const char* const interrupted = "RESULT: failed message=The install script stopped with status 130. fix= code=";
 
 class HeadlessInterrupt : public HeadlessHarness, public ::testing::WithParamInterface<Moment> {};
 
@@ -48,15 +52,17 @@ TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
     const QStringList lines = HeadlessResult::linesOf(out);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("RESULT: failed message="))) << out.data();
+    if (moment.result)
+        EXPECT_EQ(lines.last(), QString::fromUtf8(moment.result));
     EXPECT_EQ(lines.filter(QStringLiteral("RESULT: ")).size(), 1) << out.data();
     EXPECT_FALSE(out.contains("never printed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, HeadlessInterrupt,
-                         ::testing::Values(Moment{"SigintAtTheStart", SIGINT, "log: "},
-                                           Moment{"SigtermAtTheStart", SIGTERM, "log: "},
-                                           Moment{"SigintDuringTheScript", SIGINT, "==> [1] Waiting"},
-                                           Moment{"SigtermDuringTheScript", SIGTERM, "==> [1] Waiting"}),
+                         ::testing::Values(Moment{"SigintAtTheStart", SIGINT, "log: ", nullptr},
+                                           Moment{"SigtermAtTheStart", SIGTERM, "log: ", nullptr},
+                                           Moment{"SigintDuringTheScript", SIGINT, "==> [1] Waiting", interrupted},
+                                           Moment{"SigtermDuringTheScript", SIGTERM, "==> [1] Waiting", interrupted}),
                          [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -19,42 +19,14 @@
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-    std::string transcript() const {
-        return ("status " + QByteArray::number(status) + "\n--- stdout\n" + out + "--- stderr\n" + err).toStdString();
-    }
-    QStringList outLines() const { return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
-};
-
-ProgramRun runProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-                      int timeoutMs = 120000) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, arguments);
-    ProgramRun r;
-    if (!p.waitForStarted(10000))
-        return r;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
-        r.status = -2;
-    } else {
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
-    }
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
+using ProgramRun = TestSupport::ProcessRun;
 
 // One installation for the whole file, into a prefix whose path holds a space.
 class Installed {
 public:
     Installed() {
         prefix_ = root_.filePath(QStringLiteral("the prefix"));
-        install_ = runProgram(
+        install_ = TestSupport::runProcess(
             QStringLiteral(ORVANTIC_CMAKE_COMMAND),
             {QStringLiteral("--install"), QStringLiteral(ORVANTIC_BUILD_DIR), QStringLiteral("--prefix"), prefix_},
             QProcessEnvironment::systemEnvironment());
@@ -163,7 +135,7 @@ TEST_P(InstalledProgram, HeadlessInstallFindsTheInstalledPayload) {
     const QString configPath = work.filePath(QStringLiteral("config.json"));
     TestSupport::writeFile(configPath, QJsonDocument(config).toJson());
 
-    const ProgramRun r = runProgram(program, {QStringLiteral("--headless-config"), configPath}, env);
+    const ProgramRun r = TestSupport::runProcess(program, {QStringLiteral("--headless-config"), configPath}, env);
     ASSERT_EQ(r.status, 0) << r.transcript();
     const QStringList lines = r.outLines();
     ASSERT_FALSE(lines.isEmpty()) << r.transcript();
@@ -177,7 +149,7 @@ TEST_P(InstalledProgram, HeadlessInstallFindsTheInstalledPayload) {
 
 TEST_P(InstalledProgram, ScreenshotModeRendersEveryPage) {
     const QString shots = work.filePath(QStringLiteral("shots"));
-    const ProgramRun r = runProgram(
+    const ProgramRun r = TestSupport::runProcess(
         program, {QStringLiteral("--screenshots"), shots, QStringLiteral("--lang"), QStringLiteral("en")}, env);
     ASSERT_EQ(r.status, 0) << r.transcript();
     const QStringList printed = r.outLines();

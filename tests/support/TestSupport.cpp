@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpServer>
 #include <QThread>
 
@@ -97,6 +98,39 @@ std::pair<int, int> freePorts() {
     if (!first.listen(QHostAddress::LocalHost) || !second.listen(QHostAddress::LocalHost))
         qFatal("cannot listen on the loopback address");
     return {int(first.serverPort()), int(second.serverPort())};
+}
+
+std::string ProcessRun::transcript() const {
+    return ("status " + QByteArray::number(status) + "\n--- stdout\n" + out + "--- stderr\n" + err).toStdString();
+}
+
+QStringList ProcessRun::linesOf(const QByteArray& bytes) {
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+ProcessRun runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                      const QString& workDir, int timeoutMs) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, arguments);
+    ProcessRun r;
+    if (!p.waitForStarted(10000))
+        return r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        r.status = -2;
+    } else {
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+    }
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
 }
 
 } // namespace TestSupport

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <utility>
 
 // Readable QString values in failure messages.
@@ -50,6 +52,24 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 // mode: no FAKE_DOCKER_* setting and no run setting inherited from the caller (the administrator password, the
 // Compose project, the report), every docker call logged to dockerLog.
 QProcessEnvironment fakeDockerEnvironment(const QString& dockerLog);
+
+// What a finished child process left: its status (the exit code; -1 when it did not start, -2 when it was killed
+// after the time-out, -3 when it crashed) and everything it wrote.
+struct ProcessRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+    std::string transcript() const; // status, stdout and stderr, for a failure message
+
+    // The lines of a child's output (a last line without its newline counts, a final newline adds no empty line).
+    static QStringList linesOf(const QByteArray& bytes);
+    QStringList outLines() const { return linesOf(out); }
+    QStringList errLines() const { return linesOf(err); }
+};
+
+// Runs program to its end with the given environment (and working folder, when not empty); kills it after timeoutMs.
+ProcessRun runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+                      const QString& workDir = {}, int timeoutMs = 120000);
 
 // Two different local ports nothing listens on right now (both are held open until both are known).
 std::pair<int, int> freePorts();
