@@ -91,6 +91,9 @@ TEST_F(InstalledLayout, EveryFileIsInItsPlaceWithItsMode) {
 // How the installed program is started: by its own path, or through a link in a folder of its own whose neighbour
 // "share" holds a decoy payload that fails at once, so a lookup beside the link rather than the binary shows.
 enum class Start { direct, symlink };
+void PrintTo(Start s, std::ostream* os) {
+    *os << (s == Start::direct ? "direct" : "symlink");
+}
 
 class InstalledProgram : public InstalledLayout, public ::testing::WithParamInterface<Start> {
 protected:

@@ -18,6 +18,11 @@ struct Texts {
     QStringList helps;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Texts& c, std::ostream* os) {
+    *os << c.name;
+}
+
 } // namespace
 
 class AdminPageTest : public Window {

@@ -28,6 +28,11 @@ struct Texts {
     QList<Row> rows; // in page order, the web port's help for port 8470
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Texts& c, std::ostream* os) {
+    *os << c.name;
+}
+
 } // namespace
 
 class SettingsPageTest : public Window {

@@ -23,6 +23,11 @@ struct Case {
     QString commandEnd;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 } // namespace
 
 class SummaryPageTest : public Window {
