@@ -9,6 +9,8 @@ debian_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-utils fonts-dejavu-core
     hyperfine time python3 procps
+    # clang with its sanitizer and libFuzzer runtimes for the fuzz targets; llvm for symbolized sanitizer reports
+    clang libclang-rt-dev llvm
 )
 
 if [ "$(uname -s)" = "Darwin" ]; then
