@@ -10,6 +10,8 @@ debian_packages=(
     xvfb xauth xdotool x11-utils fonts-dejavu-core
     hyperfine time python3 procps
     dpkg-dev binutils desktop-file-utils
+    # clang with its sanitizer and libFuzzer runtimes for the fuzz targets; llvm for symbolized sanitizer reports
+    clang libclang-rt-dev llvm
 )
 
 if [ "$(uname -s)" = "Darwin" ]; then

@@ -4,58 +4,44 @@
 
 #include <QStringView>
 
+#include <algorithm>
+
 namespace LogParser {
 
 namespace {
 
 constexpr char16_t ESC = 0x1B, BEL = 0x07, CR = 0x0D;
 
-// Length of an operating-system command at i — ESC ] {not ESC or BEL}* (ESC \ | BEL) — or 0 when none starts there.
-qsizetype oscLength(const QChar* s, qsizetype i, qsizetype n) {
-    if (i + 1 >= n || s[i].unicode() != ESC || s[i + 1] != QLatin1Char(']'))
-        return 0;
-    for (qsizetype j = i + 2; j < n; ++j) {
-        const char16_t c = s[j].unicode();
-        if (c == BEL)
-            return j + 1 - i;
-        if (c == ESC)
-            return (j + 1 < n && s[j + 1] == QLatin1Char('\\')) ? j + 2 - i : 0;
-    }
-    return 0;
+bool isCsiParameter(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(';');
 }
 
-// Length of a control sequence at i — ESC [ [0-9;]* [A-Za-z] — or 0 when none starts there.
-qsizetype csiLength(const QChar* s, qsizetype i, qsizetype n) {
-    if (i + 1 >= n || s[i].unicode() != ESC || s[i + 1] != QLatin1Char('['))
-        return 0;
-    qsizetype j = i + 2;
-    while (j < n && ((s[j] >= QLatin1Char('0') && s[j] <= QLatin1Char('9')) || s[j] == QLatin1Char(';')))
-        ++j;
-    if (j < n && ((s[j] >= QLatin1Char('a') && s[j] <= QLatin1Char('z')) ||
-                  (s[j] >= QLatin1Char('A') && s[j] <= QLatin1Char('Z'))))
-        return j + 1 - i;
-    return 0;
+bool isLetter(QChar c) {
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
-// The text without the runs that lengthAt finds, scanning from `from` on; lengthAt answers 0 where none starts.
-template <typename LengthAt> QString removeMatches(const QString& text, qsizetype from, LengthAt lengthAt) {
-    const QChar* t = text.constData();
-    const qsizetype m = text.size();
-    QString out;
-    out.reserve(m);
-    qsizetype copied = 0;
-    for (qsizetype i = from; i < m;) {
-        const qsizetype len = lengthAt(t, i, m);
-        if (len == 0) {
-            ++i;
-            continue;
-        }
-        out.append(t + copied, i - copied);
-        i += len;
-        copied = i;
+// The start of the sequence that the last character of out[0, len) ends, or len when it ends none: a control
+// sequence ESC [ [0-9;]* [A-Za-z], or an operating-system command ESC ] {not ESC or BEL}* (ESC \ | BEL).
+qsizetype sequenceEndingAt(const QChar* out, qsizetype len) {
+    const QChar last = out[len - 1];
+    if (isLetter(last)) {
+        qsizetype j = len - 2;
+        while (j >= 0 && isCsiParameter(out[j]))
+            --j;
+        return (j >= 1 && out[j] == QLatin1Char('[') && out[j - 1].unicode() == ESC) ? j - 1 : len;
     }
-    out.append(t + copied, m - copied);
-    return out;
+    qsizetype bodyEnd; // one past the command's body
+    if (last.unicode() == BEL)
+        bodyEnd = len - 1;
+    else if (last == QLatin1Char('\\') && len >= 2 && out[len - 2].unicode() == ESC)
+        bodyEnd = len - 2;
+    else
+        return len;
+    qsizetype k = bodyEnd - 1;
+    while (k >= 0 && out[k].unicode() != ESC && out[k].unicode() != BEL)
+        --k;
+    // out[k] opens the command only as ESC followed by "]", which the body then starts with.
+    return (k >= 0 && out[k].unicode() == ESC && k + 1 < bodyEnd && out[k + 1] == QLatin1Char(']')) ? k : len;
 }
 
 // The text after an error prefix, or absent when the line is no error line.
@@ -84,19 +70,21 @@ QString strip(const QString& line) {
     if (first == n)
         return line;
 
-    // Removing the OSC sequences first can join an ESC with a following "[…m" into a control sequence, so they go
-    // in a pass of their own; control sequences and carriage returns then go in one more (a CR inside "ESC[" keeps
-    // the sequence from matching, exactly as removing CRs last would).
-    const QString withoutOsc = line.indexOf(QLatin1Char(']'), first) >= 0
-                                   ? removeMatches(line, first,
-                                                   [](const QChar* t, qsizetype i, qsizetype m) {
-                                                       return t[i].unicode() == ESC ? oscLength(t, i, m) : 0;
-                                                   })
-                                   : line;
-    return removeMatches(withoutOsc, 0, [](const QChar* t, qsizetype i, qsizetype m) -> qsizetype {
-        const char16_t c = t[i].unicode();
-        return c == CR ? 1 : c == ESC ? csiLength(t, i, m) : 0;
-    });
+    // Characters are kept one by one; whenever the kept text ends a sequence, the sequence goes. Taking a sequence
+    // out can bring an ESC next to what completes another one (as can a CR between them), and that one goes too
+    // when it completes, so nothing the result holds is a sequence or a CR and cleaning it again changes nothing.
+    QString out(n, Qt::Uninitialized);
+    QChar* o = out.data();
+    std::copy(s, s + first, o);
+    qsizetype len = first;
+    for (qsizetype i = first; i < n; ++i) {
+        if (s[i].unicode() == CR)
+            continue;
+        o[len++] = s[i];
+        len = sequenceEndingAt(o, len);
+    }
+    out.truncate(len);
+    return out;
 }
 
 std::optional<QString> step(const QString& line) {

@@ -13,7 +13,8 @@ namespace LogParser {
 // OV-<version-like>-L<digits>; the first (leftmost, greedy) match in a line is the error code.
 const QRegularExpression& codePattern();
 
-// Removes OSC sequences, CSI sequences and every carriage return.
+// Removes OSC sequences, CSI sequences and every carriage return, also the sequences that removing others brings
+// together: cleaning the result again changes nothing.
 QString strip(const QString& line);
 
 // The step title of a "==> [n] title" heading, or absent.

@@ -74,6 +74,8 @@ public:
         return qsizetype(room_) - size_;
     }
     void append(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return; // an empty view may have no data at all, which memcpy must not be given
         std::memcpy(data_ + size_, bytes.data(), size_t(bytes.size()));
         size_ += bytes.size();
     }

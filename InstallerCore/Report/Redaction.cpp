@@ -563,9 +563,10 @@ void redactRange(QStringView text, qsizetype from, qsizetype to, const std::vect
     }
 }
 
-// Puts the block bodies into the edits of the range [from, to): a body line replaces the line's own edit.
+// Puts the block bodies into the edits of the range [from, to): a body line replaces the line's own edit. The body
+// lines come from the text as it was, so the known parts they keep (beside a key's body) are taken out here.
 void mergeBodies(std::vector<Edit>& edits, const std::vector<SecretForms::BodyLine>& bodies, qsizetype from,
-                 qsizetype to) {
+                 qsizetype to, const QStringList& parts) {
     auto first = std::lower_bound(bodies.begin(), bodies.end(), from,
                                   [](const SecretForms::BodyLine& b, qsizetype p) { return b.start < p; });
     if (first == bodies.end() || first->start >= to)
@@ -578,7 +579,7 @@ void mergeBodies(std::vector<Edit>& edits, const std::vector<SecretForms::BodyLi
             merged.push_back(std::move(*e++));
         if (e != edits.end() && e->start == b->start)
             ++e;
-        merged.push_back({b->start, b->end, b->text});
+        merged.push_back({b->start, b->end, replaceKnown(b->text, parts)});
     }
     while (e != edits.end())
         merged.push_back(std::move(*e++));
@@ -682,7 +683,7 @@ QString redact(const QString& text, const QStringList& parts) {
     if (!anchors.empty()) {
         const std::vector<SecretForms::BodyLine> bodies = SecretForms::blockLines(view, anchors);
         for (size_t i = 0; i < ranges; ++i)
-            mergeBodies(edits[i], bodies, bounds[i], bounds[i + 1]);
+            mergeBodies(edits[i], bodies, bounds[i], bounds[i + 1], parts);
     }
 
     std::vector<qsizetype> outStart(ranges + 1, 0);

@@ -20,6 +20,10 @@ TEST(LogParser, Strip) {
         {esc("^[1;31mERROR: x^[0m\r"), QStringLiteral("ERROR: x")},
         {esc("keep ^(B other \x01 controls"), esc("keep ^(B other \x01 controls")},
         {QStringLiteral("plain"), QStringLiteral("plain")},
+        // Sequences that come together once others are gone: cleaning once leaves nothing to clean.
+        {esc("^\r[31mred"), QStringLiteral("red")},
+        {esc("^^[0m[1mbold"), QStringLiteral("bold")},
+        {esc("^]ti^[mtle\aafter"), QStringLiteral("after")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LogParser::strip(c.in), c.out) << c.in.toStdString();
@@ -80,15 +84,19 @@ TEST(LogParser, Failure) {
         EXPECT_EQ(LogParser::failure(c.output), c.expected) << c.name;
 }
 
-// The cleaning is hand-written for speed; it must remove exactly what the three replacements would: every OSC
-// sequence, then every control sequence of what is left, then every carriage return.
-TEST(LogParser, StripEqualsTheThreeReplacements) {
+// The cleaning is hand-written for speed; it must remove exactly what the three replacements would — every OSC
+// sequence, then every control sequence of what is left, then every carriage return — repeated until they find
+// nothing more, so that cleaning a cleaned line changes nothing.
+TEST(LogParser, StripEqualsTheThreeReplacementsUntilNothingChanges) {
     const QRegularExpression osc(QStringLiteral("\\x1B\\][^\\x1B\\x07]*(\\x1B\\\\|\\x07)"));
     const QRegularExpression csi(QStringLiteral("\\x1B\\[[0-9;]*[A-Za-z]"));
     const auto reference = [&](QString s) {
-        s.remove(osc);
-        s.remove(csi);
-        s.remove(QChar(0x0D));
+        for (QString before; before != s;) {
+            before = s;
+            s.remove(osc);
+            s.remove(csi);
+            s.remove(QChar(0x0D));
+        }
         return s;
     };
     const QString alphabet = QStringLiteral("\x1B\x1B\x1B[[]]\x07\\\r19;;mmAz x\n");
@@ -102,6 +110,9 @@ TEST(LogParser, StripEqualsTheThreeReplacements) {
         const int length = int(next() % 24);
         for (int i = 0; i < length; ++i)
             s += alphabet[int(next() % alphabet.size())];
-        ASSERT_EQ(LogParser::strip(s), reference(s)) << QString(s).replace(QChar(0x1B), QLatin1Char('^')).toStdString();
+        const QString cleaned = LogParser::strip(s);
+        ASSERT_EQ(cleaned, reference(s)) << QString(s).replace(QChar(0x1B), QLatin1Char('^')).toStdString();
+        ASSERT_EQ(LogParser::strip(cleaned), cleaned)
+            << QString(s).replace(QChar(0x1B), QLatin1Char('^')).toStdString();
     }
 }

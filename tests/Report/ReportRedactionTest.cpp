@@ -103,6 +103,10 @@ TEST(ReportRedaction, KnownSecretsAreRemovedAsPlainTextBeforeTheRules) {
         {{QStringLiteral("ab"), QStringLiteral("]")}, "ab", "[redacted]"},
         {{QStringLiteral("şifrem")}, "şifremşifrem", "[redacted][redacted]"},
         {{QStringLiteral("ab\ncd")}, "ab\ncd\nxcdx", "[redacted]\n[redacted]\nx[redacted]x"},
+        // a line of a private-key block keeps no known secret beside the key's body
+        {{QStringLiteral("K7QM-2XWP")},
+         "K7QM-2XWP MIIEvQIBADAN\n-----END PRIVATE KEY-----",
+         "[redacted] [redacted]\n-----END PRIVATE KEY-----"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Report::redact(u8(c.input), c.known), u8(c.expected)) << c.input;

@@ -1,0 +1,40 @@
+// Report redaction with known secrets: a known secret never survives into the report.
+//
+// The input is "<secret>\n<text>". The secret is kept to 8-64 characters of upper-case letters, digits and a few
+// signs, so it shares no character with the "[redacted]" marks and cannot be spelt by a mark and its neighbours.
+#include "FuzzSupport.h"
+#include "Report/Report.h"
+
+namespace {
+
+bool secretLike(const QString& s) {
+    if (s.size() < 8 || s.size() > 64)
+        return false;
+    for (QChar c : s)
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              QStringView(u"!#%&*+,-/=?^").contains(c)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString input = Fuzz::text(data, size);
+    const qsizetype newline = input.indexOf(QLatin1Char('\n'));
+    if (newline < 0)
+        return 0;
+    const QString secret = input.left(newline);
+    const QString text = input.mid(newline + 1);
+    if (!secretLike(secret))
+        return 0;
+
+    const QString once = Report::redact(text, {secret});
+    FUZZ_CHECK(!once.contains(secret));
+    // However often the secret is written, and next to whatever.
+    const QString crowded = secret + text + secret + secret + QLatin1Char('\n') + text.left(text.size() / 2) + secret;
+    FUZZ_CHECK(!Report::redact(crowded, {secret}).contains(secret));
+    // Other known entries change nothing about it.
+    FUZZ_CHECK(!Report::redact(text, {QString(), text.left(5), secret}).contains(secret));
+    return 0;
+}
