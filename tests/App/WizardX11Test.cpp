@@ -11,10 +11,19 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace ViewTest;
 using Page = WizardModel::Page;
 
 namespace {
+
+// The pauses that let the program take a key or a click before the next one, stretched by ORVANTIC_TEST_SLOWDOWN
+// (a whole number, set by the sanitizer runs, whose program is several times slower).
+void pause(int ms) {
+    static const int factor = std::max(1, qEnvironmentVariableIntValue("ORVANTIC_TEST_SLOWDOWN"));
+    QThread::msleep(ms * factor);
+}
 
 // Runs a command to its end and answers its standard output, trimmed.
 QString run(const QString& program, const QStringList& args, const QString& display) {
@@ -98,23 +107,23 @@ protected:
         // Wait until it is mapped and takes keys.
         run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}, display);
         run(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, display);
-        QThread::msleep(300);
+        pause(300);
     }
 
     void key(const QString& keys) {
         run(xdotool, {QStringLiteral("key"), QStringLiteral("--window"), window, keys}, display);
-        QThread::msleep(250);
+        pause(250);
     }
     void type(const QString& text) {
         run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}, display);
-        QThread::msleep(150);
+        pause(150);
     }
     void click(QPoint at) {
         run(xdotool,
             {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")},
             display);
-        QThread::msleep(250);
+        pause(250);
     }
     // Clicks into the line edit, selects what it holds and types text over it.
     void retype(QWidget* edit, const QString& text) {
@@ -141,7 +150,7 @@ TEST_F(WizardOnX11, FreshInstallWithKeysAndClicks) {
 
     key(QStringLiteral("Return")); // welcome → checks, which asks docker
     ASSERT_TRUE(waitFor([&] { return TestSupport::readFile(dockerLog).contains("compose version"); }));
-    QThread::msleep(500);
+    pause(500);
     key(QStringLiteral("Return")); // checks pass → licence
 
     model->setPage(Page::license);
@@ -178,7 +187,7 @@ TEST_F(WizardOnX11, FreshInstallWithKeysAndClicks) {
               TestSupport::readFile(TestSupport::builtPayloadDir() + QStringLiteral("/VERSION")).trimmed());
 
     // The finish page's Close ends the program.
-    QThread::msleep(1000);
+    pause(1000);
     key(QStringLiteral("Return"));
     ASSERT_TRUE(app.waitForFinished(15000)) << "Close did not end the program";
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
