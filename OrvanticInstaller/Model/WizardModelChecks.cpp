@@ -1,6 +1,7 @@
 // WizardModel: the environment checks, the disk measurement and the help with installing and starting Docker.
 #include "WizardModel.h"
 
+#include "Background.h"
 #include "Desktop.h"
 #include "Environment/DockerLocator.h"
 #include "Environment/DockerSetup.h"
@@ -41,7 +42,7 @@ void WizardModel::runChecks() {
         return;
     setChecking(true);
     const QString dir = expandTilde(config_.dir);
-    pool_->start([queue = queue_, model = this, dir] {
+    Background::start(*pool_, [queue = queue_, model = this, dir] {
         const Checks::DockerState state = Checks::docker();
         if (!queue->isOpen())
             return;
@@ -66,8 +67,8 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
                              std::optional<Platform::Command> first) {
     setDockerBusy(text);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    pool_->start([queue = queue_, model = this, deadline, poll = timing_.pollInterval, first = std::move(first),
-                  timeout = timing_.startCommandTimeout] {
+    Background::start(*pool_, [queue = queue_, model = this, deadline, poll = timing_.pollInterval,
+                               first = std::move(first), timeout = timing_.startCommandTimeout] {
         // The command that starts Docker runs here too, so a slow start never holds up the window.
         if (first)
             Shell::run(first->program, first->arguments, std::nullopt, timeout);

@@ -1,6 +1,7 @@
 // WizardModel: the install run, its lines and end, the finish page's actions and the failure report.
 #include "WizardModel.h"
 
+#include "Background.h"
 #include "Desktop.h"
 #include "Engine/LastInstall.h"
 #include "Engine/ScriptRunner.h"
@@ -50,7 +51,7 @@ void WizardModel::start() {
     // The engine copies the payload before it launches bash, which can take long on a slow disk: that happens on a
     // worker, with the progress page already showing. The callbacks never touch the model: they hold the queue, and
     // what they post is applied later on this thread, in order, and only while the model exists.
-    pool_->start([engine = engine_, queue = queue_, model = this] {
+    Background::start(*pool_, [engine = engine_, queue = queue_, model = this] {
         engine->start([queue](const QString& line) { queue->postLine(line); },
                       [queue, model](const Engine::Outcome& outcome) {
                           queue->post([model, outcome] { model->done(outcome); });
