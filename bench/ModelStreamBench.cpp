@@ -1,11 +1,11 @@
 // How the wizard model copes with a script that prints a million lines as fast as it can: the longest time the main
 // thread's event loop went without a turn while the lines streamed in, and the whole run's time, against the same
 // script run the headless way (the engine alone, every line written out on the runner's thread).
+#include "BenchSupport.h"
 #include "Engine/Engine.h"
 #include "Engine/ScriptRunner.h"
 #include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
-#include "RunStalls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,23 +26,9 @@ namespace {
 constexpr int lineCount = 1000000;
 
 QString makePayload(const QString& dir) {
-    QDir().mkpath(dir);
-    QFile script(dir + QStringLiteral("/install.sh"));
-    script.open(QIODevice::WriteOnly);
-    script.write(QStringLiteral("#!/bin/bash\necho '==> [1/1] Streaming'\nseq -f 'output line %.0f' 1 %1\n")
-                     .arg(lineCount)
-                     .toUtf8());
-    script.close();
-    ::chmod(QFile::encodeName(script.fileName()).constData(), 0755);
-    QFile version(dir + QStringLiteral("/VERSION"));
-    version.open(QIODevice::WriteOnly);
-    version.write("1.0.0\n");
-    return dir;
-}
-
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
+    return writePayload(
+        dir,
+        QStringLiteral("#!/bin/bash\necho '==> [1/1] Streaming'\nseq -f 'output line %.0f' 1 %1\n").arg(lineCount));
 }
 
 void BM_WizardModelStream(benchmark::State& state) {

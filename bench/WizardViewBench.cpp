@@ -1,9 +1,9 @@
 // The wizard window's speed where a user feels it: the first frame, switching pages, and the progress page
 // following a script that prints 100,000 lines as fast as it can (the longest stall of the event loop, and the
 // whole process's peak memory). Rendered on the offscreen platform.
+#include "BenchSupport.h"
 #include "Model/InertDesktop.h"
 #include "Model/WizardModel.h"
-#include "RunStalls.h"
 #include "Views/LogView.h"
 #include "Views/WizardView.h"
 
@@ -23,31 +23,13 @@
 
 namespace {
 
-QTemporaryDir& scratch() {
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QString makePayload(int lines) {
-    const QString dir = scratch().filePath(QStringLiteral("payload-%1").arg(lines));
-    QDir().mkpath(dir);
-    QFile script(dir + QStringLiteral("/install.sh"));
-    script.open(QIODevice::WriteOnly);
     // Every tenth line a coloured step heading, as real install output has.
-    script.write(QStringLiteral("#!/bin/bash\nawk 'BEGIN { for (i = 1; i <= %1; i++) if (i % 10 == 0) "
-                                "printf \"\\033[1;34m==> [%d] Step %d\\033[0m\\n\", i, i; else "
-                                "printf \"output line %d of the run\\n\", i }'\n")
-                     .arg(lines)
-                     .toUtf8());
-    script.close();
-    ::chmod(QFile::encodeName(script.fileName()).constData(), 0755);
-    QFile version(dir + QStringLiteral("/VERSION"));
-    version.open(QIODevice::WriteOnly);
-    version.write("1.0.0\n");
-    QFile licence(dir + QStringLiteral("/LICENSE.md"));
-    licence.open(QIODevice::WriteOnly);
-    licence.write("# Lisans\n\nMetin.\n---\n# Licence\n\nText.\n");
-    return dir;
+    return writePayload(scratch().filePath(QStringLiteral("payload-%1").arg(lines)),
+                        QStringLiteral("#!/bin/bash\nawk 'BEGIN { for (i = 1; i <= %1; i++) if (i % 10 == 0) "
+                                       "printf \"\\033[1;34m==> [%d] Step %d\\033[0m\\n\", i, i; else "
+                                       "printf \"output line %d of the run\\n\", i }'\n")
+                            .arg(lines));
 }
 
 // Counts the paints of a widget.

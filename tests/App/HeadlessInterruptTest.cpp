@@ -17,10 +17,7 @@ struct Moment {
     const char* result; // the exact RESULT line, where the moment fixes it
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Moment& c, std::ostream* os) {
-    *os << c.name;
-}
+using TestSupport::PrintTo; // cases are listed by name
 
 // The script is interrupted as Ctrl-C would, whichever signal the installer got.
 const char* const interrupted = "RESULT: failed message=The install script stopped with status 130. fix= code=";

@@ -18,10 +18,7 @@ struct Texts {
     QStringList helps;
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Texts& c, std::ostream* os) {
-    *os << c.name;
-}
+using TestSupport::PrintTo; // cases are listed by name
 
 } // namespace
 

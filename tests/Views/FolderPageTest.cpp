@@ -20,10 +20,7 @@ struct Texts {
     QString existing; // the model's "existing" problem for version 1.2.3
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Texts& c, std::ostream* os) {
-    *os << c.name;
-}
+using TestSupport::PrintTo; // cases are listed by name
 
 } // namespace
 

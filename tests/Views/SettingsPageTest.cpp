@@ -28,10 +28,7 @@ struct Texts {
     QList<Row> rows; // in page order, the web port's help for port 8470
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Texts& c, std::ostream* os) {
-    *os << c.name;
-}
+using TestSupport::PrintTo; // cases are listed by name
 
 } // namespace
 

@@ -23,10 +23,7 @@ struct Case {
     QString commandEnd;
 };
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using TestSupport::PrintTo; // cases are listed by name
 
 } // namespace
 

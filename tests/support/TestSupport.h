@@ -53,6 +53,16 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 // Compose project, the report), every docker call logged to dockerLog.
 QProcessEnvironment fakeDockerEnvironment(const QString& dockerLog);
 
+// Names a table's case by its name in test listings and failure messages, instead of its bytes. A test file brings
+// it beside its case type with `using TestSupport::PrintTo;`.
+template <typename Case>
+requires requires(std::ostream& os, const Case& c) {
+    os << c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // What a finished child process left: its status (the exit code; -1 when it did not start, -2 when it was killed
 // after the time-out, -3 when it crashed) and everything it wrote.
 struct ProcessRun {
