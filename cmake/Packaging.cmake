@@ -94,6 +94,11 @@ include(CPack)
 # The import check reads the program and the objects it was linked from, to tell which object calls what.
 set(ORVANTIC_LINKED_OBJECTS
     "$<TARGET_FILE:InstallerCore>|$<TARGET_FILE:OrvanticApp>|$<JOIN:$<TARGET_OBJECTS:OrvanticInstaller>,|>")
+if(ORVANTIC_SANITIZE)
+    set(orvantic_sanitized 1)
+else()
+    set(orvantic_sanitized 0)
+endif()
 foreach(test InstalledProgramTest PackagingFilesTest ImportListTest)
     if(TARGET ${test})
         add_dependencies(${test} icons)
@@ -108,6 +113,8 @@ foreach(test InstalledProgramTest PackagingFilesTest ImportListTest)
             ORVANTIC_LINKED_OBJECTS="${ORVANTIC_LINKED_OBJECTS}"
             # The prefix layout and the glibc program are this file's non-Apple branch; on macOS the tests that read
             # them skip (the bundle is checked on paper, see MacBundle.cmake).
-            ORVANTIC_PREFIX_LAYOUT=$<IF:$<BOOL:${APPLE}>,0,1>)
+            ORVANTIC_PREFIX_LAYOUT=$<IF:$<BOOL:${APPLE}>,0,1>
+            # A sanitizer build imports the sanitizer runtime's versions of the C functions instead of glibc's.
+            ORVANTIC_SANITIZED=${orvantic_sanitized})
     endif()
 endforeach()

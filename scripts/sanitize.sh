@@ -37,7 +37,9 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DORVANTIC_SANI
 # Tests that pace a real window with fixed pauses give the instrumented program this many times longer.
 export ORVANTIC_TEST_SLOWDOWN=4
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export ASAN_OPTIONS="strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# No strict_string_checks: it takes strndup's length as the size of the buffer, which is not what strndup reads,
+# and so reports the X keyboard library's correct calls when the wizard opens a window.
+export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:second_deadlock_stack=1:print_suppressions=0"
 

@@ -54,8 +54,9 @@ TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
     const QStringList lines = HeadlessResult::linesOf(out);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("RESULT: failed message="))) << out.data();
-    if (moment.result)
+    if (moment.result) {
         EXPECT_EQ(lines.last(), QString::fromUtf8(moment.result));
+    }
     EXPECT_EQ(lines.filter(QStringLiteral("RESULT: ")).size(), 1) << out.data();
     EXPECT_FALSE(out.contains("never printed"));
 }

@@ -119,6 +119,8 @@ Lists checkedInLists() {
 TEST(ImportList, EveryCFunctionTheProgramImportsExistsOnMacOS) {
     if (!ORVANTIC_PREFIX_LAYOUT)
         GTEST_SKIP() << "the check reads a glibc program";
+    if (ORVANTIC_SANITIZED)
+        GTEST_SKIP() << "a sanitizer build imports the sanitizer runtime's functions; the normal build is checked";
     const QByteArray dynamic =
         nm({QStringLiteral("-D"), QStringLiteral("--undefined-only"), QStringLiteral(ORVANTIC_BIN)});
     const QSet<QString> imports = libcImports(dynamic);
