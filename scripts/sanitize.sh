@@ -10,11 +10,11 @@ cd "$(dirname "$0")/.."
 kind="${1:-address}"
 root="$PWD"
 
-# The suites whose code runs threads: the runner, the engine, the shell, the headless mode, the wizard's model and
-# the redaction that shares a big text out over threads. WizardModelChecksTest and WizardModelFlowTest are left out
-# while the reports they give are looked into (work handed to the model's thread pool; the queue's last owner).
+# The suites whose code runs threads: the runner, the engine, the shell, the headless mode, the wizard's model (its
+# checks, its flow and its run) and the redaction that shares a big text out over threads.
 threaded=(ScriptRunnerTest EngineTest ShellTest HeadlessTest HeadlessFailureTest HeadlessFaultsTest HeadlessStdoutTest
-    WizardModelRunTest ReportRedactionTest)
+    HeadlessInterruptTest WizardModelChecksTest WizardModelFlowTest WizardModelRunTest MainThreadQueueTest
+    ReportRedactionTest)
 
 case "$kind" in
 address) dir=build-asan sanitizers="address;undefined" ;;

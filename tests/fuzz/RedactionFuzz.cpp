@@ -3,7 +3,7 @@
 // The input is "<secret>\n<text>". The secret is kept to 8-64 characters of upper-case letters, digits and a few
 // signs, so it shares no character with the "[redacted]" marks and cannot be spelt by a mark and its neighbours.
 #include "FuzzSupport.h"
-#include "Report/Report.h"
+#include "Report/Redaction.h"
 
 namespace {
 
