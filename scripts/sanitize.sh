@@ -34,7 +34,7 @@ fi
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DORVANTIC_SANITIZE=$sanitizers" "${launcher[@]}" \
     >/dev/null
 
-# Tests that pace a real window with fixed pauses give the instrumented program this many times longer.
+# Tests that wait for a real window give the instrumented program this many times longer.
 export ORVANTIC_TEST_SLOWDOWN=4
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # No strict_string_checks: it takes strndup's length as the size of the buffer, which is not what strndup reads,

@@ -7,7 +7,7 @@ debian_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth xdotool x11-utils fonts-dejavu-core
+    xvfb xauth xdotool x11-utils x11-apps fonts-dejavu-core
     hyperfine time python3 procps ccache
     dpkg-dev binutils desktop-file-utils
     # clang with its sanitizer and libFuzzer runtimes for the fuzz targets; llvm for symbolized sanitizer reports
