@@ -562,6 +562,16 @@ qsizetype continuationSize(QStringView line) {
     return 0;
 }
 
+// The position of the next backslash at or after from that continues its line; -1 when there is none.
+qsizetype nextContinuation(QStringView text, qsizetype from) {
+    for (qsizetype at = text.indexOf(u'\\', from); at >= 0; at = text.indexOf(u'\\', at + 1)) {
+        const QStringView after = text.mid(at + 1, 2);
+        if (after.startsWith(u'\n') || after == u"\r\n")
+            return at;
+    }
+    return -1;
+}
+
 // The pieces of the known parts that run over the join of backslash-continued lines, sorted by line. The continued
 // lines of one command are joined without their backslashes (as the shell joins them) and searched for every part;
 // an occurrence that crosses a join leaves a piece in each line it touches (never the backslash).
@@ -570,9 +580,7 @@ std::vector<SplitPiece> splitKnownPieces(QStringView text, const QStringList& pa
     if (parts.isEmpty())
         return pieces;
     for (qsizetype from = 0; from < text.size();) {
-        const qsizetype found = text.indexOf(u"\\\n", from);
-        const qsizetype foundCr = text.indexOf(u"\\\r\n", from);
-        qsizetype join = found < 0 ? foundCr : (foundCr < 0 ? found : qMin(found, foundCr));
+        const qsizetype join = nextContinuation(text, from);
         if (join < 0)
             break;
         // The command's first line, and each line after it as long as the one before is continued.
