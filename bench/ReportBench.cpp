@@ -55,6 +55,16 @@ QByteArray generateLog(qint64 targetBytes, bool withSecrets = true) {
         "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAAB\n"
         "-----END OPENSSH PRIVATE KEY-----",
         "settings:\n  admin_password: |\n    Zx9 very secret\n  port: 8080",
+        // and forms that came later
+        "Kurulum kodunuz (setup code): 2ZN7 FT9A DBD8",
+        "export OVRUN_AbC123xyz789QwE",
+        "sig OVR1.eyJzdWIiOiJydW5uZXIifQ",
+        "The admin password is Hunter2024.",
+        "docker login https://admin:oQDMcxxnDkc9RO4U @registry.local",
+        "git clone https://zoJfHWrLHtTEz3@git.example.com/team/repo.git",
+        "db:\n  password:\n    Zx9-next-line",
+        "echo Hunter2-Or\\\nvantic! | login",
+        "git push --secret-scanning=off",
     };
     QByteArray out;
     out.reserve(targetBytes + 4096);

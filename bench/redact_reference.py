@@ -4,9 +4,9 @@
     redact_reference.py LOG [--out FILE] [--known SECRET ...]
 
 Cleans the whole log of escape sequences and carriage returns, removes the known secrets (all of them in one pass
-per line, in every Unicode normalisation form), applies the seven redaction rules and the added rules to every
-line and replaces the bodies of private-key blocks and of YAML block scalars under a secret key, then cuts the
-tail, and prints the time taken (wall clock and CPU). With --out it writes the redacted text (before the cut) so it
+per line, in every Unicode normalisation form, and across lines that a backslash continues), applies the seven
+redaction rules and the added rules to every line and replaces the bodies of private-key blocks, of YAML block
+scalars under a secret key and the value on the line after a lone secret key, then cuts the tail, and prints the time taken (wall clock and CPU). With --out it writes the redacted text (before the cut) so it
 can be compared with the installer's.
 """
 import argparse
@@ -46,11 +46,18 @@ OPT = (r"(?:[\w-]*?(?:pa(?:ss|ß)(?:w(?:or[dt]|d)|phrase)|secret|token|ap[iıİ]
        r"setup[-_]?code|l[iıİ]cense[-_]?key)|(?:[\w-]*[-_])?(?:pass|pwd))")
 KEY_ANCHORS = ["swor", "swd", "sphr", "pwd", "secre", "token", "api", "privat", "access", "setup", "licens",
                "parola", "ifre"]
+PLAIN = r"(?:true|false|null|on|off|yes|no|none|disabled|enabled|auto)"
+U = r"[A-HJKMNP-Z2-9]"
+LC = r"[a-hjkmnp-z2-9]"
+CODE = (r"(?-i:" + U + "{4}(?:-" + U + "{4}-|_" + U + "{4}_| " + U + "{4} |" + U + "{4})" + U + "{4}|"
+        r"(?=[a-hjkmnp-z2-9_ -]{0,13}\d)" + LC + "{4}(?:-" + LC + "{4}-|_" + LC + "{4}_| " + LC + "{4} )" + LC + "{4})")
+COLOUR = r"\x1B\[[0-9;]*[A-Za-z]"
+NOT_LN = r"(?:[^\w\n]|_)"  # neither a letter nor a digit
 HOST_AHEAD = r"""(?=[^\W_][\w.-]*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$))"""
 I = re.I
 ADDED = [
     (KEY + r"""["']?""" + SEP + "(" + QV + ")", I, [1], KEY_ANCHORS),
-    (KEY + r"""(["'])?""" + SEP + r"""(?![\s"'])(?!~?/)(?!(?:true|false|null)(?!\w))(?![|>][1-9+-]{0,2}\s*$)"""
+    (KEY + r"""(["'])?""" + SEP + r"""(?![\s"'])(?!~?/)(?!""" + PLAIN + r"""(?!\w))(?![|>][1-9+-]{0,2}\s*$)"""
      r"((?:(?:bearer|bas[iıİ]c|token|d[iıİ]gest)[ \t]+(?=\S))?(?(1)[^\s,;}\]]+|\S+))", I, [2], KEY_ANCHORS),
     (r"<(?:[\w.-]+:)?[\w.-]*?" + KW + WORD + r"*(?:\s[^<>]*)?>(?:<!\[CDATA\[(.*?)(?:\]\]>|$)|([^<]+))", I, [1, 2],
      KEY_ANCHORS),
@@ -66,12 +73,26 @@ ADDED = [
      r"""[\w-]*[ \t]+(?=[^\s'"]))?([^\s'"]+)""", I, [1], ["authoriz"]),
     (r"(?<!\w)(?:bearer|bas[iıİ]c)[ \t\xa0]+((?=[A-Za-z0-9._~+/=-]*\d)[A-Za-z0-9._~+/=-]{8,}|"
      r"[A-Za-z0-9._~+/=-]{20,})", I, [1], ["bearer", "basic"]),
-    (r"://[^/:@\s]*:(?!\d{1,5}(?:[/?#]|\s|$))(\S+?)@" + HOST_AHEAD, 0, [1], ["://"]),
+    (r"://[^/:@\s]*:(?!\d{1,5}(?:[/?#]|\s|$))(?:(\S+?)@|([^\s/@]+)[ \t]@)" + HOST_AHEAD, 0, [1, 2], ["://"]),
     (r"://((?:gh[pousr]_|github_pat_|glpat-)[A-Za-z0-9_]+|(?=[A-Za-z0-9_.~-]*\d)(?=[A-Za-z0-9_.~-]*[A-Za-z])"
-     r"[A-Za-z0-9_.~-]{20,})@", 0, [1], ["://"]),
+     r"[A-Za-z0-9_.~-]{20,}|(?=[A-Za-z0-9_.~-]*\d)(?=[A-Za-z0-9_.~-]*[a-z])(?=[A-Za-z0-9_.~-]*[A-Z])"
+     r"[A-Za-z0-9_.~-]{12,})@", 0, [1], ["://"]),
     (r"""(?<![^\s'"=(<,;\[])(?:""" + L + r"""|_)[\w.+-]*:([^\s:@/'"]+)@(?!sha\d+:)""" +
      r"""(?=[^\W_][\w-]*(?:\.[\w-]+)*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$))""", 0, [1], ["@"]),
     (r"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----(\S.*?)(?=-----END |$)", 0, [1], ["-----"]),
+    (r"(?<!\w)[\w-]*?(?:code|kod)" + L + "*(?:" + NOT_LN + "{0,3}(?:is|was|şu)(?!" + r"[^\W_]))?" + NOT_LN +
+     "{1,6}?(?:" + COLOUR + ")*(" + CODE + r")(?=\x1B|[\W_]|$)", I, [1], ["code", "kod"]),
+    ("(?:" + COLOUR + "(" + U + "{4}-" + U + "{4}-" + U + "{4})(?=\x1B|[^A-Za-z0-9]|$)|(?<![A-Za-z0-9])(" + U + "{4}-" +
+     U + "{4}-" + U + "{4})(?=\x1B))", 0, [1, 2], ["\x1b"]),
+    (r"(?<![A-Za-z0-9])ov(?:otlp|tower|run|hook)(?:_|-{1,2})(?-i:(?=[A-Za-z0-9._~+/-]*\d)(?=[A-Za-z0-9._~+/-]*[A-Za-z])"
+     r"(?![A-Z0-9_]*_[A-Z0-9_]*(?![A-Za-z0-9._~+/-]))(?![a-z]+(?:-[a-z0-9]+)+(?![A-Za-z0-9._~+/-])))"
+     r"([A-Za-z0-9._~+/-]{8,}={0,2})", I, [1], ["ovotlp", "ovtower", "ovrun", "ovhook"]),
+    (r"(?<![A-Za-z0-9])OVR1\.((?=[A-Za-z0-9_-]*\d)(?=[A-Za-z0-9_-]*[A-Za-z])[A-Za-z0-9_-]{8,}|[A-Za-z0-9_-]{16,})", 0,
+     [1], ["ovr1."]),
+    (r"(?<!\w)" + KW + L + r"*[ \t]+(?:is(?:[ \t]+now)?|was|will[ \t]+be|set[ \t]+to|olarak|şu(?:dur)?)(?:[ \t]*:)?"
+     r"""[ \t]+["'`]?((?:(?=\S{8})(?=\S*?""" + L + r""")(?=\S*?\d)|(?=\S{6})(?-i:(?=\S*?[a-z])(?=\S*?[A-Z]))"""
+     r"""(?=\S*?[^\s\w.,;:!?)"'`]|\S*?_)|(?=\S{8})(?-i:(?=\S*?[a-z][A-Z])))(?!~?/)\S+?)(?=[.,;:!?)"'`]*(?:\s|$))""",
+     I, [1], KEY_ANCHORS),
 ]
 ADDED = [(re.compile(p, f), g, a) for p, f, g, a in ADDED]
 FOLD = str.maketrans({"İ": "i", "ı": "i", "\u212a": "k", "ſ": "s", "ß": "s", "ẞ": "s"})
@@ -103,8 +124,8 @@ def known_parts(known):
     return parts
 
 
-def replace_known(line, parts):
-    hits = []
+def replace_known(line, parts, extra=()):
+    hits = list(extra)
     for part in parts:
         at = line.find(part)
         while at >= 0:
@@ -124,6 +145,52 @@ def replace_known(line, parts):
         last = end
     out.append(line[last:])
     return "".join(out)
+
+
+def continued(lines, k):
+    """How many characters at the end of line k continue it onto the next: a backslash (and a carriage return)."""
+    if k + 1 >= len(lines):
+        return 0
+    if lines[k].endswith("\\"):
+        return 1
+    if lines[k].endswith("\\\r"):
+        return 2
+    return 0
+
+
+def split_known_pieces(lines, parts):
+    """Pieces of known secrets split over backslash-continued lines: line number -> ranges in that line."""
+    pieces = {}
+    n = 0
+    while parts and n < len(lines):
+        if not continued(lines, n):
+            n += 1
+            continue
+        joined, origin, k = [], [], n
+        while True:
+            cont = continued(lines, k)
+            keep = len(lines[k]) - cont
+            joined.append(lines[k][:keep])
+            origin += [(k, i) for i in range(keep)]
+            if not cont:
+                break
+            k += 1
+        text = "".join(joined)
+        for part in parts:
+            at = text.find(part)
+            while at >= 0:
+                last = at + len(part) - 1
+                if origin[at][0] != origin[last][0]:
+                    i = at
+                    while i <= last:
+                        j = i
+                        while j < last and origin[j + 1] == (origin[j][0], origin[j][1] + 1):
+                            j += 1
+                        pieces.setdefault(origin[i][0], []).append((origin[i][1], origin[j][1] + 1))
+                        i = j + 1
+                at = text.find(part, at + 1)
+        n = k + 1
+    return pieces
 
 
 def added_spans(line):
@@ -163,9 +230,9 @@ def seven_tracked(line):
     return text, origin
 
 
-def redact_line(line, parts):
-    if parts:
-        line = replace_known(line, parts)
+def redact_line(line, parts, extra=()):
+    if parts or extra:
+        line = replace_known(line, parts, extra)
     spans = added_spans(line)
     text, origin = seven_tracked(line)
     if not spans:
@@ -209,6 +276,7 @@ PEM_BEGIN = re.compile(r"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----")
 PEM_END = re.compile(r"-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----")
 YAML_KEY = re.compile(r"""^([ \t]*)(?:-[ \t]+)?["']?(?:[^:"'\n]*?[ \t])?""" + KEY +
                       r"""["']?[ \t]*:[ \t]*[|>][1-9+-]{0,2}[ \t]*$""", re.I)
+KEY_ALONE = re.compile(r"""^([ \t]*)(?:-[ \t]+)?["']?""" + KEY + r"""["']?[ \t]*:[ \t]*$""", re.I)
 BASE64 = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")
 
 
@@ -248,7 +316,24 @@ def pem_body_line(line, prefix, headers, end_follows):
     return "body", line[:run] + MARK + line[end:]
 
 
-def block_bodies(lines):
+def next_line_value(lines, n, indent, parts, bodies):
+    """The first word of the line after a secret key that stands alone, when that line is indented deeper."""
+    if n + 1 >= len(lines):
+        return
+    line = lines[n + 1]
+    own = len(line) - len(line.lstrip(" \t"))
+    if own == len(line) or own <= indent:
+        return
+    end = own
+    while end < len(line) and not line[end].isspace():
+        end += 1
+    word = line[own:end]
+    if word.endswith(":") or word == "-" or word.startswith(("#", "|", ">")):
+        return
+    bodies.setdefault(n + 1, line[:own] + MARK + redact_line(line[end:], parts))
+
+
+def block_bodies(lines, parts):
     bodies = {}
     for n, line in enumerate(lines):
         b = PEM_BEGIN.search(line)
@@ -270,7 +355,7 @@ def block_bodies(lines):
                     break
                 if kind == "body":
                     headers = False
-                    bodies[k] = text
+                    bodies.setdefault(k, text)
                 k += step
         if block_indicator(line):
             m = YAML_KEY.match(line)
@@ -283,15 +368,21 @@ def block_bodies(lines):
                         continue
                     if own <= indent:
                         break
-                    bodies[k] = body[:own] + MARK
+                    bodies.setdefault(k, body[:own] + MARK)
+        if line.rstrip(" \t").endswith(":"):
+            m = KEY_ALONE.match(line)
+            if m:
+                next_line_value(lines, n, len(m.group(1)), parts, bodies)
     return bodies
 
 
 def redact(text, known):
     parts = known_parts(known)
     lines = text.split("\n")
-    bodies = block_bodies(lines)
-    return "\n".join(bodies[n] if n in bodies else redact_line(line, parts) for n, line in enumerate(lines))
+    bodies = block_bodies(lines, parts)
+    split = split_known_pieces(lines, parts)
+    return "\n".join(bodies[n] if n in bodies else redact_line(line, parts, split.get(n, ()))
+                     for n, line in enumerate(lines))
 
 
 def tail(text, limit):

@@ -10,11 +10,10 @@ cd "$(dirname "$0")/.."
 kind="${1:-address}"
 root="$PWD"
 
-# The suites whose code runs threads: the runner, the engine, the shell, the headless mode, the wizard's model (its
-# checks, its flow and its run) and the redaction that shares a big text out over threads.
+# The suites whose code runs threads: the runner, the engine, the shell, the headless mode and the wizard's model (its
+# checks, its flow and its run).
 threaded=(ScriptRunnerTest EngineTest ShellTest HeadlessTest HeadlessFailureTest HeadlessFaultsTest HeadlessStdoutTest
-    HeadlessInterruptTest WizardModelChecksTest WizardModelFlowTest WizardModelRunTest MainThreadQueueTest
-    ReportRedactionTest)
+    HeadlessInterruptTest WizardModelChecksTest WizardModelFlowTest WizardModelRunTest MainThreadQueueTest)
 
 case "$kind" in
 address) dir=build-asan sanitizers="address;undefined" ;;

@@ -11,21 +11,21 @@
 // The added rules (SecretForms) come after the seven: they find secret spans in the line the rules were given, and
 // whatever the seven left of those spans in the clear becomes a mark too. The seven rules' own output is kept as
 // it is; the added rules only ever take more away. Bodies of private-key blocks and of YAML block scalars under a
-// secret key are found across lines and replaced whole.
+// secret key, and the value on the line after a secret key that stands alone, are found across lines.
+//
+// A known secret may also be split over lines that a backslash continues (echo O0MO\ and EqMq on the next line):
+// such lines are joined for the known-secret search, and each line's piece of a secret found across the join is
+// marked on its own line.
 #include "Report/Redaction.h"
 #include "Report/SecretForms.h"
 
 #include <QRegularExpression>
 #include <QStringMatcher>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Report {
@@ -97,7 +97,7 @@ const std::array<Rule, Redaction::ruleCount>& rules() {
             out[i].re = QRegularExpression(QString::fromUtf16(table[i].pattern), table[i].options);
             if (!out[i].re.isValid())
                 qFatal("redaction rule %d does not compile: %s", i + 1, qPrintable(out[i].re.errorString()));
-            out[i].re.optimize(); // compile (and JIT) now, so matching on several threads only reads it
+            out[i].re.optimize(); // compile (and JIT) now, so matching on any thread only reads it
             out[i].pieces = parseTemplate(QString::fromUtf16(table[i].tmpl));
         }
         return out;
@@ -361,11 +361,14 @@ QString withoutLoneSurrogates(QStringView line) {
     return out;
 }
 
-// Every occurrence of every part (no line feed inside) in one pass over the line: overlapping occurrences (a part
-// that starts inside another, or the same part twice) become one "[redacted]", touching ones stay two. Marks are
-// never searched, so the result is at most ten characters per character of the line.
-QString replaceKnown(QStringView line, const QStringList& parts) {
-    std::vector<std::pair<qsizetype, qsizetype>> hits;
+using Hit = std::pair<qsizetype, qsizetype>; // a half-open range of code units
+
+// Every occurrence of every part (no line feed inside) in one pass over the line, and the extra ranges given (the
+// line's pieces of secrets split over continued lines): overlapping occurrences (a part that starts inside another,
+// or the same part twice) become one "[redacted]", touching ones stay two. Marks are never searched, so the result
+// is at most ten characters per character of the line.
+QString replaceKnown(QStringView line, const QStringList& parts, const std::vector<Hit>& extra = {}) {
+    std::vector<Hit> hits(extra);
     for (const QString& part : parts)
         for (qsizetype hit = line.indexOf(part); hit >= 0; hit = line.indexOf(part, hit + 1))
             hits.push_back({hit, hit + part.size()});
@@ -487,12 +490,13 @@ QString applyWithSpans(QStringView line, const std::vector<SecretForms::Span>& f
 
 // Removes the known parts (when the line holds one of them) and applies the rules the pre-checks let through;
 // absent when the line stays as it is. formBits are the added rules' candidates on line.
-std::optional<QString> redactLine(QStringView line, bool holdsKnown, const QStringList& parts, std::uint32_t formBits) {
+std::optional<QString> redactLine(QStringView line, bool holdsKnown, const QStringList& parts, std::uint32_t formBits,
+                                  const std::vector<Hit>& extra = {}) {
     QString current;
     bool changed = false;
     unsigned flags = 0;
-    if (holdsKnown) {
-        current = replaceKnown(line, parts);
+    if (holdsKnown || !extra.empty()) {
+        current = replaceKnown(line, parts, extra);
         changed = current != line;
     }
     if (hasLoneSurrogate(changed ? QStringView(current) : line)) {
@@ -536,14 +540,112 @@ struct Edit {
     QString text;
 };
 
-// Redacts the lines that start in [from, to); from is a line start. knownLines holds, sorted, a position in every
-// line that holds a known part. The starts of lines that may open or close a block spanning lines go to blocks.
-void redactRange(QStringView text, qsizetype from, qsizetype to, const std::vector<qsizetype>& knownLines,
+// A piece of a known secret that spans continued lines: the line it lies in (its start) and its range there.
+struct SplitPiece {
+    qsizetype lineStart = 0;
+    Hit range;
+};
+
+// Where a line ends: the position of its line feed, or the end of the text.
+qsizetype endOfLine(QStringView text, qsizetype pos) {
+    const qsizetype lf = text.indexOf(u'\n', pos);
+    return lf < 0 ? text.size() : lf;
+}
+
+// How many code units at the end of the line continue it onto the next: a backslash, or a backslash and a carriage
+// return; 0 when the line is not continued.
+qsizetype continuationSize(QStringView line) {
+    if (line.endsWith(u"\\"))
+        return 1;
+    if (line.endsWith(u"\\\r"))
+        return 2;
+    return 0;
+}
+
+// The position of the next backslash at or after from that continues its line; -1 when there is none.
+qsizetype nextContinuation(QStringView text, qsizetype from) {
+    for (qsizetype at = text.indexOf(u'\\', from); at >= 0; at = text.indexOf(u'\\', at + 1)) {
+        const QStringView after = text.mid(at + 1, 2);
+        if (after.startsWith(u'\n') || after == u"\r\n")
+            return at;
+    }
+    return -1;
+}
+
+// The pieces of the known parts that run over the join of backslash-continued lines, sorted by line. The continued
+// lines of one command are joined without their backslashes (as the shell joins them) and searched for every part;
+// an occurrence that crosses a join leaves a piece in each line it touches (never the backslash).
+std::vector<SplitPiece> splitKnownPieces(QStringView text, const QStringList& parts) {
+    std::vector<SplitPiece> pieces;
+    if (parts.isEmpty())
+        return pieces;
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype join = nextContinuation(text, from);
+        if (join < 0)
+            break;
+        // The command's first line, and each line after it as long as the one before is continued.
+        qsizetype start = join > 0 ? text.lastIndexOf(u'\n', join - 1) + 1 : 0;
+        QString joined;
+        std::vector<qsizetype> origin; // position in the text of every code unit of joined
+        qsizetype pos = start;
+        while (true) {
+            const qsizetype end = endOfLine(text, pos);
+            const QStringView line = text.mid(pos, end - pos);
+            const qsizetype cont = end < text.size() ? continuationSize(line) : 0;
+            const qsizetype keep = line.size() - cont;
+            joined += line.left(keep);
+            for (qsizetype i = 0; i < keep; ++i)
+                origin.push_back(pos + i);
+            if (cont == 0 || end >= text.size()) {
+                from = end + 1;
+                break;
+            }
+            pos = end + 1;
+        }
+        for (const QString& part : parts) {
+            for (qsizetype hit = joined.indexOf(part); hit >= 0; hit = joined.indexOf(part, hit + 1)) {
+                const qsizetype last = hit + part.size() - 1;
+                if (origin[size_t(last)] - origin[size_t(hit)] == last - hit)
+                    continue; // inside one line: the line's own search finds it
+                // One piece per run of consecutive positions, each in its own line.
+                for (qsizetype i = hit; i <= last;) {
+                    qsizetype j = i;
+                    while (j < last && origin[size_t(j + 1)] == origin[size_t(j)] + 1)
+                        ++j;
+                    const qsizetype lineStart =
+                        origin[size_t(i)] > 0 ? text.lastIndexOf(u'\n', origin[size_t(i)] - 1) + 1 : 0;
+                    pieces.push_back({lineStart, {origin[size_t(i)] - lineStart, origin[size_t(j)] + 1 - lineStart}});
+                    i = j + 1;
+                }
+            }
+        }
+    }
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const SplitPiece& a, const SplitPiece& b) { return a.lineStart < b.lineStart; });
+    return pieces;
+}
+
+// The ranges of the pieces in the line that starts at lineStart; piece moves past them.
+std::vector<Hit> piecesOfLine(std::vector<SplitPiece>::const_iterator& piece,
+                              std::vector<SplitPiece>::const_iterator end, qsizetype lineStart) {
+    std::vector<Hit> hits;
+    while (piece != end && piece->lineStart < lineStart)
+        ++piece;
+    for (; piece != end && piece->lineStart == lineStart; ++piece)
+        hits.push_back(piece->range);
+    return hits;
+}
+
+// Redacts every line of the text. knownLines holds, sorted, a position in every line that holds a known part; split
+// holds the pieces of known secrets split over continued lines. The starts of lines that may open or close a block
+// spanning lines go to blocks.
+void redactLines(QStringView text, const std::vector<qsizetype>& knownLines, const std::vector<SplitPiece>& split,
                  const QStringList& parts, std::vector<Edit>& edits, std::vector<qsizetype>& blocks) {
     const char16_t* d = text.utf16();
-    auto known = std::lower_bound(knownLines.begin(), knownLines.end(), from);
-    qsizetype pos = from;
-    while (pos < to) {
+    auto known = knownLines.begin();
+    auto piece = split.cbegin();
+    qsizetype pos = 0;
+    while (pos < text.size()) {
         qsizetype end = QStringView(d + pos, text.size() - pos).indexOf(u'\n');
         end = end < 0 ? text.size() : pos + end;
         bool holdsKnown = false;
@@ -551,35 +653,41 @@ void redactRange(QStringView text, qsizetype from, qsizetype to, const std::vect
             holdsKnown = true;
             ++known;
         }
+        const std::vector<Hit> extra = split.empty() ? std::vector<Hit>() : piecesOfLine(piece, split.cend(), pos);
         const QStringView line(d + pos, end - pos);
         const std::uint32_t formBits = SecretForms::candidates(line);
         if (formBits != 0 && SecretForms::mayAnchorBlock(line, formBits))
             blocks.push_back(pos);
-        if (holdsKnown || formBits != 0 || candidates(line.utf16(), line.size()) != 0) {
-            if (std::optional<QString> out = redactLine(line, holdsKnown, parts, formBits))
+        if (holdsKnown || !extra.empty() || formBits != 0 || candidates(line.utf16(), line.size()) != 0) {
+            if (std::optional<QString> out = redactLine(line, holdsKnown, parts, formBits, extra))
                 edits.push_back({pos, end, std::move(*out)});
         }
         pos = end + 1;
     }
 }
 
-// Puts the block bodies into the edits of the range [from, to): a body line replaces the line's own edit. The body
-// lines come from the text as it was, so the known parts they keep (beside a key's body) are taken out here.
-void mergeBodies(std::vector<Edit>& edits, const std::vector<SecretForms::BodyLine>& bodies, qsizetype from,
-                 qsizetype to, const QStringList& parts) {
-    auto first = std::lower_bound(bodies.begin(), bodies.end(), from,
-                                  [](const SecretForms::BodyLine& b, qsizetype p) { return b.start < p; });
-    if (first == bodies.end() || first->start >= to)
+// Puts the block bodies into the edits: a body line replaces the line's own edit. The body lines come from the
+// text as it was, so the known parts they keep (beside a key's body) are taken out here, and the rest of a line
+// whose first word was a value is redacted as a line of its own.
+void mergeBodies(QStringView text, std::vector<Edit>& edits, const std::vector<SecretForms::BodyLine>& bodies,
+                 const QStringList& parts) {
+    if (bodies.empty())
         return;
     std::vector<Edit> merged;
-    merged.reserve(edits.size() + 8);
+    merged.reserve(edits.size() + bodies.size());
     auto e = edits.begin();
-    for (auto b = first; b != bodies.end() && b->start < to; ++b) {
+    for (auto b = bodies.begin(); b != bodies.end(); ++b) {
         while (e != edits.end() && e->start < b->start)
             merged.push_back(std::move(*e++));
         if (e != edits.end() && e->start == b->start)
             ++e;
-        merged.push_back({b->start, b->end, replaceKnown(b->text, parts)});
+        QString line = replaceKnown(b->text, parts);
+        if (b->restFrom >= 0) {
+            const QStringView rest = text.mid(b->restFrom, b->end - b->restFrom);
+            const std::optional<QString> out = redactLine(rest, true, parts, SecretForms::candidates(rest));
+            line += out ? QStringView(*out) : rest;
+        }
+        merged.push_back({b->start, b->end, std::move(line)});
     }
     while (e != edits.end())
         merged.push_back(std::move(*e++));
@@ -605,8 +713,6 @@ std::vector<qsizetype> linesWithKnownParts(QStringView text, const QStringList& 
     std::sort(found.begin(), found.end());
     return found;
 }
-
-constexpr qsizetype minCharsPerThread = qsizetype(4) << 20;
 
 } // namespace
 
@@ -640,81 +746,29 @@ QStringList knownParts(const QStringList& known) {
 
 QString redact(const QString& text, const QStringList& parts) {
     const QStringView view(text);
-    const qsizetype size = view.size();
     const std::vector<qsizetype> knownLines = linesWithKnownParts(view, parts);
-    rules(); // compiled once, before any worker uses them
-    const int threads = int(std::clamp<qsizetype>(size / minCharsPerThread, 1, qMax(1, QThread::idealThreadCount())));
+    const std::vector<SplitPiece> split = splitKnownPieces(view, parts);
 
-    // Cut the text into ranges at line starts, one per thread.
-    std::vector<qsizetype> bounds{0};
-    for (int t = 1; t < threads; ++t) {
-        const qsizetype guess = qMax(bounds.back(), size * t / threads);
-        const qsizetype lf = view.indexOf(u'\n', guess);
-        bounds.push_back(lf < 0 ? size : lf + 1);
-    }
-    bounds.push_back(size);
-
-    // Each range is worked on by a thread of its own (the calling thread takes the first), once to find the
-    // changed lines and once more to copy the range with its changes into the result.
-    const size_t ranges = bounds.size() - 1;
-    auto inParallel = [ranges](const std::function<void(size_t)>& work) {
-        std::vector<std::thread> workers;
-        for (size_t i = 1; i < ranges; ++i) {
-            try {
-                workers.emplace_back(work, i);
-            } catch (const std::system_error&) {
-                work(i); // no thread to be had: the work is done all the same, here
-            }
-        }
-        work(0);
-        for (std::thread& w : workers)
-            w.join();
-    };
-
-    std::vector<std::vector<Edit>> edits(ranges);
-    std::vector<std::vector<qsizetype>> blockAnchors(ranges);
-    inParallel(
-        [&](size_t i) { redactRange(view, bounds[i], bounds[i + 1], knownLines, parts, edits[i], blockAnchors[i]); });
-
-    // Blocks may cross from one range into the next: their lines are found here, over the whole text.
+    std::vector<Edit> edits;
     std::vector<qsizetype> anchors;
-    for (const std::vector<qsizetype>& a : blockAnchors)
-        anchors.insert(anchors.end(), a.begin(), a.end());
-    if (!anchors.empty()) {
-        const std::vector<SecretForms::BodyLine> bodies = SecretForms::blockLines(view, anchors);
-        for (size_t i = 0; i < ranges; ++i)
-            mergeBodies(edits[i], bodies, bounds[i], bounds[i + 1], parts);
-    }
-
-    std::vector<qsizetype> outStart(ranges + 1, 0);
-    bool any = false;
-    for (size_t i = 0; i < ranges; ++i) {
-        qsizetype delta = 0;
-        for (const Edit& e : edits[i])
-            delta += e.text.size() - (e.end - e.start);
-        outStart[i + 1] = outStart[i] + (bounds[i + 1] - bounds[i]) + delta;
-        any = any || !edits[i].empty();
-    }
-    if (!any)
+    redactLines(view, knownLines, split, parts, edits, anchors);
+    if (!anchors.empty())
+        mergeBodies(view, edits, SecretForms::blockLines(view, anchors), parts);
+    if (edits.empty())
         return text;
 
-    QString out(outStart[ranges], Qt::Uninitialized);
-    char16_t* const dst = reinterpret_cast<char16_t*>(out.data());
-    const char16_t* const src = view.utf16();
-    inParallel([&](size_t i) {
-        char16_t* to = dst + outStart[i];
-        qsizetype last = bounds[i];
-        auto copy = [&to](const char16_t* from, qsizetype n) {
-            std::memcpy(to, from, size_t(n) * sizeof(char16_t));
-            to += n;
-        };
-        for (const Edit& e : edits[i]) {
-            copy(src + last, e.start - last);
-            copy(reinterpret_cast<const char16_t*>(e.text.utf16()), e.text.size());
-            last = e.end;
-        }
-        copy(src + last, bounds[i + 1] - last);
-    });
+    qsizetype size = view.size();
+    for (const Edit& e : edits)
+        size += e.text.size() - (e.end - e.start);
+    QString out;
+    out.reserve(size);
+    qsizetype last = 0;
+    for (const Edit& e : edits) {
+        out += view.mid(last, e.start - last);
+        out += e.text;
+        last = e.end;
+    }
+    out += view.mid(last);
     return out;
 }
 

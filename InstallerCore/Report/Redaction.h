@@ -24,9 +24,9 @@ inline constexpr int ruleCount = 7;
 // (composed, decomposed and their compatibility forms), so a secret is found however the log wrote it.
 QStringList knownParts(const QStringList& known);
 
-// Redacts text: the known parts first (plain, case-sensitive, all of them in one pass per line), then the rules in
-// order, then the added rules and the blocks that span lines. Answers text itself (shared, not copied) when
-// nothing changes; a big text is shared out over a few threads.
+// Redacts text: the known parts first (plain, case-sensitive, all of them in one pass per line, and across lines
+// that a backslash continues), then the rules in order, then the added rules and the blocks that span lines.
+// Answers text itself (shared, not copied) when nothing changes.
 QString redact(const QString& text, const QStringList& parts);
 
 // Runs the line rules alone on one line (no line feed inside), the seven in order and the added ones after them,

@@ -4,6 +4,7 @@
 #include "Engine/LogParser.h"
 #include "Platform/Platform.h"
 #include "Report/Redaction.h"
+#include "Report/SecretForms.h"
 
 namespace Report {
 
@@ -69,6 +70,27 @@ bool cleanCutAt(QStringView raw, qsizetype p) {
     return raw.mid(esc + 2, p - esc - 2).contains(QChar(0x07));
 }
 
+// How far before the stretch of the log that the report redacts a block may open and still be followed into it.
+constexpr int blockLookBack = 400;
+
+// The start of the earliest line, among the blockLookBack lines before the line start p, that opens a block running
+// on over the following lines (a private key, a YAML block scalar under a secret key, a secret key whose value is on
+// the next line), so that redaction from there sees the block whole; p when there is none. Each line is cleaned on
+// its own for the test.
+qsizetype blockOpeningBefore(QStringView raw, qsizetype p) {
+    qsizetype opening = p;
+    qsizetype end = p - 1; // the line feed that ends the line before
+    for (int n = 0; n < blockLookBack && end >= 0; ++n) {
+        const qsizetype start = lineStart(raw, end - 1);
+        const QStringView line = raw.mid(start, end - start);
+        const bool escaped = line.contains(QChar(0x1B)) || line.contains(u'\r');
+        if (SecretForms::opensBlock(escaped ? QStringView(LogParser::strip(line.toString())) : line))
+            opening = start;
+        end = start - 1;
+    }
+    return opening;
+}
+
 } // namespace
 
 QString arch() {
@@ -102,10 +124,12 @@ Fields make(const Failure& failure, const QString& step, const QString& output, 
 
     // Only the last lines of the output can reach the tail, and cleaning and redaction both work line by line
     // (see cleanCutAt), so a growing ending of the output that starts at a line is cleaned and redacted until its
-    // trimmed text is longer than the tail: the tail of that ending is the tail of the whole.
+    // trimmed text is longer than the tail: the tail of that ending is the tail of the whole. A block that spans
+    // lines and opens shortly before that ending (see blockOpeningBefore) is taken in whole.
     const QStringView raw(output);
     for (qsizetype chunk = qsizetype(maxTail) * 4;; chunk *= 4) {
         qsizetype start = raw.size() > chunk ? lineStart(raw, raw.size() - chunk) : 0;
+        start = blockOpeningBefore(raw, start);
         while (!cleanCutAt(raw, start))
             start = lineStart(raw, raw.lastIndexOf(QChar(0x1B), start - 1));
         const QString cleaned = LogParser::strip(start == 0 ? output : output.mid(start));

@@ -50,6 +50,20 @@ const QString optionName =
     QStringLiteral(u"(?:[\\p{L}\\p{N}_-]*?(?:pa(?:ss|ß)(?:w(?:or[dt]|d)|phrase)|secret|token|ap[iıİ][-_]?key|"
                    u"access[-_]?key|setup[-_]?code|l[iıİ]cense[-_]?key)|(?:[\\p{L}\\p{N}_-]*[-_])?(?:pass|pwd))");
 
+// A plain setting word, never a secret: the JSON words and the usual switch values.
+const QString plainWord = QStringLiteral(u"(?:true|false|null|on|off|yes|no|none|disabled|enabled|auto)");
+
+// A setup code as people copy it: three groups of four from the code alphabet, in upper case joined by hyphens,
+// underscores or spaces or not joined at all, or in lower case (then with a digit, so a word stays) joined by
+// hyphens, underscores or spaces.
+const QString setupCode = QStringLiteral(
+    u"(?-i:[A-HJKMNP-Z2-9]{4}(?:-[A-HJKMNP-Z2-9]{4}-|_[A-HJKMNP-Z2-9]{4}_| [A-HJKMNP-Z2-9]{4} |[A-HJKMNP-Z2-9]{4})"
+    u"[A-HJKMNP-Z2-9]{4}|(?=[a-hjkmnp-z2-9_ -]{0,13}\\d)"
+    u"[a-hjkmnp-z2-9]{4}(?:-[a-hjkmnp-z2-9]{4}-|_[a-hjkmnp-z2-9]{4}_| [a-hjkmnp-z2-9]{4} )[a-hjkmnp-z2-9]{4})");
+
+// A terminal colour (or other CSI) sequence.
+const QString csi = QStringLiteral(u"\\x1B\\[[0-9;]*[A-Za-z]");
+
 // Anchors of every rule built on a key word: each spelling of a key word holds one of them once folded.
 const QStringList keyAnchors = {u"swor"_s,   u"swd"_s,    u"sphr"_s,  u"pwd"_s,    u"secre"_s,  u"token"_s, u"api"_s,
                                 u"privat"_s, u"access"_s, u"setup"_s, u"licens"_s, u"parola"_s, u"ifre"_s};
@@ -61,6 +75,9 @@ QString expand(QString pattern) {
     pattern.replace(u"%QV0"_s, quotedOrEmpty);
     pattern.replace(u"%QV"_s, quoted);
     pattern.replace(u"%OPT"_s, optionName);
+    pattern.replace(u"%PLAIN"_s, plainWord);
+    pattern.replace(u"%CODE"_s, setupCode);
+    pattern.replace(u"%CSI"_s, csi);
     return pattern;
 }
 
@@ -82,10 +99,10 @@ QList<RuleRow> ruleTable() {
         // A key followed by an unquoted value, with the key words the seven rules do not know (api-key, X-API-Key,
         // private key, PrivateKey, access_key, pwd, Turkish words with suffixes, ŞİFRE, Sifre) and keys in quotes
         // ("token": 123). An authorisation scheme at the start of the value goes with it (token: Bearer X).
-        // Paths (/…, ~/…), the JSON words true, false and null, and a YAML block indicator (| or >) stay:
-        // PWD=/home/… is a folder, not a password.
+        // Paths (/…, ~/…), plain setting words (true, false, null, on, off, yes, no, none, disabled, enabled,
+        // auto) and a YAML block indicator (| or >) stay: PWD=/home/… is a folder, --secret-scanning=off a switch.
         {"unquoted value after a key",
-         expand(uR"(%KEY(["'])?%SEP(?![\s"'])(?!~?/)(?!(?:true|false|null)(?![\p{L}\p{N}_]))(?![|>][1-9+-]{0,2}\s*$))"
+         expand(uR"(%KEY(["'])?%SEP(?![\s"'])(?!~?/)(?!%PLAIN(?![\p{L}\p{N}_]))(?![|>][1-9+-]{0,2}\s*$))"
                 uR"(((?:(?:bearer|bas[iıİ]c|token|d[iıİ]gest)[ \t]+(?=\S))?(?(1)[^\s,;}\]]+|\S+)))"_s),
          true, 2, keyAnchors},
         // The text of an XML element named for a secret: <password>…</password>, <db:adminPassword a="1">…<.
@@ -132,18 +149,21 @@ QList<RuleRow> ruleTable() {
          1,
          {u"bearer"_s, u"basic"_s}},
         // The password of credentials in a URL, also with an empty user (redis://:pw@host) and with / or @ inside
-        // it: it ends at the @ that a host name follows. A port (host:8080/…) is not a password.
+        // it: it ends at the @ that a host name follows, or at a space or tab right before that @. A port
+        // (host:8080/…, host:8080 @x) is not a password.
         {"URL password",
-         uR"(://[^/:@\s]*:(?!\d{1,5}(?:[/?#]|\s|$))(\S+?)@)"
+         uR"(://[^/:@\s]*:(?!\d{1,5}(?:[/?#]|\s|$))(?|(\S+?)@|([^\s/@]+)[ \t]@))"
          uR"((?=[\p{L}\p{N}][\p{L}\p{N}.-]*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$)))"_s,
          false,
          1,
          {u"://"_s}},
-        // A token as the user name of a URL: a known token prefix, or twenty or more characters with a letter and
-        // a digit. https://user@host and ssh://git@host stay.
+        // A token as the user name of a URL: a known token prefix, twenty or more characters with a letter and a
+        // digit, or twelve or more mixing upper case, lower case and digits. https://user@host, ssh://git@host and
+        // https://user.name@host stay.
         {"URL token as user",
          uR"(://((?:gh[pousr]_|github_pat_|glpat-)[A-Za-z0-9_]+|)"
-         uR"((?=[A-Za-z0-9_.~-]*\d)(?=[A-Za-z0-9_.~-]*[A-Za-z])[A-Za-z0-9_.~-]{20,})@)"_s,
+         uR"((?=[A-Za-z0-9_.~-]*\d)(?=[A-Za-z0-9_.~-]*[A-Za-z])[A-Za-z0-9_.~-]{20,}|)"
+         uR"((?=[A-Za-z0-9_.~-]*\d)(?=[A-Za-z0-9_.~-]*[a-z])(?=[A-Za-z0-9_.~-]*[A-Z])[A-Za-z0-9_.~-]{12,})@)"_s,
          false,
          1,
          {u"://"_s}},
@@ -161,6 +181,53 @@ QList<RuleRow> ruleTable() {
          false,
          1,
          {u"-----"_s}},
+        // A setup code after its name (code, setup code, setup_code, kod, kurulum kodu, kodunuz …), in any of the
+        // shapes people copy it in (see setupCode), also with a colour sequence before it. "code 0", error codes
+        // (OV-1.3.0-L1191), versions and commit hashes stay: none is twelve characters of the code alphabet.
+        {"setup code after its name",
+         expand(uR"((?<![\p{L}\p{N}_])[\p{L}\p{N}_-]*?(?:code|kod)\p{L}*)"
+                uR"((?:[^\p{L}\p{N}\n]{0,3}(?:is|was|şu)(?![\p{L}\p{N}]))?[^\p{L}\p{N}\n]{1,6}?(?:%CSI)*)"
+                uR"((%CODE)(?=\x1B|[^\p{L}\p{N}]|$))"_s),
+         true,
+         1,
+         {u"code"_s, u"kod"_s}},
+        // A setup code that a colour sequence touches: ESC[1mABCD-EFGH-JKMNESC[0m.
+        {"setup code in colour sequences",
+         expand(uR"((?|%CSI([A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4})(?=\x1B|[^A-Za-z0-9]|$)|)"
+                uR"((?<![A-Za-z0-9])([A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4}-[A-HJKMNP-Z2-9]{4})(?=\x1B)))"_s),
+         false,
+         1,
+         {u"\x1B"_s}},
+        // The product's tokens in other spellings: the prefix in any case, joined by _ or one or two hyphens, with a
+        // token-like rest (eight or more token characters with a letter and a digit). Environment variable names
+        // (OVRUN_LOG_LEVEL2=…) and hyphenated names (ovrun-controller-2) stay.
+        {"product token, other spellings",
+         uR"((?<![A-Za-z0-9])ov(?:otlp|tower|run|hook)(?:_|-{1,2}))"
+         uR"((?-i:(?=[A-Za-z0-9._~+/-]*\d)(?=[A-Za-z0-9._~+/-]*[A-Za-z]))"
+         uR"((?![A-Z0-9_]*_[A-Z0-9_]*(?![A-Za-z0-9._~+/-]))(?![a-z]+(?:-[a-z0-9]+)+(?![A-Za-z0-9._~+/-]))))"
+         uR"(([A-Za-z0-9._~+/-]{8,}={0,2}))"_s,
+         true,
+         1,
+         {u"ovotlp"_s, u"ovtower"_s, u"ovrun"_s, u"ovhook"_s}},
+        // A signed product token with two parts only: OVR1.<payload>, the payload token-like (eight or more
+        // characters with a letter and a digit, or sixteen or more). "OVR1.onlytwo parts" stays.
+        {"signed token, two parts",
+         uR"((?<![A-Za-z0-9])OVR1\.((?=[A-Za-z0-9_-]*\d)(?=[A-Za-z0-9_-]*[A-Za-z])[A-Za-z0-9_-]{8,}|)"
+         uR"([A-Za-z0-9_-]{16,}))"_s,
+         false,
+         1,
+         {u"ovr1."_s}},
+        // A sentence that gives a secret: "the password is X", "token was X", "parola olarak X", "şifre şu: X",
+        // when X looks like a credential: eight or more characters with a letter and a digit, six or more mixing
+        // upper and lower case with a sign, or eight or more with a capital after a small letter. Sentence marks
+        // after it stay; "the password is stored in the keychain" and "password is too short" stay.
+        {"secret given in a sentence",
+         expand(uR"re((?<![\p{L}\p{N}_])%KW\p{L}*[ \t]+)re"
+                uR"re((?:is(?:[ \t]+now)?|was|will[ \t]+be|set[ \t]+to|olarak|şu(?:dur)?)(?:[ \t]*:)?[ \t]+["'`]?)re"
+                uR"re(((?:(?=\S{8})(?=\S*?\p{L})(?=\S*?\d)|)re"
+                uR"re((?=\S{6})(?-i:(?=\S*?[a-z])(?=\S*?[A-Z]))(?=\S*?[^\s\p{L}\p{N}.,;:!?)"'`])|)re"
+                uR"re((?=\S{8})(?-i:(?=\S*?[a-z][A-Z])))(?!~?/)\S+?)(?=[.,;:!?)"'`]*(?:\s|$)))re"_s),
+         true, 1, keyAnchors},
     };
 }
 
@@ -271,6 +338,14 @@ const QRegularExpression& yamlKey() {
     static const QRegularExpression re(
         expand(uR"(^([ \t]*)(?:-[ \t]+)?["']?(?:[^:"'\n]*?[ \t])?%KEY["']?[ \t]*:[ \t]*[|>][1-9+-]{0,2}[ \t]*$)"_s),
         QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// A line that is only a secret key and its colon (password:, "parola":, - api_key:): its value is on the next line.
+const QRegularExpression& keyAlone() {
+    static const QRegularExpression re(expand(uR"(^([ \t]*)(?:-[ \t]+)?["']?%KEY["']?[ \t]*:[ \t]*$)"_s),
+                                       QRegularExpression::UseUnicodePropertiesOption |
+                                           QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
@@ -392,6 +467,33 @@ void walkYaml(QStringView text, LineRef key, qsizetype keyIndent, std::vector<Bo
     }
 }
 
+// The value of a key that stands alone: the first word of the next line when that line is indented deeper than the
+// key. A nested key (a word ending in ':'), a list item, a comment or a block indicator there is not a value.
+void walkNextLineValue(QStringView text, LineRef key, qsizetype keyIndent, std::vector<BodyLine>& out) {
+    if (key.end >= text.size())
+        return;
+    const LineRef l{key.end + 1, lineEnd(text, key.end + 1)};
+    const QStringView line = text.mid(l.start, l.end - l.start);
+    const qsizetype indent = indentation(line);
+    if (indent == line.size() || indent <= keyIndent)
+        return;
+    qsizetype wordEnd = indent;
+    while (wordEnd < line.size() && !line[wordEnd].isSpace())
+        ++wordEnd;
+    const QStringView word = line.mid(indent, wordEnd - indent);
+    if (word.endsWith(u':') || word == u"-" || word.startsWith(u'#') || word.startsWith(u'|') || word.startsWith(u'>'))
+        return;
+    out.push_back({l.start, l.end, line.left(indent).toString() + u"[redacted]"_s, l.start + wordEnd});
+}
+
+// The last non-blank character of the line is a colon.
+bool endsWithColon(QStringView line) {
+    qsizetype end = line.size();
+    while (end > 0 && isBlank(line[end - 1].unicode()))
+        --end;
+    return end > 0 && line[end - 1] == u':';
+}
+
 // The last non-blank characters of the line are a block-scalar indicator: | or > and at most two of 1-9, + and -.
 bool endsWithBlockIndicator(QStringView line) {
     qsizetype end = line.size();
@@ -472,7 +574,19 @@ bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits) {
     const Compiled& c = compiled();
     if ((candidateBits & c.pemRule) && (line.contains(u"-----BEGIN "_s) || line.contains(u"-----END "_s)))
         return true;
-    return (candidateBits & c.keyRules) && endsWithBlockIndicator(line);
+    return (candidateBits & c.keyRules) && (endsWithBlockIndicator(line) || endsWithColon(line));
+}
+
+bool opensBlock(QStringView line) {
+    const std::uint32_t bits = candidates(line);
+    if (bits == 0 || !mayAnchorBlock(line, bits))
+        return false;
+    const QRegularExpressionMatch begin = pemBegin().match(line);
+    if (begin.hasMatch() && !line.mid(begin.capturedEnd()).contains(u"-----END "_s))
+        return true;
+    if (endsWithBlockIndicator(line) && yamlKey().match(line).hasMatch())
+        return true;
+    return endsWithColon(line) && keyAlone().match(line).hasMatch();
 }
 
 std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>& anchorLines) {
@@ -491,8 +605,13 @@ std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>&
             if (key.hasMatch())
                 walkYaml(text, l, key.capturedLength(1), out);
         }
+        if (endsWithColon(line)) {
+            const QRegularExpressionMatch key = keyAlone().match(line);
+            if (key.hasMatch())
+                walkNextLineValue(text, l, key.capturedLength(1), out);
+        }
     }
-    std::sort(out.begin(), out.end(), [](const BodyLine& a, const BodyLine& b) { return a.start < b.start; });
+    std::stable_sort(out.begin(), out.end(), [](const BodyLine& a, const BodyLine& b) { return a.start < b.start; });
     out.erase(
         std::unique(out.begin(), out.end(), [](const BodyLine& a, const BodyLine& b) { return a.start == b.start; }),
         out.end());

@@ -122,19 +122,58 @@ TEST(ReportRedaction, UnchangedTextIsReturnedAsItIs) {
 // Lines made of pieces that come close to every rule, glued in many orders.
 QStringList generatedLines(int count) {
     const QStringList pieces = {
-        QStringLiteral("--token"),    QStringLiteral("-password="), QStringLiteral("--admin-password "),
-        QStringLiteral(" "),          QStringLiteral("\t"),         QStringLiteral("'"),
-        QStringLiteral("\""),         QStringLiteral("value"),      QStringLiteral("PASSWORD"),
-        QStringLiteral("Şifre"),      QStringLiteral("parola"),     QStringLiteral("api_KEY"),
-        QStringLiteral("setup_code"), QStringLiteral("="),          QStringLiteral(":"),
-        QStringLiteral("ovotlp_"),    QStringLiteral("ovrun"),      QStringLiteral("_x"),
-        QStringLiteral("OVR1."),      QStringLiteral("ab-c"),       QStringLiteral("."),
-        QStringLiteral("Bearer"),     QStringLiteral("Basic"),      QStringLiteral("https://"),
-        QStringLiteral("u:p@h"),      QStringLiteral("@"),          QStringLiteral("ABCD"),
-        QStringLiteral("-"),          QStringLiteral("2345"),       QStringLiteral("X"),
-        QStringLiteral("ç"),          QStringLiteral("\u212A"),     QStringLiteral("\u017F"),
-        QStringLiteral("tok"),        QStringLiteral("en"),         QStringLiteral("sec"),
-        QStringLiteral("ret"),        QStringLiteral("9"),          QStringLiteral("/"),
+        QStringLiteral("--token"),
+        QStringLiteral("-password="),
+        QStringLiteral("--admin-password "),
+        QStringLiteral(" "),
+        QStringLiteral("\t"),
+        QStringLiteral("'"),
+        QStringLiteral("\""),
+        QStringLiteral("value"),
+        QStringLiteral("PASSWORD"),
+        QStringLiteral("Şifre"),
+        QStringLiteral("parola"),
+        QStringLiteral("api_KEY"),
+        QStringLiteral("setup_code"),
+        QStringLiteral("="),
+        QStringLiteral(":"),
+        QStringLiteral("ovotlp_"),
+        QStringLiteral("ovrun"),
+        QStringLiteral("_x"),
+        QStringLiteral("OVR1."),
+        QStringLiteral("ab-c"),
+        QStringLiteral("."),
+        QStringLiteral("Bearer"),
+        QStringLiteral("Basic"),
+        QStringLiteral("https://"),
+        QStringLiteral("u:p@h"),
+        QStringLiteral("@"),
+        QStringLiteral("ABCD"),
+        QStringLiteral("-"),
+        QStringLiteral("2345"),
+        QStringLiteral("X"),
+        QStringLiteral("ç"),
+        QStringLiteral("\u212A"),
+        QStringLiteral("\u017F"),
+        QStringLiteral("tok"),
+        QStringLiteral("en"),
+        QStringLiteral("sec"),
+        QStringLiteral("ret"),
+        QStringLiteral("9"),
+        QStringLiteral("/"),
+        QStringLiteral("code "),
+        QStringLiteral("kodu: "),
+        QStringLiteral("U67RREHPDYV4"),
+        QStringLiteral("2ZN7 FT9A"),
+        QStringLiteral("\x1B[1m"),
+        QStringLiteral("OVRUN_"),
+        QStringLiteral("ovhook-"),
+        QStringLiteral("OVR1.c2lnbmF0dXJl"),
+        QStringLiteral(" is "),
+        QStringLiteral("Hunter2024"),
+        QStringLiteral("zoJfHWrLHtTEz3@"),
+        QStringLiteral(" @"),
+        QStringLiteral("off"),
     };
     QRandomGenerator rng(20240601);
     QStringList lines;
@@ -161,7 +200,7 @@ TEST(ReportRedaction, QuickChecksNeverSkipALineARuleWouldChange) {
     EXPECT_GT(changed, 1000); // the generated lines do reach the rules
 }
 
-TEST(ReportRedaction, BigTextSharedOutOverThreadsGivesTheSameLines) {
+TEST(ReportRedaction, BigTextGivesTheSameLinesAsEachLineAlone) {
     const QStringList lines = generatedLines(4000);
     QStringList big, expected;
     const QString filler = QStringLiteral("2024-06-01T10:11:12Z INFO container orvantic-web-1 is healthy, "
@@ -257,6 +296,44 @@ TEST(ReportMake, LogTailIsTheTailOfTheWholeRedactedOutput) {
         EXPECT_EQ(f.logTail, Report::tail(Report::redact(LogParser::strip(c.output), known), Report::maxTail))
             << c.name;
         EXPECT_LE(f.logTail.toUtf8().size(), 16000) << c.name; // a report carries at most 16,000 bytes of log
+    }
+}
+
+// A block that spans lines and opens before the stretch of the output that make redacts (a private key cut off
+// before its end, a YAML block scalar under a secret key) is taken in from its opening line: the tail is the tail
+// of the whole redacted output. Its lines are long, so that a few hundred of them reach from before the stretch
+// into the tail.
+TEST(ReportMake, BlocksThatOpenBeforeTheRedactedStretchAreRedactedWhole) {
+    const QString body =
+        QStringLiteral("TUlJRXZRSUJBREFOQmdrcWhraUc5dzBCQVFFRkFBU0NCS2N3Z2dTakFnRUFBb0lCQVFDN1ZKVFV0OVVz").repeated(3);
+    const QString yamlBody = QStringLiteral("    ") + body + QLatin1Char('\n');
+    const QString filler = QStringLiteral("2024-06-01 INFO pulling layer 3f4e5d6c7b8a (12 MB)\n").repeated(2000);
+    const struct {
+        const char* name;
+        QString output;
+        bool bodyShown; // whether the body stays in the tail
+    } cases[] = {
+        {"key cut off before its end",
+         filler + QStringLiteral("-----BEGIN PRIVATE KEY-----\n") + (body + QLatin1Char('\n')).repeated(350), false},
+        {"YAML block under a secret key",
+         filler + QStringLiteral("settings:\n  private_key: |\n") + yamlBody.repeated(350) +
+             QStringLiteral("  port: 1\n"),
+         false},
+        {"colour sequences on the opening line",
+         filler + QStringLiteral("\x1B[33m-----BEGIN PRIVATE KEY-----\x1B[0m\r\n") +
+             (body + QLatin1Char('\n')).repeated(350),
+         false},
+        // stays: a block under another key, and a key block that ended before the stretch
+        {"YAML block under another key",
+         filler + QStringLiteral("script: |\n") + yamlBody.repeated(350) + QStringLiteral("done\n"), true},
+        {"key block that ended long before",
+         QStringLiteral("-----BEGIN PRIVATE KEY-----\nMIIE\n-----END PRIVATE KEY-----\n") + filler.repeated(3), false},
+    };
+    for (const auto& c : cases) {
+        const Report::Fields f = Report::make({}, QString(), c.output, QString(), Lang::en, {});
+        const QString whole = Report::tail(Report::redact(LogParser::strip(c.output), {}), Report::maxTail);
+        EXPECT_EQ(f.logTail, whole) << c.name;
+        EXPECT_EQ(f.logTail.contains(body), c.bodyShown) << c.name;
     }
 }
 

@@ -90,6 +90,8 @@ TEST(SecretForms, UnquotedValueAfterAKey) {
                                       {"==> [3] Setting the admin password", nullptr},
                                       {"==> [3] Yönetici parolası ayarlanıyor", nullptr},
                                       {"token refresh: attempt 2", nullptr},
+                                      {"X-API-Key: none", nullptr},
+                                      {"secret-scanning: on", nullptr},
                                   });
 }
 
@@ -119,6 +121,8 @@ TEST(SecretForms, OptionsOnACommandLine) {
                               {"x --db-password 'two words'", "x --db-password '[redacted]'"},
                               {"x --password\u00A0hunter2", "x --password\u00A0[redacted]"},
                               {"x --db-pass hunter2", "x --db-pass [redacted]"},
+                              {"x ---password hunter2", "x ---password [redacted]"}, // three dashes: still an option
+                              {"x --secret-scanning=abc123", "x --secret-scanning=[redacted]"},
                               {"x --yönetici-şifre gizli", nullptr}, // the key word must end the option
                               // stays
                               {"x--password y", nullptr},
@@ -127,6 +131,9 @@ TEST(SecretForms, OptionsOnACommandLine) {
                               {"x --token-ttl 3600", nullptr},
                               {"x --bypass y", nullptr},
                               {"usage: install.sh --admin-password", nullptr},
+                              // a name that merely holds "secret", with a plain word as its value
+                              {"git push --secret-scanning=off", nullptr},
+                              {"x --secret-scanning=disabled --secret-rotation=true", nullptr},
                           });
 }
 
@@ -188,28 +195,43 @@ TEST(SecretForms, BearerAndBasicInAnyCase) {
 }
 
 TEST(SecretForms, UrlCredentials) {
-    expectTable("URL", {
-                           {"redis://:hunter2@cache:6379/0", "redis://:[redacted]@cache:6379/0"},
-                           {"https://user:pa/ss@git.example.com/x", "https://user:[redacted]@git.example.com/x"},
-                           {"https://user:p@ss@git.example.com/x", "https://user:[redacted]@git.example.com/x"},
-                           {"https://ghp_16C7e42F292c6912E7710c838347Ae178B4a@github.com/o/r.git",
-                            "https://[redacted]@github.com/o/r.git"},
-                           {"git clone https://0123456789abcdef0123456789abcdef01234567@git.example.com/r",
-                            "git clone https://[redacted]@git.example.com/r"},
-                           {"DATABASE_URL=admin:hunter2@db.example.com:5432/app",
-                            "DATABASE_URL=admin:[redacted]@db.example.com:5432/app"},
-                           {"connect postgres:postgres@localhost", "connect postgres:[redacted]@localhost"},
-                           // stays
-                           {"https://user@git.example.com/x", nullptr},
-                           {"ssh://git@github.com/orvantic/charts.git", nullptr},
-                           {"https://deploy-bot@git.example.com/x", nullptr},
-                           {"http://localhost:8080/api/users/me@example.com", nullptr},
-                           {"https://registry.example.com/v2/", nullptr},
-                           {"git@github.com:orvantic/charts.git", nullptr},
-                           {"mail admin@example.com", nullptr},
-                           {"nginx:1.25@sha256:0123456789abcdef0123456789abcdef", nullptr},
-                           {"pulled orvantic/web:1.3.0@sha256:abcdef0123", nullptr},
-                       });
+    expectTable(
+        "URL",
+        {
+            {"redis://:hunter2@cache:6379/0", "redis://:[redacted]@cache:6379/0"},
+            {"https://user:pa/ss@git.example.com/x", "https://user:[redacted]@git.example.com/x"},
+            {"https://user:p@ss@git.example.com/x", "https://user:[redacted]@git.example.com/x"},
+            {"https://ghp_16C7e42F292c6912E7710c838347Ae178B4a@github.com/o/r.git",
+             "https://[redacted]@github.com/o/r.git"},
+            {"git clone https://0123456789abcdef0123456789abcdef01234567@git.example.com/r",
+             "git clone https://[redacted]@git.example.com/r"},
+            {"https://admin:oQDMcxxnDkc9RO4U @registry.local", "https://admin:[redacted] @registry.local"},
+            {"login https://ci:pw-12\t@registry.local:5000/v2", "login https://ci:[redacted]\t@registry.local:5000/v2"},
+            {"git clone https://zoJfHWrLHtTEz3@git.example.com/team/repo.git",
+             "git clone https://[redacted]@git.example.com/team/repo.git"},
+            {"DATABASE_URL=admin:hunter2@db.example.com:5432/app",
+             "DATABASE_URL=admin:[redacted]@db.example.com:5432/app"},
+            {"connect postgres:postgres@localhost", "connect postgres:[redacted]@localhost"},
+            // stays
+            {"https://user@git.example.com/x", nullptr},
+            {"ssh://git@github.com/orvantic/charts.git", nullptr},
+            {"https://deploy-bot@git.example.com/x", nullptr},
+            {"http://localhost:8080/api/users/me@example.com", nullptr},
+            {"https://registry.example.com/v2/", nullptr},
+            {"git@github.com:orvantic/charts.git", nullptr},
+            {"mail admin@example.com", nullptr},
+            {"nginx:1.25@sha256:0123456789abcdef0123456789abcdef", nullptr},
+            {"pulled orvantic/web:1.3.0@sha256:abcdef0123", nullptr},
+            // a space before the @: a port is not a password, a mention is not a host
+            {"http://localhost:8080 @admin", nullptr},
+            {"see https://example.com/a:b @team", nullptr},
+            {"https://host: @registry.local", nullptr},
+            // user names that are not tokens: no digit, or one case only, or too short
+            {"https://user.name@git.example.com/x", nullptr},
+            {"https://JohnSmithDev@git.example.com/x", nullptr},
+            {"https://ci-runner-2024@git.example.com/x", nullptr},
+            {"https://Ab3defghijk@git.example.com/x", nullptr},
+        });
 }
 
 TEST(SecretForms, PrivateKeyOnOneLine) {
@@ -223,6 +245,83 @@ TEST(SecretForms, PrivateKeyOnOneLine) {
                     {R"(cert="-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----")", nullptr},
                     {"-----BEGIN OPENSSH PRIVATE KEY-----", nullptr},
                 });
+}
+
+TEST(SecretForms, SetupCodesInOtherShapes) {
+    expectTable("setup code",
+                {
+                    {"kurulum kodu: U67RREHPDYV4", "kurulum kodu: [redacted]"},
+                    {"Setup code MRFS_MWAP_93G5 (keep it)", "Setup code [redacted] (keep it)"},
+                    {"Kurulum kodunuz (setup code): 2ZN7 FT9A DBD8", "Kurulum kodunuz (setup code): [redacted]"},
+                    {"your code is ghgq-6ht3-k7se.", "your code is [redacted]."},
+                    {"KOD=U67RREHPDYV4", "KOD=[redacted]"},
+                    {"code: \x1B[1mABCD-EFGH-JKMN\x1B[0m", "code: \x1B[1m[redacted]\x1B[0m"},
+                    {"Kodunuz \x1B[1mABCD EFGH JKMN\x1B[0m", "Kodunuz \x1B[1m[redacted]\x1B[0m"},
+                    {"\x1B[32mQRST-2345-WXYZ\x1B[0m", "\x1B[32m[redacted]\x1B[0m"},
+                    // stays
+                    {"exit code 0", nullptr},
+                    {"error code OV-1.3.0-L1191", nullptr},
+                    {"code version 1.3.0", nullptr},
+                    {"kod: 3f4e5d6c7b8a", nullptr},
+                    {"code 3f4e5d6c7b8a9f0e1d2c", nullptr},
+                    {"code ABCD-EFGH-JKMO", nullptr},
+                    {"code abcd-efgh-jkmn", nullptr},
+                    {"code ABCDEFGHJKMN9", nullptr},
+                    {"Kod hatalı: ABCD EFGH", nullptr},
+                    {"\x1B[1mABCD-EFGH-JKMO\x1B[0m", nullptr},
+                    {"code: 12 MB", nullptr},
+                });
+}
+
+TEST(SecretForms, ProductTokensInOtherSpellings) {
+    expectTable("product token", {
+                                     {"export OVRUN_AbC123xyz789QwE", "export OVRUN_[redacted]"},
+                                     {"token ovrun--x9Fk2LmQ8pZ", "token ovrun--[redacted]"},
+                                     {"OVTOWER_9f8e7d6c5b4a ok", "OVTOWER_[redacted] ok"},
+                                     {"hook OvHook-q1w2e3r4t5", "hook OvHook-[redacted]"},
+                                     {"ovotlp-AbCdEf0123456789.xyz== sent", "ovotlp-[redacted] sent"},
+                                     // stays
+                                     {"OVRUN_LOG_LEVEL2=debug", nullptr},
+                                     {"OVTOWER_PORT=4318", nullptr},
+                                     {"container ovrun-controller-2 started", nullptr},
+                                     {"ovhook-url https://hooks.example", nullptr},
+                                     {"OVRUN_TIMEOUT_SECONDS=30", nullptr},
+                                     {"removing ovtower-agent-12", nullptr},
+                                 });
+}
+
+TEST(SecretForms, SignedTokensWithTwoParts) {
+    expectTable("signed token", {
+                                    {"sig OVR1.eyJzdWIiOiJydW5uZXIifQ ok", "sig OVR1.[redacted] ok"},
+                                    {"OVR1.c2lnbmF0dXJl", "OVR1.[redacted]"},
+                                    {"OVR1.AbCdEfGhIjKlMnOpQr", "OVR1.[redacted]"},
+                                    // stays
+                                    {"OVR1.onlytwo parts", nullptr},
+                                    {"format OVR1.x", nullptr},
+                                    {"XOVR1.abcdef123456", nullptr},
+                                });
+}
+
+TEST(SecretForms, SecretGivenInASentence) {
+    expectTable("sentence", {
+                                {"The admin password is Hunter2024.", "The admin password is [redacted]."},
+                                {"password was: Xk9mPq2w", "password was: [redacted]"},
+                                {"Parola olarak G1zliDeger kullanıldı", "Parola olarak [redacted] kullanıldı"},
+                                {"your token is now eyJhbGciOiJIUzI1NiJ9", "your token is now [redacted]"},
+                                {"the password is \"P@ss-word\"", "the password is \"[redacted]\""},
+                                {"secret is oQDMcxxnDkc", "secret is [redacted]"},
+                                {"şifre şu: abc12345!", "şifre şu: [redacted]!"},
+                                // stays
+                                {"the password is stored in the keychain", nullptr},
+                                {"password is too short", nullptr},
+                                {"Password is Required", nullptr},
+                                {"the password is set to expire in 90 days", nullptr},
+                                {"password is at least 8 characters", nullptr},
+                                {"the token was refreshed", nullptr},
+                                {"secret is mounted at /run/secrets/db", nullptr},
+                                {"the secret is /run/secrets/db2", nullptr},
+                                {"password is incorrect!", nullptr},
+                            });
 }
 
 // Ordinary install output that no rule, old or added, may change.
@@ -311,9 +410,34 @@ TEST(SecretForms, YamlBlockScalarUnderASecretKey) {
     }
 }
 
-TEST(SecretForms, BlocksCrossTheRangesOfABigText) {
-    // A text big enough to be shared out over threads, made mostly of one key block, so that every boundary between
-    // the ranges falls inside it: walking on from its BEGIN line and back from its END line crosses them.
+TEST(SecretForms, ValueOnTheLineAfterALoneKey) {
+    const struct {
+        const char* name;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"password", "password:\n  hunter22\nnext", "password:\n  [redacted]\nnext"},
+        {"parola, with a comment", "  parola:\n    gizli123 # eski\n", "  parola:\n    [redacted] # eski\n"},
+        {"the rest of the line is redacted as a line", "- api_key:\n    k-123 and password=x",
+         "- api_key:\n    [redacted] and password=[redacted]"},
+        {"quoted key", "\"token\" :\n\tabc.def", "\"token\" :\n\t[redacted]"},
+        // stays
+        {"not indented", "password:\nhunter22", nullptr},
+        {"a nested key", "password:\n  min_length: 8", nullptr},
+        {"a blank line between", "password:\n\n  x", nullptr},
+        {"a list", "password:\n  - a", nullptr},
+        {"a prompt, not a key", "Enter the administrator password:\n  (typing is hidden)", nullptr},
+        {"another key", "username:\n  admin", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString input = u8(c.input);
+        EXPECT_EQ(Report::redact(input, {}), c.expected ? u8(c.expected) : input) << c.name;
+    }
+}
+
+TEST(SecretForms, BlocksOverManyLinesOfABigText) {
+    // A big text made mostly of one key block: walking on from its BEGIN line and back from its END line covers
+    // all of it.
     const QString body = QStringLiteral("MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj\n");
     const QString text = QStringLiteral("before\n-----BEGIN PRIVATE KEY-----\n") + body.repeated(160000) +
                          QStringLiteral("-----END PRIVATE KEY-----\nafter");
@@ -338,6 +462,13 @@ TEST(SecretForms, KnownSecrets) {
         {{QString::fromUtf8("şifreç")}, "s\u0327ifrec\u0327 ok", "[redacted] ok"},
         {{QString::fromUtf8("s\u0327ifre")}, "şifre ok", "[redacted] ok"},
         {{QString::fromUtf8("Ｈunter2")}, "Hunter2", "[redacted]"},
+        // split over lines that a backslash continues: each line's piece goes, the backslash stays
+        {{u"O0MOEqMq"_s}, "echo O0MO\\\nEqMq", "echo [redacted]\\\n[redacted]"},
+        {{u"O0MOEqMq"_s}, "x O0\\\r\nMOE\\\nqMq y\nO0MO", "x [redacted]\\\r\n[redacted]\\\n[redacted] y\nO0MO"},
+        {{u"O0MOEqMq"_s}, "echo O0MO\\\nEqMq\\\nO0MOEqMq", "echo [redacted]\\\n[redacted]\\\n[redacted]"},
+        // stays: a plain line break does not continue a line
+        {{u"O0MOEqMq"_s}, "echo O0MO\nEqMq", "echo O0MO\nEqMq"},
+        {{u"O0MOEqMq"_s}, "echo O0MO\\ EqMq", "echo O0MO\\ EqMq"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Report::redact(u8(c.input), c.known), u8(c.expected)) << c.input;
@@ -444,6 +575,22 @@ TEST(SecretForms, QuickChecksNeverSkipALineAnAddedRuleWouldChange) {
         u"-----END "_s,
         u"9"_s,
         u"true"_s,
+        u"off"_s,
+        u"code"_s,
+        u"Kurulum kodu"_s,
+        u" is "_s,
+        u"U67RREHPDYV4"_s,
+        u"MRFS_MWAP_93G5"_s,
+        u"ghgq-6ht3-k7se"_s,
+        u"ABCD-EFGH-JKMN"_s,
+        u"\x1B[1m"_s,
+        u"OVRUN_"_s,
+        u"ovtower--"_s,
+        u"AbC123xyz789"_s,
+        u"OVR1."_s,
+        u"Hunter2024"_s,
+        u"oQDMcxxnDkc9RO4U"_s,
+        u" @"_s,
     };
     QRandomGenerator rng(20240602);
     int changed = 0;

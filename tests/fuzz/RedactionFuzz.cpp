@@ -2,6 +2,7 @@
 //
 // The input is "<secret>\n<text>". The secret is kept to 8-64 characters of upper-case letters, digits and a few
 // signs, so it shares no character with the "[redacted]" marks and cannot be spelt by a mark and its neighbours.
+// It is also looked for split over two lines that a backslash continues.
 #include "FuzzSupport.h"
 #include "Report/Redaction.h"
 
@@ -36,5 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!Report::redact(crowded, {secret}).contains(secret));
     // Other known entries change nothing about it.
     FUZZ_CHECK(!Report::redact(text, {QString(), text.left(5), secret}).contains(secret));
+    // Split over lines that a backslash continues, it is not put together again by joining them.
+    const qsizetype cut = 1 + qsizetype(size % std::size_t(secret.size() - 1));
+    const QString split = text + secret.left(cut) + QStringLiteral("\\\n") + secret.mid(cut) + text;
+    FUZZ_CHECK(!Report::redact(split, {secret}).remove(QStringLiteral("\\\n")).contains(secret));
     return 0;
 }
