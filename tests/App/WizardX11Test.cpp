@@ -199,18 +199,23 @@ protected:
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(TestSupport::installerBinary(), {});
         ASSERT_TRUE(app.waitForStarted(10000));
+        // The program has more than one X window with its name (a hidden 1x1 one among them), and a window can be
+        // found before it is mapped: wait for the one that is mapped at the wizard's size.
         ASSERT_TRUE(waitFor([&] {
-            window = run(xdotool, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Orvantic ")},
-                         display)
-                         .section(QLatin1Char('\n'), 0, 0);
-            return !window.isEmpty();
-        })) << "the wizard window did not appear";
-        // A window can be found before it is mapped, and at first it is 1x1: wait for the mapped window at its size.
-        ASSERT_TRUE(waitFor([&] {
-            const QString info = run(xwininfo, {QStringLiteral("-id"), window}, display);
-            return info.contains(QStringLiteral("IsViewable")) && info.contains(QStringLiteral("Width: 820")) &&
-                   info.contains(QStringLiteral("Height: 580"));
-        })) << "the wizard window was not mapped at 820x580";
+            const QStringList found =
+                run(xdotool, {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Orvantic ")},
+                    display)
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& id : found) {
+                const QString info = run(xwininfo, {QStringLiteral("-id"), id}, display);
+                if (info.contains(QStringLiteral("IsViewable")) && info.contains(QStringLiteral("Width: 820")) &&
+                    info.contains(QStringLiteral("Height: 580"))) {
+                    window = id;
+                    return true;
+                }
+            }
+            return false;
+        })) << "no wizard window was mapped at 820x580";
         // Without a window manager nothing gives it the focus: give it, and wait until the server says it has it.
         ASSERT_TRUE(waitFor([&] {
             run(xdotool, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, display);
@@ -307,8 +312,8 @@ TEST_F(WizardOnX11, FreshInstallWithKeysAndClicks) {
 
     ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::checks)) << shownPageName().toStdString();
     ASSERT_TRUE(waitFor([&] { return TestSupport::readFile(dockerLog).contains("compose version"); }));
-    ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::license)) << "checks pass → licence; shows "
-                                                                      << shownPageName().toStdString();
+    ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::license))
+        << "checks pass → licence; shows " << shownPageName().toStdString();
 
     model->setPage(Page::license);
     settle();
@@ -341,13 +346,13 @@ TEST_F(WizardOnX11, FreshInstallWithKeysAndClicks) {
     retype(ports.at(0), QString::number(web));
     retype(ports.at(1), QString::number(grpc));
     ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::admin)) << shownPageName().toStdString();
-    ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::summary)) << "no administrator → summary; shows "
-                                                                      << shownPageName().toStdString();
-    ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::progress)) << "Install; shows "
-                                                                       << shownPageName().toStdString();
+    ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::summary))
+        << "no administrator → summary; shows " << shownPageName().toStdString();
+    ASSERT_TRUE(pressUntil(QStringLiteral("Return"), Page::progress))
+        << "Install; shows " << shownPageName().toStdString();
 
-    ASSERT_TRUE(waitForPage(Page::finish, 60000)) << "the install did not finish; shows "
-                                                  << shownPageName().toStdString();
+    ASSERT_TRUE(waitForPage(Page::finish, 60000))
+        << "the install did not finish; shows " << shownPageName().toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/orvantic-install-info.txt")));
     const QByteArray env = TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env"));
     EXPECT_TRUE(env.contains("ORVANTIC_PORT=" + QByteArray::number(web)));
