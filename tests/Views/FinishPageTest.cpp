@@ -252,12 +252,13 @@ TEST_F(FinishPageTest, ReportBoxWhileSendingSentAndFailed) {
     model->setReport(sampleReport());
     finish(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."), QString(), QStringLiteral("OV-1")}));
     const QColor primary = reportBox()->palette().color(QPalette::WindowText);
+    const QColor red = Theme::color(Theme::Tone::red, reportBox()->palette());
     const QList<Case> cases = {
         {false, false, std::nullopt, true, false, QColor()},
         {true, false, std::nullopt, false, true, QColor()},
         {false, true, QStringLiteral("Your report number: R-17"), false, false, primary},
-        {false, false, QStringLiteral("The report could not be sent."), true, false, Theme::red()},
-        {true, false, QStringLiteral("The report could not be sent."), false, true, Theme::red()},
+        {false, false, QStringLiteral("The report could not be sent."), true, false, red},
+        {true, false, QStringLiteral("The report could not be sent."), false, true, red},
         {false, true, QStringLiteral("Your report number: R-18"), false, false, primary},
     };
     for (const Case& c : cases) {
