@@ -10,6 +10,7 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Theme {
