@@ -7,6 +7,7 @@
 #include "Theme.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 

@@ -18,7 +18,7 @@ const QByteArray failsOnce = "if [ ! -f tried ]; then\n"
 
 // Writes the installation's settings, then fails.
 const QByteArray leavesAnInstallation = "mkdir -p deploy/docker\n"
-                                        "printf 'ORVANTIC_PORT=9555\\nORVANTIC_GRPC_PORT=9556\\n' > deploy/docker/.env\n"
+                                        "printf 'ORVANTIC_SECRET_KEY=k\\nORVANTIC_PORT=9555\\nORVANTIC_GRPC_PORT=9556\\n' > deploy/docker/.env\n"
                                         "echo 1.4.2 > VERSION\n"
                                         "echo 'ERROR: The containers did not start.'\n"
                                         "exit 4\n";
@@ -122,8 +122,9 @@ TEST_F(WizardModelTryAgain, WhereTheWizardGoesBack) {
         }
         const std::optional<QString> problem = model->problem(Problem::Field::dir);
         ASSERT_EQ(problem.has_value(), c.dirProblem.has_value());
-        if (problem)
+        if (problem) {
             EXPECT_TRUE(problem->startsWith(*c.dirProblem)) << problem->toStdString();
+        }
         EXPECT_FALSE(model->outcome());
     }
 }

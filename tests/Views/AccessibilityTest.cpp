@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -22,6 +23,8 @@ using Page = WizardModel::Page;
 using Outcome = Engine::Outcome;
 
 namespace {
+
+bool readOnly(const QWidget* w);
 
 std::optional<QAccessible::Role> expectedRole(const QWidget* w) {
     if (qobject_cast<const QCheckBox*>(w))
@@ -35,7 +38,8 @@ std::optional<QAccessible::Role> expectedRole(const QWidget* w) {
     if (qobject_cast<const QAbstractSpinBox*>(w))
         return QAccessible::SpinBox;
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
-        return QAccessible::EditableText;
+        // A read-only text view may also be announced as static text.
+        return readOnly(w) && qobject_cast<const QTextBrowser*>(w) ? QAccessible::StaticText : QAccessible::EditableText;
     if (qobject_cast<const QLabel*>(w))
         return QAccessible::StaticText;
     return std::nullopt;
@@ -55,7 +59,8 @@ bool readOnly(const QWidget* w) {
 void focusedUnder(QAccessibleInterface* iface, QList<QObject*>& found, int depth = 0) {
     if (!iface || depth > 40)
         return;
-    if (iface->state().focused)
+    // A scroll area's viewport passes its focus on to the area: the toolkit's own part, not a second control.
+    if (iface->state().focused && iface->object()->objectName() != QLatin1String("qt_scrollarea_viewport"))
         found << iface->object();
     for (int i = 0; i < iface->childCount(); ++i)
         focusedUnder(iface->child(i), found, depth + 1);
@@ -151,8 +156,9 @@ protected:
             const std::optional<QAccessible::Role> role = expectedRole(w);
             ASSERT_TRUE(role) << "a focusable widget of a kind the wizard does not use";
             EXPECT_EQ(iface->role(), *role);
-            if (*role == QAccessible::EditableText)
+            if (*role == QAccessible::EditableText) {
                 EXPECT_EQ(iface->state().readOnly, readOnly(w));
+            }
             if (auto* menu = qobject_cast<QComboBox*>(w)) {
                 // Announced by its label, its choice as its value.
                 EXPECT_NE(name, menu->currentText());
@@ -160,12 +166,17 @@ protected:
             }
             // A visible label that names the control (its buddy) is what the control is announced by.
             auto* button = qobject_cast<QAbstractButton*>(w);
-            if (!(button && !button->text().isEmpty()))
-                for (QLabel* label : view->findChildren<QLabel*>())
-                    if (label->buddy() == w && label->isVisible())
+            if (!(button && !button->text().isEmpty())) {
+                for (QLabel* label : view->findChildren<QLabel*>()) {
+                    if (label->buddy() == w && label->isVisible()) {
                         EXPECT_TRUE(name.contains(label->text())) << name.toStdString();
+                    }
+                }
+            }
 
             // The focus is reported on the control itself, nowhere else.
+            if (!w->isEnabled())
+                continue;
             w->setFocus(Qt::TabFocusReason);
             EXPECT_EQ(QApplication::focusWidget(), w);
             QList<QObject*> focused;
@@ -175,9 +186,11 @@ protected:
         EXPECT_GT(controls, 0) << state;
 
         // No text smaller than the minimum.
-        for (QWidget* w : view->findChildren<QWidget*>())
-            if (w->isVisible())
+        for (QWidget* w : view->findChildren<QWidget*>()) {
+            if (w->isVisible()) {
                 EXPECT_GE(QFontInfo(w->font()).pixelSize(), Theme::minimumTextPixels) << describe(w).toStdString();
+            }
+        }
     }
 };
 

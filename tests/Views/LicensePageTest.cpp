@@ -100,10 +100,11 @@ TEST(BundledLicence, OneLinePerParagraphOrListItem) {
         ASSERT_GT(lines.size(), 5) << int(lang);
         for (qsizetype i = 0; i < lines.size(); ++i) {
             EXPECT_FALSE(lines[i].startsWith(QLatin1Char(' '))) << lines[i].toStdString();
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_TRUE(lines[i].isEmpty() || lines[i - 1].isEmpty() ||
                             QRegularExpression(QStringLiteral("^\\d+\\. ")).match(lines[i]).hasMatch())
                     << lines[i].toStdString();
+            }
         }
     }
 }

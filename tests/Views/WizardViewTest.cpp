@@ -4,6 +4,7 @@
 #include "Views/Theme.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QLabel>
 
 using namespace ViewTest;
