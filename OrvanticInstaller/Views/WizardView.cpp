@@ -271,7 +271,7 @@ QWidget* WizardView::buildSidebar() {
     brand->addLayout(names, 1);
     layout->addLayout(brand);
     // 12 below the brand, on top of the column's spacing (a spacer takes none of its own).
-    layout->addSpacing(12 + layout->spacing());
+    layout->addSpacing(12);
 
     rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setSpacing(10);
