@@ -112,6 +112,11 @@ QList<Shot> shots(Lang lang) {
                                                  lang.t(QStringLiteral("--port ile başka bir port seçin."),
                                                         QStringLiteral("Pick another port with --port.")),
                                                  QStringLiteral("OV-1.3.0-L1191")}));
+             Report::Fields report;
+             report.version = QStringLiteral("1.3.0");
+             report.code = QStringLiteral("OV-1.3.0-L1191");
+             m.setReport(report);
+             m.setReportFile(QStringLiteral("/Users/you/Library/Logs/Orvantic Installer/report-20250301-101500.json"));
              m.setShowDetails(false);
          }},
         {QStringLiteral("10-maintenance"),

@@ -135,6 +135,7 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
                 QStringLiteral("Dosyalar ") + config_.dir + QStringLiteral(" klasörüne kopyalanamadı: ") + reason,
                 QStringLiteral("Could not copy the files to ") + config_.dir + QStringLiteral(": ") + reason);
             note(errorPrefix + message);
+            copyFailed_.store(true);
             fail(message, lang.t(QStringLiteral("Yazma izni olan başka bir klasör seçin."),
                                  QStringLiteral("Pick a folder you can write to.")));
             return;

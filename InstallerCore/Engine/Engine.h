@@ -59,6 +59,9 @@ public:
     // message) or one that names the status, in the run's language.
     static Outcome exitOutcome(int status, std::optional<Failure> explained, Lang lang);
 
+    // The run ended because the payload could not be copied into the installation folder (a problem of the folder).
+    bool copyFailed() const { return copyFailed_.load(); }
+
     const InstallConfig& config() const { return config_; }
     const QString& payload() const { return payload_; }
     ScriptRunner& runner() const { return *runner_; }
@@ -72,4 +75,5 @@ private:
     std::shared_ptr<ScriptRunner> runner_;
     bool started_ = false;
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> copyFailed_{false};
 };

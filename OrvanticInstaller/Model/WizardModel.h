@@ -207,6 +207,8 @@ public:
     int index() const;
     bool canGoBack() const;
     bool canGoNext() const;
+    // The finish page of a failed install, update or repair offers to try again.
+    bool canTryAgain() const;
     bool checksPass() const;
     QString nextLabel() const;
     QString title(Page page) const;
@@ -239,6 +241,14 @@ public:
     void showInstallInfo();
     void copyLog();
     void showLog();
+    // Reveals the saved failure report (reportFile); nothing without one.
+    void showReport();
+    // After a failed install, update or repair: back to where the choices are made, every choice kept, the run's
+    // outcome, log and report cleared. An install goes back to the settings page (the folder page, showing why,
+    // when the files could not be copied into the folder), or into maintenance when the failed run left an
+    // installation in the folder; an update or a repair goes back to the maintenance page. The run starts anew
+    // from the summary.
+    void tryAgain();
     void sendReport();
     void mailSupport();
     // Opens the installed product's address (orvanticURL) in the browser.

@@ -226,6 +226,56 @@ void WizardModel::openLink(const QUrl& url) {
         desktop_.openUrl(url);
 }
 
+bool WizardModel::canTryAgain() const {
+    // An uninstall that failed is not repeated from here, and without the installation files no run can start.
+    return page_ == Page::finish && outcome_ && !outcome_->isSuccess() && !running_ && payload_ &&
+           config_.action != Action::uninstall;
+}
+
+void WizardModel::tryAgain() {
+    // While the report is being sent its answer still belongs to this outcome.
+    if (!canTryAgain() || reportSending_)
+        return;
+    const Failure failure = outcome_->failure;
+    const bool folderProblem = engine_ && engine_->copyFailed();
+
+    engine_.reset();
+    setLines({});
+    linesTotal_ = 0;
+    setStepTitle(QString());
+    setOutcome(std::nullopt);
+    setReport(std::nullopt);
+    setReportFile(std::nullopt);
+    setReportEmail(QString());
+    setReportResult(std::nullopt);
+    setReportSent(false);
+    setShowDetails(false);
+    setLogURL(std::nullopt);
+    setProblems({});
+
+    if (existing_) {
+        setPage(Page::maintenance);
+        return;
+    }
+    if (folderProblem) {
+        setProblems({Problem{Problem::Field::dir, failure.message, failure.message}});
+        setPage(Page::folder);
+        return;
+    }
+    // A run that got as far as writing the installation's settings left an installation behind: it is updated or
+    // repaired from now on, as the folder page would insist.
+    if (const std::optional<ExistingInstall> left = ExistingInstall::detect(config_.dir, fileSystem_)) {
+        enterMaintenance(*left);
+        return;
+    }
+    setPage(Page::settings);
+}
+
+void WizardModel::showReport() {
+    if (reportFile_)
+        desktop_.revealFile(*reportFile_);
+}
+
 void WizardModel::showLog() {
     if (logURL_)
         desktop_.revealFile(*logURL_);

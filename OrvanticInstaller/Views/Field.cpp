@@ -3,16 +3,19 @@
 #include "Bind.h"
 #include "Theme.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-Field::Field(QWidget* content, QWidget* parent)
-    : QWidget(parent), content_(content), label_(Theme::label(Theme::Text::body, Theme::Tone::primary, this)),
+Field::Field(QWidget* content, QWidget* control, QWidget* parent)
+    : QWidget(parent), content_(content), control_(control ? control : content), label_(Theme::label(Theme::Text::body, Theme::Tone::primary, this)),
       help_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary, this)),
       problem_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::red, this)) {
     label_->setFixedWidth(labelWidth);
-    label_->setBuddy(content_);
+    label_->setBuddy(control_);
+    label_->installEventFilter(this);
     help_->setObjectName(QStringLiteral("help"));
     problem_->setObjectName(QStringLiteral("problem"));
 
@@ -36,8 +39,24 @@ Field::Field(QWidget* content, QWidget* parent)
 
 void Field::setLabel(const QString& label) {
     Bind::text(label_, label);
-    // The control is announced by its label (a control made of several parts: the part that takes the focus).
-    Bind::name(content_->focusProxy() ? content_->focusProxy() : content_, label);
+    Bind::name(control_, label);
+}
+
+bool Field::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != label_ || event->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !label_->rect().contains(mouse->position().toPoint()) ||
+        !control_->isEnabled())
+        return false;
+    auto* box = qobject_cast<QAbstractButton*>(control_);
+    if (box && box->isCheckable()) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->click();
+    } else {
+        control_->setFocus(Qt::MouseFocusReason);
+    }
+    return true;
 }
 
 void Field::setHelp(const QString& help) {

@@ -12,14 +12,17 @@ class Field : public QWidget {
     Q_OBJECT
 
 public:
-    // content: the control of the row (taken over as a child).
-    explicit Field(QWidget* content, QWidget* parent = nullptr);
+    // content: what the row shows beside its label (taken over as a child). control: the part of it that takes the
+    // focus (content itself when null); it is announced by the label, and a click on the label toggles it (an on/off
+    // box) or gives it the focus (anything else).
+    explicit Field(QWidget* content, QWidget* control = nullptr, QWidget* parent = nullptr);
 
     void setLabel(const QString& label);
     void setHelp(const QString& help);
     void setProblem(const std::optional<QString>& problem);
 
     QWidget* content() const { return content_; }
+    QWidget* control() const { return control_; }
     QLabel* labelWidget() const { return label_; }
     QLabel* helpWidget() const { return help_; }
     QLabel* problemWidget() const { return problem_; }
@@ -27,8 +30,12 @@ public:
     static constexpr int labelWidth = 170;
     static constexpr int indent = 178;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* content_;
+    QWidget* control_;
     QLabel* label_;
     QLabel* help_;
     QLabel* problem_;

@@ -2,6 +2,7 @@
 
 #include "Bind.h"
 #include "Disclosure.h"
+#include "LinkButton.h"
 #include "LogView.h"
 #include "ReportBox.h"
 #include "SymbolLabel.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -30,7 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        Theme::paintRoundedBox(this, 6, Theme::withOpacity(Theme::accent(), 0.1));
+        Theme::paintRoundedBox(this, 6, Theme::surface(Theme::Surface::accentBox, palette()));
     }
 };
 
@@ -172,16 +174,11 @@ QWidget* FinishPage::buildFailure() {
     }
 
     help_ = named(Theme::label(Theme::Text::callout), "supportHelp");
-    mail_ = button("mailSupport");
-    // A link: the palette's link colour, underlined, no bevel.
-    mail_->setFlat(true);
-    mail_->setCursor(Qt::PointingHandCursor);
+    mail_ = new LinkButton;
+    mail_->setObjectName(QStringLiteral("mailSupport"));
     QFont linkFont = Theme::font(Theme::Text::callout);
     linkFont.setUnderline(true);
     mail_->setFont(linkFont);
-    QPalette linkPalette = mail_->palette();
-    linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
-    mail_->setPalette(linkPalette);
     auto* helpRow = new QHBoxLayout;
     helpRow->setSpacing(4);
     helpRow->addWidget(help_);
@@ -189,6 +186,9 @@ QWidget* FinishPage::buildFailure() {
     helpRow->addStretch(1);
 
     failureShowLog_ = button("showLog");
+    showReport_ = button("showReport");
+    reportPath_ = named(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary), "reportPath");
+    Theme::makeSelectable(reportPath_);
     reportBox_ = new ReportBox(m);
     log_ = new LogView;
     log_->setObjectName(QStringLiteral("log"));
@@ -202,12 +202,17 @@ QWidget* FinishPage::buildFailure() {
     layout->addWidget(fix_);
     layout->addWidget(errorCode_);
     layout->addLayout(helpRow);
-    layout->addLayout(buttonRow({failureShowLog_}));
+    auto* files = new QVBoxLayout;
+    files->setSpacing(4);
+    files->addLayout(buttonRow({failureShowLog_, showReport_}));
+    files->addWidget(reportPath_);
+    layout->addLayout(files);
     layout->addWidget(reportBox_);
     layout->addWidget(details_);
 
-    connect(mail_, &QPushButton::clicked, &m, &WizardModel::mailSupport);
+    connect(mail_, &QAbstractButton::clicked, &m, &WizardModel::mailSupport);
     connect(failureShowLog_, &QPushButton::clicked, &m, &WizardModel::showLog);
+    connect(showReport_, &QPushButton::clicked, &m, &WizardModel::showReport);
     connect(details_, &Disclosure::toggled, &m, &WizardModel::setShowDetails);
     return view;
 }
@@ -246,6 +251,8 @@ void FinishPage::syncReady() {
                              QStringLiteral("Installation details (address, where the keys are, the backup "
                                             "command):")));
     info_->setText(info);
+    // The details pane is announced by the line above it, without its colon.
+    Bind::name(info_->textView(), t(QStringLiteral("Kurulum bilgileri"), QStringLiteral("Installation details")));
     Bind::text(infoPath_,
                t(QStringLiteral("Bu bilgiler şu dosyada da duruyor (yalnız sizin okuyabileceğiniz izinle): "),
                  QStringLiteral("This is also saved in (readable only by you): ")) +
@@ -290,12 +297,20 @@ void FinishPage::syncFailure(const Failure& failure) {
                         QStringLiteral("If you cannot fix it, copy the log and send it to")));
     Bind::text(mail_, m.supportEmail());
     Bind::text(failureShowLog_, t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")));
+    // Where the saved report is, for a user who would rather attach it to an e-mail than send it.
+    const std::optional<QString>& file = m.reportFile();
+    Bind::visible(showReport_, file.has_value());
+    Bind::visible(reportPath_, file.has_value());
+    Bind::text(showReport_, t(QStringLiteral("Raporu göster"), QStringLiteral("Show report")));
+    Bind::text(reportPath_, file ? t(QStringLiteral("Rapor dosyası: "), QStringLiteral("Report file: ")) + *file
+                                 : QString());
 
     Bind::visible(reportBox_, m.report().has_value());
     if (m.report())
         reportBox_->sync();
 
     details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
+    Bind::name(log_->textView(), t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
     if (details_->isExpanded() != m.showDetails())
         details_->setExpanded(m.showDetails());
     log_->setLines(m.lines(), m.linesTotal());

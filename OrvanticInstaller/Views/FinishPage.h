@@ -4,6 +4,7 @@
 
 class Disclosure;
 class LogView;
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class ReportBox;
@@ -63,8 +64,10 @@ private:
     QLabel* fix_ = nullptr;
     QLabel* errorCode_ = nullptr;
     QLabel* help_ = nullptr;
-    QPushButton* mail_ = nullptr;
+    QAbstractButton* mail_ = nullptr;
     QPushButton* failureShowLog_ = nullptr;
+    QPushButton* showReport_ = nullptr;
+    QLabel* reportPath_ = nullptr;
     ReportBox* reportBox_ = nullptr;
     Disclosure* details_ = nullptr;
     LogView* log_ = nullptr;

@@ -18,7 +18,6 @@ LangPicker::LangPicker(WizardModel& model, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(label_);
     row->addWidget(menu_, 1);
-    setFocusProxy(menu_);
     connect(menu_, &QComboBox::activated, this,
             [this](int i) { m.setLang(Lang(Lang::Value(menu_->itemData(i).toInt()))); });
     sync();

@@ -448,6 +448,8 @@ void LicensePage::sync() {
         text_->verticalScrollBar()->setValue(0);
         shownHalf_ = half;
     }
+    // The licence text is announced by the page's title.
+    Bind::name(text_, m.title(WizardModel::Page::license));
     Bind::text(accept_, t(QStringLiteral("Lisans sözleşmesini okudum ve kabul ediyorum."),
                           QStringLiteral("I have read and accept the licence agreement.")));
     Bind::checked(accept_, m.accepted());

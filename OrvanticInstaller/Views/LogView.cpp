@@ -19,7 +19,11 @@ LogView::LogView(QWidget* parent) : QWidget(parent), text_(new QPlainTextEdit(th
     text_->setReadOnly(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text_->setFrameShape(QFrame::NoFrame);
-    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Each line takes the full width and wraps inside it (a long command line anywhere, if need be): the log never
+    // scrolls sideways.
+    text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_->setFont(Theme::monoPixels(11));
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text_->document()->setDocumentMargin(8);
@@ -33,7 +37,6 @@ LogView::LogView(QWidget* parent) : QWidget(parent), text_(new QPlainTextEdit(th
     text_->setPalette(p);
 
     text_->setFocusPolicy(Qt::StrongFocus); // keyboard users reach the text to select and copy it
-    setFocusProxy(text_);
     QScrollBar* bar = text_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { atEnd_ = value >= bar->maximum(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {

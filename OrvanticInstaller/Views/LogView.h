@@ -5,7 +5,8 @@
 
 class QPlainTextEdit;
 
-// The run's log: a scrolling, selectable, monospaced view of lines inside a rounded outline, following the end.
+// The run's log: a scrolling, selectable, monospaced view of lines inside a rounded outline, following the end. A
+// line longer than the view wraps inside its width.
 //
 // An append-only text view, not a widget per line: new lines at the end are appended, anything else rebuilds it.
 // Whenever the number of lines grows it scrolls to the last line; the user may scroll up in between. A flood of

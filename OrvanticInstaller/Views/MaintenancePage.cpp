@@ -2,6 +2,7 @@
 
 #include "Bind.h"
 #include "LangPicker.h"
+#include "LinkButton.h"
 #include "Theme.h"
 
 #include <QButtonGroup>
@@ -29,43 +30,6 @@ QRadioButton* radio(const QString& objectName, QButtonGroup* group, QLayout* lay
         layout->addWidget(button);
     return button;
 }
-
-// A button drawn as a link: only its text, in the link colour, at the leading edge of its place.
-class LinkButton : public QAbstractButton {
-public:
-    explicit LinkButton(QWidget* parent = nullptr) : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(text()) + focusMargin, fm.height() + 2 * focusMargin};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        QColor ink = palette().color(QPalette::Link);
-        if (isDown())
-            ink = Theme::withOpacity(ink, 0.6);
-        else if (!isEnabled())
-            ink = Theme::secondary(palette());
-        p.setPen(ink);
-        p.setFont(font());
-        p.drawText(rect().adjusted(0, focusMargin, 0, -focusMargin), Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-        }
-    }
-
-private:
-    // Room above and below the text for the focus frame; the text itself starts at the leading edge.
-    static constexpr int focusMargin = 2;
-};
 
 // Checks exactly the given button of the group, or none (an exclusive group cannot uncheck its last button).
 void checkOnly(QButtonGroup* group, QAbstractButton* checked) {

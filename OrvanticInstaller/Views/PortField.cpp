@@ -20,7 +20,6 @@ PortField::PortField(QWidget* parent)
     dot_->setText(QStringLiteral("●"));
     row->addWidget(edit_);
     row->addWidget(dot_);
-    setFocusProxy(edit_);
 
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::optional<int> v = Integer::parseInt(text, 0);

@@ -7,6 +7,7 @@
 #include "Theme.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -47,6 +48,8 @@ void ProgressPage::sync() {
                         QStringLiteral("Pulling the image can take a few minutes the first time. Keep this window "
                                        "open.")));
     details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
+    // The log is announced by the heading it sits under.
+    Bind::name(log_->textView(), t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
 
     const bool open = m.showDetails();
     if (details_->isExpanded() != open)

@@ -147,7 +147,7 @@ void ReportBox::sync() {
     Bind::text(result_, result.value_or(QString()));
     Bind::visible(result_, result.has_value());
     // Primary once delivered, red otherwise.
-    const bool red = result_->palette().color(QPalette::WindowText) == Theme::red();
+    const bool red = result_->palette().color(QPalette::WindowText) == Theme::color(Theme::Tone::red, palette());
     if (m.reportSent() && red) {
         result_->setPalette(QPalette());
         Theme::setTone(result_, Theme::Tone::primary);
@@ -156,6 +156,7 @@ void ReportBox::sync() {
     }
 
     preview_->setTitle(t(QStringLiteral("Gönderilecek içerik"), QStringLiteral("What is sent")));
+    Bind::name(json_->textView(), t(QStringLiteral("Gönderilecek içerik"), QStringLiteral("What is sent")));
     syncPreview();
 }
 
@@ -168,5 +169,5 @@ void ReportBox::syncPreview() {
 }
 
 void ReportBox::paintEvent(QPaintEvent*) {
-    Theme::paintRoundedBox(this, boxRadius, Theme::withOpacity(Theme::secondary(palette()), 0.08));
+    Theme::paintRoundedBox(this, boxRadius, Theme::surface(Theme::Surface::box, palette()));
 }

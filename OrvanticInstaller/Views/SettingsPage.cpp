@@ -70,14 +70,15 @@ SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
     towerLayout->addWidget(tower_);
     towerLayout->addWidget(towerPortLabel_);
     towerLayout->addWidget(towerPort_);
-    towerRow->setFocusProxy(tower_);
 
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("form"));
     auto* column = Theme::column(form, 12);
     QWidget* const contents[rowCount] = {port_, grpcPort_, runners_, uiLang_, demo_, towerRow, updater_};
+    // The part of each row that takes the focus: the label names it, and a click on the label reaches it.
+    QWidget* const controls[rowCount] = {port_->edit(), grpcPort_->edit(), runners_, uiLang_, demo_, tower_, updater_};
     for (int row = 0; row < rowCount; ++row) {
-        fields_[row] = new Field(contents[row]);
+        fields_[row] = new Field(contents[row], controls[row]);
         column->addWidget(fields_[row]);
     }
     column->addStretch(1);

@@ -126,7 +126,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(Theme::withOpacity(Theme::secondary(palette()), 0.08));
+        p.setBrush(Theme::surface(Theme::Surface::box, palette()));
         p.drawRoundedRect(QRectF(rect()), 5, 5);
     }
 };

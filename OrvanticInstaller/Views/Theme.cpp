@@ -10,6 +10,9 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Theme {
 
 namespace {
@@ -32,7 +35,7 @@ Metrics metrics(Text style) {
     case Text::callout:
         return {12, QFont::Normal};
     case Text::caption:
-        return {10, QFont::Normal};
+        return {minimumTextPixels, QFont::Normal};
     }
     return {13, QFont::Normal};
 }
@@ -82,8 +85,102 @@ QColor orange() {
     return QColor(0xff, 0x95, 0x00);
 }
 
-QColor secondary(const QPalette& palette) {
+namespace {
+
+// top painted over bottom, as one opaque colour.
+QColor over(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    const auto channel = [a](double t, double b) { return int(std::lround((t * a + b * (1 - a)) * 255)); };
+    return QColor(channel(top.redF(), bottom.redF()), channel(top.greenF(), bottom.greenF()),
+                  channel(top.blueF(), bottom.blueF()));
+}
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    const auto channel = [t](double x, double y) { return int(std::lround((x + (y - x) * t) * 255)); };
+    return QColor(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()));
+}
+
+double luminance(const QColor& c) {
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+
+QList<QColor> allSurfaces(const QPalette& palette) {
+    QList<QColor> out;
+    for (const Surface s : surfaces)
+        out << surface(s, palette);
+    return out;
+}
+
+} // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readable(const QColor& colour, const QList<QColor>& backgrounds) {
+    const auto worst = [&backgrounds](const QColor& c) {
+        double least = 21;
+        for (const QColor& b : backgrounds)
+            least = std::min(least, contrast(c, b));
+        return least;
+    };
+    const QColor opaque = over(colour, backgrounds.isEmpty() ? QColor(Qt::white) : backgrounds.first());
+    if (worst(opaque) >= minimumContrast)
+        return opaque;
+    // Towards black on light backgrounds, towards white on dark ones (black and white read equally well on a
+    // luminance of about 0.18).
+    double mean = 0;
+    for (const QColor& b : backgrounds)
+        mean += luminance(b) / double(backgrounds.size());
+    const QColor target = mean > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    constexpr int steps = 100;
+    for (int step = 1; step <= steps; ++step) {
+        const QColor c = mix(opaque, target, double(step) / steps);
+        if (worst(c) >= minimumContrast)
+            return c;
+    }
+    return target;
+}
+
+QColor dimmed(const QPalette& palette) {
     return withOpacity(palette.color(QPalette::WindowText), 0.5);
+}
+
+QColor surface(Surface s, const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor dim = dimmed(palette);
+    switch (s) {
+    case Surface::window:
+        return over(window, Qt::white);
+    case Surface::sidebar:
+        return over(withOpacity(dim, 0.06), window);
+    case Surface::box:
+        return over(withOpacity(dim, 0.08), window);
+    case Surface::accentBox:
+        return over(withOpacity(accent(), 0.1), window);
+    case Surface::currentMarker:
+        return over(withOpacity(accent(), 0.18), surface(Surface::sidebar, palette));
+    case Surface::comingMarker:
+        return over(withOpacity(dim, 0.12), surface(Surface::sidebar, palette));
+    case Surface::textView:
+        return over(palette.color(QPalette::Base), window);
+    }
+    return window;
+}
+
+QColor secondary(const QPalette& palette) {
+    return readable(over(dimmed(palette), palette.color(QPalette::Window)), allSurfaces(palette));
+}
+
+QColor accentFill() {
+    static const QColor c = readable(accent(), {QColor(Qt::white)});
+    return c;
 }
 
 QColor withOpacity(QColor c, double opacity) {
@@ -92,21 +189,34 @@ QColor withOpacity(QColor c, double opacity) {
 }
 
 QColor color(Tone tone, const QPalette& palette) {
+    const auto onSurfaces = [&palette](const QColor& c) { return readable(c, allSurfaces(palette)); };
     switch (tone) {
     case Tone::primary:
-        return palette.color(QPalette::WindowText);
+        return onSurfaces(palette.color(QPalette::WindowText));
     case Tone::secondary:
         return secondary(palette);
     case Tone::red:
-        return red();
+        return onSurfaces(red());
     case Tone::green:
-        return green();
+        return onSurfaces(green());
     case Tone::orange:
-        return orange();
+        return onSurfaces(orange());
     case Tone::accent:
-        return accent();
+        return onSurfaces(accent());
+    case Tone::link:
+        return onSurfaces(palette.color(QPalette::Link));
     }
     return palette.color(QPalette::WindowText);
+}
+
+QPalette adapted(QPalette palette) {
+    const QColor placeholder = secondary(palette);
+    const QColor link = color(Tone::link, palette);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+        palette.setColor(group, QPalette::Link, link);
+    }
+    return palette;
 }
 
 void setTone(QWidget* widget, Tone tone) {
@@ -183,12 +293,13 @@ void paintRoundedBox(QWidget* widget, qreal radius, const QColor& fill, const QC
 
 void paintTextBox(QWidget* widget, qreal radius) {
     const QPalette& pal = widget->palette();
-    paintRoundedBox(widget, radius, pal.color(QPalette::Base), withOpacity(secondary(pal), 0.3));
+    paintRoundedBox(widget, radius, pal.color(QPalette::Base), withOpacity(dimmed(pal), 0.3));
 }
 
 void makeProminent(QWidget* button) {
-    // Filled with the accent, white text, a darker fill while pressed and a paler one while disabled.
-    const QColor a = accent();
+    // Filled with the accent (as dark as white text needs), a darker fill while pressed and a paler one while
+    // disabled.
+    const QColor a = accentFill();
     button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: 1px solid %2; "
                                          "border-radius: 5px; padding: 4px 12px; font-weight: 600; }"
                                          "QPushButton:pressed { background-color: %2; }"
@@ -222,11 +333,27 @@ QStyle* wizardStyle(QStyle* base) {
 
 QPalette lightPalette() {
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette p = fusion ? fusion->standardPalette() : QPalette();
-    QColor placeholder = p.color(QPalette::WindowText);
-    placeholder.setAlphaF(0.5f);
-    p.setColor(QPalette::PlaceholderText, placeholder);
-    return p;
+    return adapted(fusion ? fusion->standardPalette() : QPalette());
+}
+
+QPalette darkPalette() {
+    QPalette p = lightPalette();
+    const QColor text(0xe6, 0xe6, 0xe6);
+    const QList<std::pair<QPalette::ColorRole, QColor>> roles = {
+        {QPalette::Window, QColor(0x32, 0x32, 0x32)},  {QPalette::WindowText, text},
+        {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},    {QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a)},
+        {QPalette::Text, text},                        {QPalette::Button, QColor(0x46, 0x46, 0x46)},
+        {QPalette::ButtonText, text},                  {QPalette::Light, QColor(0x5a, 0x5a, 0x5a)},
+        {QPalette::Midlight, QColor(0x4a, 0x4a, 0x4a)}, {QPalette::Mid, QColor(0x2a, 0x2a, 0x2a)},
+        {QPalette::Dark, QColor(0x1a, 0x1a, 0x1a)},    {QPalette::Shadow, QColor(0x0a, 0x0a, 0x0a)},
+        {QPalette::Highlight, QColor(0x2f, 0x65, 0xca)}, {QPalette::HighlightedText, Qt::white},
+        {QPalette::Link, QColor(0x41, 0x9c, 0xff)},    {QPalette::ToolTipBase, QColor(0x46, 0x46, 0x46)},
+        {QPalette::ToolTipText, text}};
+    for (const auto& [role, colour] : roles) {
+        p.setColor(QPalette::Active, role, colour);
+        p.setColor(QPalette::Inactive, role, colour);
+    }
+    return adapted(p);
 }
 
 } // namespace Theme

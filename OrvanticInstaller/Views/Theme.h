@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QFont>
 #include <QPalette>
 
@@ -19,10 +20,26 @@ namespace Theme {
 enum class Text { title2, title3, headline, body, callout, caption };
 
 // How a text is coloured: the palette's text colour, the secondary (dimmed) one, or a fixed colour.
-enum class Tone { primary, secondary, red, green, orange, accent };
+enum class Tone { primary, secondary, red, green, orange, accent, link };
+
+// The backgrounds text is drawn on: the window, the sidebar (the dimmed colour at opacity 0.06 over the window), the
+// boxes (the report box and the command line: the dimmed colour at 0.08), the setup-code box (the accent at 0.1),
+// the sidebar's current and coming markers (the accent at 0.18, the dimmed colour at 0.12, over the sidebar) and
+// the text views (the palette's base).
+enum class Surface { window, sidebar, box, accentBox, currentMarker, comingMarker, textView };
+inline constexpr Surface surfaces[] = {Surface::window,        Surface::sidebar,      Surface::box,
+                                       Surface::accentBox,     Surface::currentMarker, Surface::comingMarker,
+                                       Surface::textView};
+
+// No text is drawn smaller than this, in logical pixels.
+inline constexpr int minimumTextPixels = 11;
+// The least contrast of a text against its background (WCAG 2.1 AA for normal text).
+inline constexpr double minimumContrast = 4.5;
+// The space between the controls of a row when no other is given.
+inline constexpr int defaultSpacing = 8;
 
 // The text style in the application's font: title 2 = 17, title 3 = 15, headline = 13 semibold, body = 13,
-// callout = 12, caption = 10.
+// callout = 12, caption = 11 (the smallest size that stays legible).
 QFont font(Text style);
 QFont font(Text style, QFont::Weight weight);
 // The monospaced font at the size of a text style (or at a pixel size).
@@ -35,8 +52,22 @@ QColor red();
 QColor green();
 QColor orange();
 
-// The secondary text colour of a palette (the text colour, half transparent).
+// The secondary text colour of a palette: halfway between the text and the window, darkened (or, on a dark
+// window, lightened) until it reads on every surface. Opaque.
 QColor secondary(const QPalette& palette);
+// The dimmed colour that fills and lines are tinted with (the text colour half transparent over the window).
+QColor dimmed(const QPalette& palette);
+// The opaque colour of a surface in a palette.
+QColor surface(Surface surface, const QPalette& palette);
+// The WCAG 2.1 contrast ratio of two opaque colours (1 to 21).
+double contrast(const QColor& a, const QColor& b);
+// colour itself when it has the minimum contrast on every background; otherwise the nearest colour of the same hue,
+// darker on light backgrounds and lighter on dark ones, that has it.
+QColor readable(const QColor& colour, const QList<QColor>& backgrounds);
+// The fill of a prominent button: the accent, darkened until its white text reads on it.
+QColor accentFill();
+// palette with the secondary text (PlaceholderText) and link colours that read on the wizard's surfaces.
+QPalette adapted(QPalette palette);
 // c with its opacity multiplied by opacity.
 QColor withOpacity(QColor c, double opacity);
 QColor color(Tone tone, const QPalette& palette);
@@ -66,8 +97,9 @@ void makeProminent(QWidget* button);
 // Takes base over.
 QStyle* wizardStyle(QStyle* base = nullptr);
 
-// The light palette the screenshots are rendered with, whatever the user's appearance.
+// The light palette the screenshots are rendered with, whatever the user's appearance; a dark one beside it.
 QPalette lightPalette();
+QPalette darkPalette();
 
 } // namespace Theme
 

@@ -1,5 +1,6 @@
 #include "WizardView.h"
 
+#include "Accessibility.h"
 #include "AdminPage.h"
 #include "Bind.h"
 #include "ChecksPage.h"
@@ -14,6 +15,7 @@
 #include "Theme.h"
 #include "WelcomePage.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,7 +43,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Theme::withOpacity(Theme::secondary(palette()), 0.35));
+        QPainter(this).fillRect(rect(), Theme::withOpacity(Theme::dimmed(palette()), 0.35));
     }
 };
 
@@ -52,7 +54,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Theme::withOpacity(Theme::secondary(palette()), 0.06));
+        QPainter(this).fillRect(rect(), Theme::surface(Theme::Surface::sidebar, palette()));
     }
 };
 
@@ -74,7 +76,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(0, 0, 20, 20);
-        const QColor secondary = Theme::secondary(palette());
+        if (marker_ == WizardView::Marker::failed) {
+            // The checks page's error mark: the red cross in its circle.
+            Symbols::paint(p, QStringLiteral("xmark.circle.fill"), box, Theme::color(Theme::Tone::red, palette()));
+            return;
+        }
         QColor fill, ink;
         switch (marker_) {
         case WizardView::Marker::done:
@@ -82,12 +88,13 @@ protected:
             ink = Qt::white;
             break;
         case WizardView::Marker::current:
-            fill = Theme::withOpacity(Theme::accent(), 0.18);
-            ink = Theme::accent();
+            fill = Theme::surface(Theme::Surface::currentMarker, palette());
+            ink = Theme::color(Theme::Tone::accent, palette());
             break;
         case WizardView::Marker::toCome:
-            fill = Theme::withOpacity(secondary, 0.12);
-            ink = secondary;
+        case WizardView::Marker::failed:
+            fill = Theme::surface(Theme::Surface::comingMarker, palette());
+            ink = Theme::secondary(palette());
             break;
         }
         p.setPen(Qt::NoPen);
@@ -97,10 +104,7 @@ protected:
             Symbols::paint(p, QStringLiteral("checkmark"), box.adjusted(5, 5, -5, -5), ink);
             return;
         }
-        QFont f = font();
-        f.setPixelSize(10);
-        f.setWeight(QFont::DemiBold);
-        p.setFont(f);
+        p.setFont(Theme::font(Theme::Text::caption, QFont::DemiBold));
         p.setPen(ink);
         p.drawText(box, Qt::AlignCenter, QString::number(number_));
     }
@@ -159,7 +163,9 @@ void WizardView::keepReturn(QWidget* control) {
 }
 
 WizardView::WizardView(WizardModel& model, QWidget* parent) : QWidget(parent), m(model) {
+    Accessibility::install();
     setObjectName(QStringLiteral("wizard"));
+    adoptPalette();
     setFixedSize(width, height);
     build();
     connect(&m, &WizardModel::changed, this, [this](WizardModel::Property) { sync(); });
@@ -206,21 +212,27 @@ void WizardView::build() {
     outer->addWidget(new Divider(Qt::Horizontal));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(20, 14, 20, 14);
+    // Its own spacing: a nested layout would otherwise take the outer column's 0 and the buttons would touch.
+    buttons->setSpacing(Theme::defaultSpacing);
     copyLog_ = new QPushButton;
     copyLog_->setObjectName(QStringLiteral("copyLog"));
     back_ = new QPushButton;
     back_->setObjectName(QStringLiteral("back"));
+    tryAgain_ = new QPushButton;
+    tryAgain_->setObjectName(QStringLiteral("tryAgain"));
     forward_ = new QPushButton;
     forward_->setObjectName(QStringLiteral("forward"));
     forward_->setDefault(true);
     buttons->addWidget(copyLog_);
     buttons->addStretch(1);
     buttons->addWidget(back_);
+    buttons->addWidget(tryAgain_);
     buttons->addWidget(forward_);
     outer->addLayout(buttons);
 
     connect(copyLog_, &QPushButton::clicked, &m, &WizardModel::copyLog);
     connect(back_, &QPushButton::clicked, &m, &WizardModel::back);
+    connect(tryAgain_, &QPushButton::clicked, &m, &WizardModel::tryAgain);
     connect(forward_, &QPushButton::clicked, &m, &WizardModel::next);
 
     // Return and Enter press the forward button, as the default button of the window (never while it is disabled).
@@ -258,7 +270,8 @@ QWidget* WizardView::buildSidebar() {
     names->addWidget(version_);
     brand->addLayout(names, 1);
     layout->addLayout(brand);
-    layout->addSpacing(12 - layout->spacing());
+    // 12 below the brand, on top of the column's spacing (a spacer takes none of its own).
+    layout->addSpacing(12);
 
     rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setSpacing(10);
@@ -294,8 +307,12 @@ void WizardView::syncSidebar() {
         rowPages_ = flow;
     }
     const int index = m.index();
+    // After a failed run the run's step is marked failed, not done; the finish entry stays the current one.
+    const bool failed = m.page() == Page::finish && m.outcome() && !m.outcome()->isSuccess();
     for (int i = 0; i < rows_.size(); ++i) {
-        const Marker marker = i < index ? Marker::done : i == index ? Marker::current : Marker::toCome;
+        Marker marker = i < index ? Marker::done : i == index ? Marker::current : Marker::toCome;
+        if (failed && flow.at(i) == Page::progress)
+            marker = Marker::failed;
         static_cast<StepRow*>(rows_.at(i))->set(marker, m.title(flow.at(i)));
     }
 }
@@ -307,6 +324,9 @@ void WizardView::syncButtons() {
     Bind::visible(copyLog_, m.page() == Page::finish && failed);
     Bind::text(back_, lang.t(QStringLiteral("Geri"), QStringLiteral("Back")));
     Bind::visible(back_, m.canGoBack());
+    Bind::text(tryAgain_, lang.t(QStringLiteral("Tekrar dene"), QStringLiteral("Try again")));
+    Bind::visible(tryAgain_, m.canTryAgain());
+    Bind::enabled(tryAgain_, !m.reportSending());
     Bind::text(forward_, m.nextLabel());
     Bind::enabled(forward_, m.canGoNext());
 }
@@ -333,6 +353,29 @@ QList<WizardView::Marker> WizardView::sidebarMarkers() const {
     for (QWidget* row : rows_)
         markers << static_cast<StepRow*>(row)->marker->marker();
     return markers;
+}
+
+void WizardView::adoptPalette() {
+    // The palette's own secondary and link colours may be too faint for the wizard's surfaces: the window takes
+    // ones that read, and takes them again whenever the system's palette changes (light and dark appearance).
+    const QPalette wanted = Theme::adapted(QApplication::palette(this));
+    const QPalette& mine = palette();
+    for (const QPalette::ColorRole role : {QPalette::PlaceholderText, QPalette::Link})
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            if (mine.color(group, role) != wanted.color(group, role)) {
+                QPalette p = mine;
+                for (const QPalette::ColorRole r : {QPalette::PlaceholderText, QPalette::Link})
+                    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+                        p.setColor(g, r, wanted.color(g, r));
+                setPalette(p);
+                return;
+            }
+}
+
+void WizardView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        adoptPalette();
 }
 
 void WizardView::closeEvent(QCloseEvent* event) {

@@ -15,7 +15,8 @@ class LangPicker;
 
 // The wizard window's root view, fixed at 820 × 580: the sidebar with the pages of the current flow and their
 // markers, the current page under its title, and the button row (copy log, back, forward). It keeps no state: it
-// re-reads the model whenever a published property changes, and every button calls a model action.
+// re-reads the model whenever a published property changes, and every button calls a model action. After a failed
+// run the button row also offers to try again.
 class WizardView : public QWidget {
     Q_OBJECT
 
@@ -34,10 +35,11 @@ public:
     QPushButton* forwardButton() const { return forward_; }
     QPushButton* backButton() const { return back_; }
     QPushButton* copyLogButton() const { return copyLog_; }
+    QPushButton* tryAgainButton() const { return tryAgain_; }
     QLabel* pageTitle() const { return title_; }
     // The sidebar rows' titles, in order, and which of them are done (a checkmark) or current.
     QStringList sidebarTitles() const;
-    enum class Marker { done, current, toCome };
+    enum class Marker { done, current, toCome, failed };
     QList<Marker> sidebarMarkers() const;
 
     // Return and Enter pressed in this control go to the control itself, not to the forward button.
@@ -47,6 +49,7 @@ public:
     static QString titleFor(Lang lang);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -55,6 +58,7 @@ private:
     void syncSidebar();
     void syncButtons();
     void showPage();
+    void adoptPalette();
 
     WizardModel& m;
     QHash<WizardModel::Page, PageView*> pages_;
@@ -66,6 +70,7 @@ private:
     QLabel* version_ = nullptr;
     QPushButton* copyLog_ = nullptr;
     QPushButton* back_ = nullptr;
+    QPushButton* tryAgain_ = nullptr;
     QPushButton* forward_ = nullptr;
     std::optional<WizardModel::Page> shownPage_;
 };

@@ -9,6 +9,8 @@
 #include "Views/Theme.h"
 
 #include <QLineEdit>
+
+#include <tuple>
 #include <QToolButton>
 
 using namespace ViewTest;
@@ -240,6 +242,44 @@ TEST_F(FinishPageTest, FailureViewShowsWhatTheFailureHas) {
     EXPECT_EQ(desktop.openedUrls.first().scheme(), QStringLiteral("mailto"));
 }
 
+TEST_F(FinishPageTest, SavedReportShowsWhereItIsAndCanBeRevealed) {
+    const QString file = path("logs/report-20260101-120000.json");
+    for (const auto& [lang, show, prefix] :
+         {std::tuple{Lang::en, QStringLiteral("Show report"), QStringLiteral("Report file: ")},
+          std::tuple{Lang::tr, QStringLiteral("Raporu göster"), QStringLiteral("Rapor dosyası: ")}}) {
+        SCOPED_TRACE(show.toStdString());
+        model->setLang(lang);
+        model->setReport(sampleReport());
+        model->setReportFile(file);
+        finish(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."), QString(), QString()}));
+        QAbstractButton* reveal = button(show);
+        ASSERT_NE(reveal, nullptr);
+        // Beside the log's button.
+        EXPECT_EQ(reveal->y(), button(lang.t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")))->y());
+        EXPECT_TRUE(shown(label("reportPath")));
+        EXPECT_EQ(label("reportPath")->text(), prefix + file);
+        desktop.revealed.clear();
+        QTest::mouseClick(reveal, Qt::LeftButton);
+        EXPECT_EQ(desktop.revealed, QStringList{file});
+    }
+    // A report that could not be saved has no place to show.
+    model->setReportFile(std::nullopt);
+    settle();
+    EXPECT_EQ(button(QStringLiteral("Raporu göster")), nullptr);
+    EXPECT_FALSE(shown(label("reportPath")));
+}
+
+TEST_F(FinishPageTest, SupportLinkFollowsItsSentenceAtTheRowsSpacing) {
+    finish(Outcome::failed(Failure{QStringLiteral("Docker stopped."), QString(), QString()}));
+    QLabel* help = label("supportHelp");
+    QAbstractButton* mail = button(Report::supportEmail(Lang::en));
+    ASSERT_TRUE(shown(help));
+    ASSERT_NE(mail, nullptr);
+    EXPECT_EQ(mail->mapTo(page(), QPoint()).x() - help->mapTo(page(), QPoint(help->width(), 0)).x(), 4);
+    // The link's text starts at its own edge: the gap the eye sees is the row's.
+    EXPECT_LE(mail->sizeHint().width(), mail->fontMetrics().horizontalAdvance(mail->text()) + 4);
+}
+
 TEST_F(FinishPageTest, ReportBoxWhileSendingSentAndFailed) {
     struct Case {
         bool sending;
@@ -252,12 +292,13 @@ TEST_F(FinishPageTest, ReportBoxWhileSendingSentAndFailed) {
     model->setReport(sampleReport());
     finish(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."), QString(), QStringLiteral("OV-1")}));
     const QColor primary = reportBox()->palette().color(QPalette::WindowText);
+    const QColor red = Theme::color(Theme::Tone::red, reportBox()->palette());
     const QList<Case> cases = {
         {false, false, std::nullopt, true, false, QColor()},
         {true, false, std::nullopt, false, true, QColor()},
         {false, true, QStringLiteral("Your report number: R-17"), false, false, primary},
-        {false, false, QStringLiteral("The report could not be sent."), true, false, Theme::red()},
-        {true, false, QStringLiteral("The report could not be sent."), false, true, Theme::red()},
+        {false, false, QStringLiteral("The report could not be sent."), true, false, red},
+        {true, false, QStringLiteral("The report could not be sent."), false, true, red},
         {false, true, QStringLiteral("Your report number: R-18"), false, false, primary},
     };
     for (const Case& c : cases) {

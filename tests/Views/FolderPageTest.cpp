@@ -55,7 +55,7 @@ TEST_P(FolderPageTexts, ShowTheFolderAndOfferMaintenanceForAnInstallationInIt) {
     EXPECT_EQ(model->page(), Page::folder);
     EXPECT_EQ(shownTexts(folder), QStringList({x.intro, x.existing, x.footer}));
     EXPECT_EQ(folder->findChild<QLabel*>(QStringLiteral("existingProblem"))->palette().color(QPalette::WindowText),
-              Theme::orange());
+              Theme::color(Theme::Tone::orange, folder->palette()));
     EXPECT_EQ(shownButtons(folder), QStringList({x.choose, x.maintenance}));
 
     QTest::mouseClick(shownNamed<QPushButton>(folder, x.maintenance), Qt::LeftButton);
@@ -114,7 +114,7 @@ TEST_F(FolderPageTest, AFolderProblemShowsInRedUntilTheNextTry) {
     auto* problem = folder->findChild<QLabel*>(QStringLiteral("dirProblem"));
     EXPECT_TRUE(shown(problem));
     EXPECT_EQ(problem->text(), QStringLiteral("The folder must be a full path."));
-    EXPECT_EQ(problem->palette().color(QPalette::WindowText), Theme::red());
+    EXPECT_EQ(problem->palette().color(QPalette::WindowText), Theme::color(Theme::Tone::red, folder->palette()));
     EXPECT_FALSE(shown(folder->maintenanceButton()));
 
     retype(folder->folderField(), path("fresh"));

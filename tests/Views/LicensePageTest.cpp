@@ -2,6 +2,9 @@
 #include "ViewTestSupport.h"
 
 #include "Views/LicensePage.h"
+#include "Licence/Eula.h"
+
+#include <QRegularExpression>
 
 #include <QCheckBox>
 #include <QScrollBar>
@@ -85,6 +88,25 @@ TEST(LicenseMarkdown, StylesInlineSyntaxOnly) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(dump(LicensePage::markdown(QString::fromUtf8(c.half))), QString::fromUtf8(c.shown)) << c.name;
+}
+
+TEST(BundledLicence, OneLinePerParagraphOrListItem) {
+    // The page keeps every line break, so the payload's licence holds each paragraph and each list item on a line of
+    // its own: no line continues the one before it.
+    const QString licence = QString::fromUtf8(TestSupport::readFile(QStringLiteral(ORVANTIC_PAYLOAD_DIR "/LICENSE.md")));
+    ASSERT_FALSE(licence.isEmpty());
+    for (const Lang lang : {Lang::tr, Lang::en}) {
+        const QStringList lines = Eula::text(licence, lang).split(QLatin1Char('\n'));
+        ASSERT_GT(lines.size(), 5) << int(lang);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_FALSE(lines[i].startsWith(QLatin1Char(' '))) << lines[i].toStdString();
+            if (i > 0) {
+                EXPECT_TRUE(lines[i].isEmpty() || lines[i - 1].isEmpty() ||
+                            QRegularExpression(QStringLiteral("^\\d+\\. ")).match(lines[i]).hasMatch())
+                    << lines[i].toStdString();
+            }
+        }
+    }
 }
 
 class LicensePageTest : public Window {

@@ -180,6 +180,46 @@ TEST_F(SettingsPageTest, RedadShowsItsPortOnlyWhileOnAndOffKeepsThePort) {
     EXPECT_TRUE(model->config().updater);
 }
 
+TEST_F(SettingsPageTest, ClickingARowsLabelTogglesItsBoxOrFocusesItsControl) {
+    openSettings(Lang::tr);
+    QApplication::setActiveWindow(view.get());
+    const auto clickLabel = [this](SettingsPage::Row row) {
+        QLabel* label = settings->field(row)->labelWidget();
+        // On the text, near its start, where the eye reads the row's name.
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+        settle();
+    };
+    const struct {
+        SettingsPage::Row row;
+        bool (*value)(const InstallConfig&);
+        QCheckBox* (SettingsPage::*box)() const;
+    } toggles[] = {
+        {SettingsPage::demo, [](const InstallConfig& c) { return c.demo; }, &SettingsPage::demoToggle},
+        {SettingsPage::tower, [](const InstallConfig& c) { return c.tower; }, &SettingsPage::towerToggle},
+        {SettingsPage::updater, [](const InstallConfig& c) { return c.updater; }, &SettingsPage::updaterToggle},
+    };
+    for (const auto& t : toggles) {
+        SCOPED_TRACE(int(t.row));
+        const bool before = t.value(model->config());
+        clickLabel(t.row);
+        EXPECT_EQ(t.value(model->config()), !before);
+        EXPECT_EQ((settings->*t.box)()->isChecked(), !before);
+        EXPECT_EQ(QApplication::focusWidget(), (settings->*t.box)());
+        clickLabel(t.row);
+        EXPECT_EQ(t.value(model->config()), before);
+        // The box is announced by its row's label and stays beside the other rows' controls.
+        EXPECT_EQ((settings->*t.box)()->accessibleName(), settings->field(t.row)->labelWidget()->text());
+        EXPECT_EQ((settings->*t.box)()->mapTo(settings, QPoint()).x(),
+                  settings->portField()->edit()->mapTo(settings, QPoint()).x());
+    }
+    // Any other row's label takes the user to its control.
+    clickLabel(SettingsPage::webPort);
+    EXPECT_EQ(QApplication::focusWidget(), settings->portField()->edit());
+    clickLabel(SettingsPage::runners);
+    EXPECT_EQ(QApplication::focusWidget(), settings->runnersStepper());
+    EXPECT_EQ(model->config().port, 8470);
+}
+
 TEST_F(SettingsPageTest, ChoosingTheProductLanguageKeepsItWhenTheWizardLanguageChanges) {
     openSettings(Lang::en);
     QComboBox* menu = settings->uiLangMenu();

@@ -1,5 +1,6 @@
 // The widgets the pages share: Field, PortField, CheckRow, LogView, and the symbols.
 #include "ViewTestSupport.h"
+#include <QTextLayout>
 #include "Views/CheckRow.h"
 #include "Views/Field.h"
 #include "Views/LogView.h"
@@ -133,6 +134,27 @@ protected:
     QScrollBar* bar() const { return log.textView()->verticalScrollBar(); }
     LogView log;
 };
+
+TEST_F(LogViewTest, LongLinesWrapInsideTheWidthWithoutASidewaysScrollBar) {
+    const QString command = QStringLiteral("$ /bin/bash /Users/ada/orvantic/install.sh --port 8470 --grpc-port 8471 "
+                                           "--runners 2 --ui-lang en --with-demo --compose-project orvantic-test");
+    const QString word = QString(120, QLatin1Char('x')); // no place to break but anywhere
+    log.setLines({QStringLiteral("==> [1] Checks"), command, word});
+    settle();
+    QPlainTextEdit* text = log.textView();
+    EXPECT_FALSE(text->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(log.lineCount(), 3); // still three lines of the log
+    for (int i : {1, 2}) {
+        const QTextBlock block = text->document()->findBlockByNumber(i);
+        ASSERT_TRUE(block.isValid());
+        EXPECT_GT(block.layout()->lineCount(), 1) << i;
+        // Every part of the line fits the view's width.
+        for (int l = 0; l < block.layout()->lineCount(); ++l)
+            EXPECT_LE(block.layout()->lineAt(l).naturalTextWidth(), text->viewport()->width()) << i;
+    }
+    EXPECT_EQ(log.text(), QStringList({QStringLiteral("==> [1] Checks"), command, word}).join(QLatin1Char('\n')));
+}
 
 TEST_F(LogViewTest, BlankLinesKeepTheirHeightAndTextCanBeCopied) {
     log.setLines({QStringLiteral("==> [1] Checks"), QString(), QStringLiteral("    done")});

@@ -1,7 +1,10 @@
 // The window shell: its title, the sidebar's rows and markers, the button row, Return, and closing it.
 #include "ViewTestSupport.h"
 
+#include "Views/Theme.h"
+
 #include <QCloseEvent>
+#include <QLayout>
 #include <QLabel>
 
 using namespace ViewTest;
@@ -60,14 +63,22 @@ TEST_F(WizardViewTest, ButtonRowPerPageAndOutcome) {
         std::optional<Engine::Outcome> outcome;
         bool back, copyLog, forwardEnabled;
         QString forward;
+        Action action = Action::install;
+        bool tryAgain = false;
     } cases[] = {
         {Page::license, std::nullopt, true, false, false, "I agree"},
         {Page::summary, std::nullopt, true, false, true, "Install"},
         {Page::progress, std::nullopt, false, false, false, "Continue"},
         {Page::finish, Engine::Outcome::success(), false, false, true, "Close"},
-        {Page::finish, Engine::Outcome::failed(Failure{"m", "f", "c"}), false, true, true, "Close"},
+        {Page::finish, Engine::Outcome::failed(Failure{"m", "f", "c"}), false, true, true, "Close", Action::install,
+         true},
+        {Page::finish, Engine::Outcome::failed(Failure{"m", "f", "c"}), false, true, true, "Close", Action::repair,
+         true},
+        {Page::finish, Engine::Outcome::failed(Failure{"m", "f", "c"}), false, true, true, "Close", Action::uninstall,
+         false},
     };
     for (const auto& c : cases) {
+        model->editConfig([&c](InstallConfig& config) { config.action = c.action; });
         model->setOutcome(c.outcome);
         model->setPage(c.page);
         settle();
@@ -76,11 +87,83 @@ TEST_F(WizardViewTest, ButtonRowPerPageAndOutcome) {
         EXPECT_EQ(shown(view->copyLogButton()), c.copyLog) << what;
         EXPECT_EQ(view->forwardButton()->isEnabled(), c.forwardEnabled) << what;
         EXPECT_EQ(view->forwardButton()->text(), c.forward) << what;
+        EXPECT_EQ(shown(view->tryAgainButton()), c.tryAgain) << what;
     }
     // The copy button copies the log.
     model->setLines({QStringLiteral("one"), QStringLiteral("two")});
     QTest::mouseClick(view->copyLogButton(), Qt::LeftButton);
     EXPECT_EQ(desktop.copied, QStringList{QStringLiteral("one\ntwo")});
+}
+
+TEST_F(WizardViewTest, TryAgainSitsBeforeCloseAndGoesBackToTheSettings) {
+    model->setOutcome(Engine::Outcome::failed(Failure{"Port 8470 is in use.", "", ""}));
+    model->setPage(Page::finish);
+    model->setReportSending(true);
+    settle();
+    QPushButton* again = view->tryAgainButton();
+    ASSERT_TRUE(shown(again));
+    EXPECT_EQ(again->text(), QStringLiteral("Try again"));
+    EXPECT_LT(again->geometry().right(), view->forwardButton()->geometry().left());
+    EXPECT_FALSE(again->isEnabled()); // the report being sent still belongs to this run
+    model->setReportSending(false);
+    model->setLang(Lang::tr);
+    settle();
+    EXPECT_EQ(again->text(), QStringLiteral("Tekrar dene"));
+    ASSERT_TRUE(again->isEnabled());
+    QTest::mouseClick(again, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->page(), Page::settings);
+    EXPECT_FALSE(model->outcome());
+    EXPECT_FALSE(shown(again));
+    EXPECT_FALSE(shown(view->copyLogButton()));
+}
+
+TEST_F(WizardViewTest, FailedRunMarksItsStepFailedAndTheFinishCurrent) {
+    model->setOutcome(Engine::Outcome::failed(Failure{"m", "f", "c"}));
+    model->setPage(Page::finish);
+    settle();
+    QList<Marker> expected(9, Marker::done);
+    expected[7] = Marker::failed; // "Installing"
+    expected[8] = Marker::current;
+    EXPECT_EQ(view->sidebarMarkers(), expected);
+
+    model->setOutcome(Engine::Outcome::success());
+    settle();
+    expected[7] = Marker::done;
+    EXPECT_EQ(view->sidebarMarkers(), expected);
+
+    // In maintenance the run's step is the fourth.
+    model->enterMaintenance(ExistingInstall{path("inst"), QStringLiteral("1.2.0"), 8470, 8471, {}, {}});
+    model->setOutcome(Engine::Outcome::failed(Failure{"m", "f", "c"}));
+    model->setPage(Page::finish);
+    settle();
+    EXPECT_EQ(view->sidebarMarkers(),
+              (QList<Marker>{Marker::done, Marker::done, Marker::done, Marker::failed, Marker::current}));
+}
+
+TEST_F(WizardViewTest, ButtonsAndBrandKeepTheirSpacing) {
+    model->setPage(Page::summary);
+    settle();
+    // Back and the forward button apart by the default spacing.
+    EXPECT_EQ(view->forwardButton()->geometry().left() - view->backButton()->geometry().right() - 1,
+              Theme::defaultSpacing);
+    model->setOutcome(Engine::Outcome::failed(Failure{"m", "f", "c"}));
+    model->setPage(Page::finish);
+    settle();
+    EXPECT_EQ(view->forwardButton()->geometry().left() - view->tryAgainButton()->geometry().right() - 1,
+              Theme::defaultSpacing);
+
+    // The brand row: 12 below it on top of the sidebar's spacing of 10.
+    auto* sidebar = view->findChild<QWidget*>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    auto* column = sidebar->layout();
+    const QRect brand = column->itemAt(0)->geometry();
+    QWidget* firstRow = nullptr;
+    for (QWidget* w : sidebar->findChildren<QWidget*>())
+        if (w->y() > brand.bottom() && (!firstRow || w->y() < firstRow->y()) && w->parentWidget() == sidebar)
+            firstRow = w;
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_EQ(firstRow->y() - brand.bottom() - 1, 22);
 }
 
 TEST_F(WizardViewTest, ReturnPressesForwardOnlyWhileItIsEnabled) {
