@@ -11,6 +11,8 @@
 #include "Environment/Checks.h"
 #include "Environment/ResourceProfile.h"
 #include "Util/Descriptor.h"
+#include "Util/SmallFile.h"
+#include "Util/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +137,21 @@ private:
     std::thread thread_;
 };
 
+// Why the configuration could not be read, after its path; nothing more for a file that is not there.
+QString readProblem(SmallFile::Problem problem) {
+    switch (problem) {
+    case SmallFile::Problem::notRegular:
+        return QStringLiteral(": not a regular file");
+    case SmallFile::Problem::tooLarge:
+        return QStringLiteral(": larger than 1 MiB");
+    case SmallFile::Problem::none:
+    case SmallFile::Problem::cannotOpen:
+    case SmallFile::Problem::readError:
+        break;
+    }
+    return QString();
+}
+
 QString dockerLine(const DockerInfo& info) {
     char memory[64];
     std::snprintf(memory, sizeof memory, "%.1f", double(info.memBytes) / 1073741824.0);
@@ -155,8 +172,9 @@ InstallConfig withHomeExpanded(InstallConfig config) {
 QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) {
     if (!outcome.isSuccess()) {
         const Failure& f = outcome.failure;
-        return QStringLiteral("RESULT: failed message=") + f.message + QStringLiteral(" fix=") + f.fix +
-               QStringLiteral(" code=") + f.code;
+        // Always exactly one line, whatever the texts hold.
+        return QStringLiteral("RESULT: failed message=") + Text::oneLine(f.message) + QStringLiteral(" fix=") +
+               Text::oneLine(f.fix) + QStringLiteral(" code=") + Text::oneLine(f.code);
     }
     if (config.action == Action::uninstall)
         return QStringLiteral("RESULT: ok uninstalled");
@@ -178,17 +196,14 @@ int run(const QString& configPath) {
     const auto output = std::make_shared<Output>();
     Output& out = *output;
 
-    QFile file(configPath);
-    if (QFileInfo(configPath).isDir() || !file.open(QIODevice::ReadOnly)) {
-        out.error(QStringLiteral("cannot read ") + configPath);
+    // A configuration is a small regular file: a FIFO, a device or a huge file is refused rather than waited on or
+    // read into memory.
+    const SmallFile::Result read = SmallFile::read(configPath);
+    if (!read.bytes) {
+        out.error(QStringLiteral("cannot read ") + configPath + readProblem(read.problem));
         return 2;
     }
-    const QByteArray json = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        out.error(QStringLiteral("cannot read ") + configPath);
-        return 2;
-    }
-    file.close();
+    const QByteArray& json = *read.bytes;
 
     std::optional<InstallConfig> decoded;
     try {

@@ -6,6 +6,7 @@
 #include "LogParser.h"
 #include "Platform/Platform.h"
 #include "Util/Folders.h"
+#include "Util/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,14 @@
 namespace {
 
 constexpr double copyTimeoutSeconds = 120.0;
+
+// A failure is shown and printed on one line each: its message, fix and code hold no line break.
+Failure oneLine(Failure failure) {
+    failure.message = Text::oneLine(failure.message);
+    failure.fix = Text::oneLine(failure.fix);
+    failure.code = Text::oneLine(failure.code);
+    return failure;
+}
 
 } // namespace
 
@@ -67,7 +76,7 @@ Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained
         failure.message = lang.t(QStringLiteral("Kurulum betiği ") + n + QStringLiteral(" koduyla durdu."),
                                  QStringLiteral("The install script stopped with status ") + n + QLatin1Char('.'));
     }
-    return Outcome::failed(failure);
+    return Outcome::failed(oneLine(failure));
 }
 
 void Engine::start(LineHandler onLine, DoneHandler onDone) {
@@ -92,7 +101,7 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
     const auto note = [&](const QString& text) { runner_->note(text, noteLine); };
     const auto fail = [&](const QString& message, const QString& fix) {
         if (onDone)
-            onDone(Outcome::failed(Failure{message, fix, QString()}));
+            onDone(Outcome::failed(oneLine(Failure{message, fix, QString()})));
     };
 
     const QString script = InstallScript::scriptPath(config_);
@@ -124,7 +133,9 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
         try {
             copyPayload();
         } catch (const CopyError& error) {
-            QString reason = error.description();
+            // A copy command may explain itself in many lines (one per file it could not copy); the failure and
+            // its line in the log are one line each.
+            QString reason = Text::oneLine(error.description());
             if (reason.isEmpty())
                 reason = error.code == -2
                              ? lang.t(QStringLiteral("kopyalama 120 saniyede bitmedi"),
