@@ -95,18 +95,34 @@ struct Box {
     std::binary_semaphore done{0};
 };
 
-// The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. While the run goes on, SIGINT
-// and SIGTERM stay blocked in every thread and are taken by sigwait on a thread of their own, which turns them into
-// Engine::cancel(); the script is interrupted and the run ends, as any other, with its RESULT line. A signal that comes
-// before the thread waits stays pending until it does, so none is lost. Threads started meanwhile inherit the blocked
-// signals; child processes start with a clear signal mask.
+// The signals that end a run: Ctrl-C, SIGTERM, and SIGHUP (the terminal went away), taken alike.
+sigset_t interruptSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// Blocks the interrupt signals in the calling thread, and so in every thread started from it afterwards. Taken first
+// thing, before any helper thread exists (the docker check may leave one behind to collect a timed-out command), so
+// no thread keeps the default action that would end the program without its RESULT line. A signal that comes before
+// the run stays pending until the forwarder below takes it.
+void blockInterrupts() {
+    const sigset_t set = interruptSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+// The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. The interrupt signals stay
+// blocked in every thread (blockInterrupts) and, while the run goes on, are taken by sigwait on a thread of their own,
+// which turns them into Engine::cancel(); the script is interrupted and the run ends, as any other, with its RESULT
+// line. One that came earlier is taken as soon as the thread waits: the engine remembers a cancel that comes before
+// its script starts. Child processes start with a clear signal mask.
 class InterruptForwarder {
 public:
-    explicit InterruptForwarder(std::shared_ptr<Engine> engine) {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    explicit InterruptForwarder(std::shared_ptr<Engine> engine) : signals_(interruptSignals()) {
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
         thread_ = std::thread([this, engine] {
             for (;;) {
                 int signal = 0;
@@ -124,7 +140,6 @@ public:
         // A signal it waits for, sent to that thread alone, ends its wait; it takes nothing from the process.
         pthread_kill(thread_.native_handle(), SIGTERM);
         thread_.join();
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
     }
 
     InterruptForwarder(const InterruptForwarder&) = delete;
@@ -132,7 +147,6 @@ public:
 
 private:
     sigset_t signals_{};
-    sigset_t previous_{};
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };
@@ -192,6 +206,8 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
 } // namespace
 
 int run(const QString& configPath) {
+    blockInterrupts();
+
     // Shared with the engine's callbacks, which may outlive this call on the runner's threads.
     const auto output = std::make_shared<Output>();
     Output& out = *output;
@@ -249,7 +265,9 @@ int run(const QString& configPath) {
     out.line(dockerLine(docker.info));
 
     const auto engine = std::make_shared<Engine>(config, *payload, ScriptRunner::defaultLogDir());
-    out.line(QStringLiteral("log: ") + engine->runner().logURL());
+    // Without a log file there is no "log:" line; the engine then ends the run at once, saying why.
+    if (const QString log = engine->runner().logURL(); !log.isEmpty())
+        out.line(QStringLiteral("log: ") + log);
 
     const auto box = std::make_shared<Box>();
     const InterruptForwarder interrupts(engine);

@@ -34,7 +34,8 @@ Engine::CopyError::CopyError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), code(code) {}
 
 Engine::Engine(InstallConfig config, QString payload, QString logDir)
-    : config_(std::move(config)), payload_(std::move(payload)), runner_(ScriptRunner::create(logDir)) {}
+    : config_(std::move(config)), payload_(std::move(payload)), logDir_(std::move(logDir)),
+      runner_(ScriptRunner::create(logDir_)) {}
 
 std::optional<QString> Engine::bundledPayload(const QString& resourceDir) {
     if (resourceDir.isEmpty())
@@ -105,6 +106,20 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
     };
 
     const QString script = InstallScript::scriptPath(config_);
+
+    // Every run leaves its log, which the report and the user rely on: without one nothing starts.
+    if (runner_->logURL().isEmpty()) {
+        const QString folders = logDir_ + lang.t(QStringLiteral(" ya da "), QStringLiteral(" or ")) +
+                                Platform::fallbackLogDir();
+        const QString message =
+            lang.t(folders + QStringLiteral(" klasöründe günlük dosyası oluşturulamadı; işlem başlatılmadı."),
+                   QStringLiteral("Could not create a log file in ") + folders +
+                       QStringLiteral("; the run was not started."));
+        note(errorPrefix + message);
+        fail(message, lang.t(QStringLiteral("Bu klasöre yazabildiğinizden emin olun ve yeniden deneyin."),
+                             QStringLiteral("Make sure you can write to that folder, then try again.")));
+        return;
+    }
 
     // A cancel that came before the script started ends the run here; the log says what was left behind.
     bool copied = false;
