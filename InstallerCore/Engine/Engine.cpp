@@ -109,15 +109,14 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
 
     // Every run leaves its log, which the report and the user rely on: without one nothing starts.
     if (runner_->logURL().isEmpty()) {
-        const QString folders = logDir_ + lang.t(QStringLiteral(" ya da "), QStringLiteral(" or ")) +
-                                Platform::fallbackLogDir();
-        const QString message =
-            lang.t(folders + QStringLiteral(" klasöründe günlük dosyası oluşturulamadı; işlem başlatılmadı."),
-                   QStringLiteral("Could not create a log file in ") + folders +
-                       QStringLiteral("; the run was not started."));
+        const QString folders =
+            logDir_ + lang.t(QStringLiteral(" ya da "), QStringLiteral(" or ")) + Platform::fallbackLogDir();
+        const QString message = lang.t(
+            folders + QStringLiteral(" klasöründe günlük dosyası oluşturulamadı; işlem başlatılmadı."),
+            QStringLiteral("Could not create a log file in ") + folders + QStringLiteral("; the run was not started."));
         note(errorPrefix + message);
-        fail(message, lang.t(QStringLiteral("Bu klasöre yazabildiğinizden emin olun ve yeniden deneyin."),
-                             QStringLiteral("Make sure you can write to that folder, then try again.")));
+        fail(message, lang.t(QStringLiteral("Bu klasörlerden birine yazabildiğinizden emin olun ve yeniden deneyin."),
+                             QStringLiteral("Make sure you can write to one of these folders, then try again.")));
         return;
     }
 

@@ -101,8 +101,8 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
     // A new file that only its owner can read from its first byte, given its name only once it is whole: the name
     // never points at a half-written file. The name is taken exclusively (link fails on a name that is there), so an
     // older report of the same second is never replaced: the new one gets a suffix.
-    QByteArray temp =
-        QFile::encodeName(QDir(dir).absoluteFilePath(QStringLiteral(".") + stem + extension + QStringLiteral(".XXXXXX")));
+    QByteArray temp = QFile::encodeName(
+        QDir(dir).absoluteFilePath(QStringLiteral(".") + stem + extension + QStringLiteral(".XXXXXX")));
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         fail(QStringLiteral("cannot create"), path, errno);

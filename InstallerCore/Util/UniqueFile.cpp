@@ -23,8 +23,8 @@ Created create(const QString& dir, const QString& stem, const QString& extension
         const QString path = QDir(dir).filePath(name);
         int fd = -1;
         do {
-            fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                        mode);
+            fd =
+                ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             ::fchmod(fd, mode); // exactly the mode, whatever the umask took away

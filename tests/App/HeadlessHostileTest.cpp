@@ -129,7 +129,8 @@ void unusableLogFolder(HeadlessHostile& t) {
     t.env.insert(QStringLiteral("TMPDIR"), temp);
     const HeadlessResult r = t.run(t.installConfig(), t.payload("echo script ran\n"));
     ASSERT_EQ(r.status, 0) << r.transcript();
-    const QString fallback = QFileInfo(temp).canonicalFilePath() + QStringLiteral("/orvantic-installer-logs-") + QString::number(::geteuid());
+    const QString fallback = QFileInfo(temp).canonicalFilePath() + QStringLiteral("/orvantic-installer-logs-") +
+                             QString::number(::geteuid());
     EXPECT_EQ(QFileInfo(r.logPath()).absolutePath(), fallback) << r.transcript();
     EXPECT_TRUE(TestSupport::readFile(r.logPath()).contains("script ran\n"));
     EXPECT_EQ(TestSupport::fileMode(fallback), 0700);
@@ -148,10 +149,10 @@ void noLogAnywhere(HeadlessHostile& t) {
     } langs[] = {
         {"en", QStringLiteral("RESULT: failed message=Could not create a log file in %1/orvantic-installer/logs or "
                               "%1/orvantic-installer-logs-%2; the run was not started. fix=Make sure you can write to "
-                              "that folder, then try again. code=")},
+                              "one of these folders, then try again. code=")},
         {"tr", QStringLiteral("RESULT: failed message=%1/orvantic-installer/logs ya da %1/orvantic-installer-logs-%2 "
-                              "klasöründe günlük dosyası oluşturulamadı; işlem başlatılmadı. fix=Bu klasöre "
-                              "yazabildiğinizden emin olun ve yeniden deneyin. code=")},
+                              "klasöründe günlük dosyası oluşturulamadı; işlem başlatılmadı. fix=Bu klasörlerden "
+                              "birine yazabildiğinizden emin olun ve yeniden deneyin. code=")},
     };
     for (const auto& l : langs) {
         QJsonObject config = t.installConfig(QStringLiteral("orvantic-") + QString::fromLatin1(l.lang));
@@ -194,8 +195,8 @@ void configurationThatIsNoRegularFile(HeadlessHostile& t) {
     for (const QString& config : {QStringLiteral("/dev/zero"), fifo}) {
         const HeadlessResult r = t.runRaw({QStringLiteral("--headless-config"), config}, 30000);
         EXPECT_EQ(r.status, 2) << r.transcript();
-        EXPECT_EQ(r.errLines(), QStringList{QStringLiteral("cannot read ") + config +
-                                            QStringLiteral(": not a regular file")})
+        EXPECT_EQ(r.errLines(),
+                  QStringList{QStringLiteral("cannot read ") + config + QStringLiteral(": not a regular file")})
             << r.transcript();
     }
     EXPECT_TRUE(t.dockerCalls().isEmpty());
@@ -219,8 +220,8 @@ void envThatIsNoRegularFile(HeadlessHostile& t) {
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), env));
         const HeadlessResult r = t.run(config, t.payload("echo done\n"));
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.transcript();
-        EXPECT_EQ(r.lastOutLine(),
-                  QStringLiteral("RESULT: ok http://localhost:") + QString::number(config[QStringLiteral("port")].toInt()))
+        EXPECT_EQ(r.lastOutLine(), QStringLiteral("RESULT: ok http://localhost:") +
+                                       QString::number(config[QStringLiteral("port")].toInt()))
             << c.name;
     }
 }

@@ -58,8 +58,9 @@ protected:
     // A model whose run is going: its script has written its process number and waits.
     std::unique_ptr<WizardModel> runningModel(const QByteArray& script) {
         const QString pidFile = path("script.pid");
-        const QString payload = ModelTest::makePayload(
-            path("payload"), script + "echo $$ > '" + QFile::encodeName(pidFile) + "'\necho '==> [1] Waiting'\nsleep 60\n");
+        const QString payload =
+            ModelTest::makePayload(path("payload"), script + "echo $$ > '" + QFile::encodeName(pidFile) +
+                                                        "'\necho '==> [1] Waiting'\nsleep 60\n");
         auto model = makeModel(payload);
         model->editConfig([&](InstallConfig& c) { c.dir = path("orvantic"); });
         model->setPage(Page::summary);

@@ -21,7 +21,8 @@ const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
 // TMPDIR pointed elsewhere for one test.
 class TempDirOverride {
 public:
-    explicit TempDirOverride(const QString& dir) : saved_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR")) {
+    explicit TempDirOverride(const QString& dir)
+        : saved_(qgetenv("TMPDIR")), had_(qEnvironmentVariableIsSet("TMPDIR")) {
         qputenv("TMPDIR", QFile::encodeName(dir));
     }
     ~TempDirOverride() {
@@ -76,8 +77,8 @@ TEST(LogFile, FallsBackToAPrivateFolderUnderTheTemporaryFolder) {
 
     const struct {
         const char* name;
-        QString temp;       // TMPDIR
-        bool openToOthers;  // the fallback folder is there already, readable by everyone
+        QString temp;      // TMPDIR
+        bool openToOthers; // the fallback folder is there already, readable by everyone
         bool ok;
     } cases[] = {
         {"TemporaryFolderUsable", usableTemp, false, true},
@@ -90,8 +91,8 @@ TEST(LogFile, FallsBackToAPrivateFolderUnderTheTemporaryFolder) {
         EXPECT_TRUE(fallback.startsWith(c.temp + QLatin1Char('/'))) << c.name;
         if (c.openToOthers) {
             QDir().mkpath(fallback);
-            QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                QFile::ExeOther);
         }
         const auto made = LogFile::create(plainFile + QStringLiteral("/logs"), when);
         EXPECT_EQ(made.ok(), c.ok) << c.name;

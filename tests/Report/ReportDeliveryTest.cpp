@@ -1,5 +1,5 @@
-#include "HttpTestServer.h"
 #include "Report/ReportDelivery.h"
+#include "HttpTestServer.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
 
@@ -73,7 +73,9 @@ TEST(ReportWrite, ThrowsWhenTheFileCannotBeMade) {
     QTemporaryDir tmp;
     TestSupport::writeFile(tmp.path() + QStringLiteral("/plain-file"), "x");
     const QString dirs[] = {
-        QString(), tmp.path() + QStringLiteral("/plain-file"), tmp.path() + QStringLiteral("/plain-file/sub"),
+        QString(),
+        tmp.path() + QStringLiteral("/plain-file"),
+        tmp.path() + QStringLiteral("/plain-file/sub"),
     };
     for (const QString& dir : dirs)
         EXPECT_THROW(Report::write(fields(QStringLiteral("1.0")), dir, when), Report::WriteError) << dir.toStdString();
