@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <functional>
+#include <tuple>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -27,6 +28,15 @@ using TestSupport::PrintTo; // cases are listed by name
 
 class HeadlessHostile : public HeadlessHarness, public ::testing::WithParamInterface<Hostile> {
 public:
+    // For the cases, which are functions of their own.
+    using HeadlessHarness::dockerCalls;
+    using HeadlessHarness::dockerLogPath;
+    using HeadlessHarness::env;
+    using HeadlessHarness::installConfig;
+    using HeadlessHarness::path;
+    using HeadlessHarness::run;
+    using HeadlessHarness::runRaw;
+
     // A payload whose install.sh runs body (after a cd into the installation folder).
     QString payload(const QByteArray& body, const QString& name = QStringLiteral("payload")) {
         const QString dir = path(name);

@@ -45,8 +45,6 @@ void processEventsFor(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-} // namespace
-
 class WizardQuitSignal : public Fixture, public ::testing::WithParamInterface<Case> {
 protected:
     void TearDown() override {
@@ -133,3 +131,5 @@ TEST_P(WizardQuitSignal, SecondSignalQuitsWithoutWaitingForTheRun) {
 INSTANTIATE_TEST_SUITE_P(Signals, WizardQuitSignal,
                          ::testing::Values(Case{"Sigterm", SIGTERM}, Case{"Sigint", SIGINT}, Case{"Sighup", SIGHUP}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
