@@ -148,7 +148,8 @@ TEST(Shell, OneDeadlineCoversTheOutputAndTheExit) {
     };
     for (const auto& c : cases) {
         const auto begun = std::chrono::steady_clock::now();
-        const Shell::Result r = shell(c.script.arg(dir.path()), c.timeout);
+        const QString script = c.script.contains(QStringLiteral("%1")) ? c.script.arg(dir.path()) : c.script;
+        const Shell::Result r = shell(script, c.timeout);
         const auto took = std::chrono::steady_clock::now() - begun;
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.output, QStringLiteral("bye\n")) << c.name;
