@@ -95,7 +95,7 @@ void interruptWhileATimedOutCommandIsCollected(HeadlessHostile& t) {
     ASSERT_EQ(results.size(), 1) << r.transcript();
     EXPECT_EQ(r.lastOutLine(), results.first());
     EXPECT_TRUE(results.first().startsWith(
-        QStringLiteral("RESULT: failed message=The run was cancelled before the install script started.")))
+        QStringLiteral("RESULT: failed message=The run was cancelled before the install script started")))
         << r.transcript();
     EXPECT_FALSE(r.out.contains("never printed"));
 }
@@ -110,8 +110,8 @@ void twoRunsAtOnce(HeadlessHostile& t) {
         planted << t.logFolder() + QLatin1Char('/') + name + QStringLiteral(".log");
         TestSupport::writeFile(planted.last(), "an older run\n", 0600);
     }
-    const QString payloadDir = t.payload("for i in $(seq " + QByteArray::number(lines) +
-                                         "); do echo \"$(basename \"$PWD\") line $i\"; done\n");
+    const QString payloadDir = t.payload("run=$(basename \"$PWD\")\nfor i in $(seq " + QByteArray::number(lines) +
+                                         "); do echo \"$run line $i\"; done\n");
     QProcess* a = t.start(t.installConfig(QStringLiteral("run-a")), payloadDir, QStringLiteral("a"));
     QProcess* b = t.start(t.installConfig(QStringLiteral("run-b")), payloadDir, QStringLiteral("b"));
     const HeadlessResult ra = t.finish(*a);
