@@ -11,6 +11,8 @@
 #include "Environment/Checks.h"
 #include "Environment/ResourceProfile.h"
 #include "Util/Descriptor.h"
+#include "Util/SmallFile.h"
+#include "Util/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,18 +95,34 @@ struct Box {
     std::binary_semaphore done{0};
 };
 
-// The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. While the run goes on, SIGINT
-// and SIGTERM stay blocked in every thread and are taken by sigwait on a thread of their own, which turns them into
-// Engine::cancel(); the script is interrupted and the run ends, as any other, with its RESULT line. A signal that comes
-// before the thread waits stays pending until it does, so none is lost. Threads started meanwhile inherit the blocked
-// signals; child processes start with a clear signal mask.
+// The signals that end a run: Ctrl-C, SIGTERM, and SIGHUP (the terminal went away), taken alike.
+sigset_t interruptSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+// Blocks the interrupt signals in the calling thread, and so in every thread started from it afterwards. Taken first
+// thing, before any helper thread exists (the docker check may leave one behind to collect a timed-out command), so
+// no thread keeps the default action that would end the program without its RESULT line. A signal that comes before
+// the run stays pending until the forwarder below takes it.
+void blockInterrupts() {
+    const sigset_t set = interruptSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+// The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. The interrupt signals stay
+// blocked in every thread (blockInterrupts) and, while the run goes on, are taken by sigwait on a thread of their own,
+// which turns them into Engine::cancel(); the script is interrupted and the run ends, as any other, with its RESULT
+// line. One that came earlier is taken as soon as the thread waits: the engine remembers a cancel that comes before
+// its script starts. Child processes start with a clear signal mask.
 class InterruptForwarder {
 public:
-    explicit InterruptForwarder(std::shared_ptr<Engine> engine) {
-        sigemptyset(&signals_);
-        sigaddset(&signals_, SIGINT);
-        sigaddset(&signals_, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    explicit InterruptForwarder(std::shared_ptr<Engine> engine) : signals_(interruptSignals()) {
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
         thread_ = std::thread([this, engine] {
             for (;;) {
                 int signal = 0;
@@ -122,7 +140,6 @@ public:
         // A signal it waits for, sent to that thread alone, ends its wait; it takes nothing from the process.
         pthread_kill(thread_.native_handle(), SIGTERM);
         thread_.join();
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
     }
 
     InterruptForwarder(const InterruptForwarder&) = delete;
@@ -130,10 +147,24 @@ public:
 
 private:
     sigset_t signals_{};
-    sigset_t previous_{};
     std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+// Why the configuration could not be read, after its path; nothing more for a file that is not there.
+QString readProblem(SmallFile::Problem problem) {
+    switch (problem) {
+    case SmallFile::Problem::notRegular:
+        return QStringLiteral(": not a regular file");
+    case SmallFile::Problem::tooLarge:
+        return QStringLiteral(": larger than 1 MiB");
+    case SmallFile::Problem::none:
+    case SmallFile::Problem::cannotOpen:
+    case SmallFile::Problem::readError:
+        break;
+    }
+    return QString();
+}
 
 QString dockerLine(const DockerInfo& info) {
     char memory[64];
@@ -155,8 +186,9 @@ InstallConfig withHomeExpanded(InstallConfig config) {
 QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) {
     if (!outcome.isSuccess()) {
         const Failure& f = outcome.failure;
-        return QStringLiteral("RESULT: failed message=") + f.message + QStringLiteral(" fix=") + f.fix +
-               QStringLiteral(" code=") + f.code;
+        // Always exactly one line, whatever the texts hold.
+        return QStringLiteral("RESULT: failed message=") + Text::oneLine(f.message) + QStringLiteral(" fix=") +
+               Text::oneLine(f.fix) + QStringLiteral(" code=") + Text::oneLine(f.code);
     }
     if (config.action == Action::uninstall)
         return QStringLiteral("RESULT: ok uninstalled");
@@ -174,21 +206,20 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
 } // namespace
 
 int run(const QString& configPath) {
+    blockInterrupts();
+
     // Shared with the engine's callbacks, which may outlive this call on the runner's threads.
     const auto output = std::make_shared<Output>();
     Output& out = *output;
 
-    QFile file(configPath);
-    if (QFileInfo(configPath).isDir() || !file.open(QIODevice::ReadOnly)) {
-        out.error(QStringLiteral("cannot read ") + configPath);
+    // A configuration is a small regular file: a FIFO, a device or a huge file is refused rather than waited on or
+    // read into memory.
+    const SmallFile::Result read = SmallFile::read(configPath);
+    if (!read.bytes) {
+        out.error(QStringLiteral("cannot read ") + configPath + readProblem(read.problem));
         return 2;
     }
-    const QByteArray json = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        out.error(QStringLiteral("cannot read ") + configPath);
-        return 2;
-    }
-    file.close();
+    const QByteArray& json = *read.bytes;
 
     std::optional<InstallConfig> decoded;
     try {
@@ -234,7 +265,9 @@ int run(const QString& configPath) {
     out.line(dockerLine(docker.info));
 
     const auto engine = std::make_shared<Engine>(config, *payload, ScriptRunner::defaultLogDir());
-    out.line(QStringLiteral("log: ") + engine->runner().logURL());
+    // Without a log file there is no "log:" line; the engine then ends the run at once, saying why.
+    if (const QString log = engine->runner().logURL(); !log.isEmpty())
+        out.line(QStringLiteral("log: ") + log);
 
     const auto box = std::make_shared<Box>();
     const InterruptForwarder interrupts(engine);

@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "Model/WizardModel.h"
 #include "Platform/Platform.h"
+#include "QuitSignals.h"
 #include "Views/QtDesktop.h"
 #include "Views/Theme.h"
 #include "Views/WizardView.h"
@@ -31,8 +32,12 @@ int run(int& argc, char** argv) {
         QApplication::setQuitOnLastWindowClosed(true);
         QApplication::setStyle(Theme::wizardStyle());
 
+        // A logout, Ctrl-C in the terminal or `kill` stops a run as "Stop and quit" does; a second one quits at once.
+        // Taken from here on; one that comes before the model exists waits in the pipe for the event loop.
+        QuitSignals quitSignals;
         QtDesktop desktop;
         WizardModel model(Engine::bundledPayload(), Lang::system(Platform::preferredLanguages()), desktop);
+        QObject::connect(&quitSignals, &QuitSignals::received, &model, [&model] { model.quitRequested(); });
         WizardView window(model);
         desktop.setParentWindow(&window);
         window.show();

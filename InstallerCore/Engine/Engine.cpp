@@ -6,6 +6,7 @@
 #include "LogParser.h"
 #include "Platform/Platform.h"
 #include "Util/Folders.h"
+#include "Util/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +20,22 @@ namespace {
 
 constexpr double copyTimeoutSeconds = 120.0;
 
+// A failure is shown and printed on one line each: its message, fix and code hold no line break.
+Failure oneLine(Failure failure) {
+    failure.message = Text::oneLine(failure.message);
+    failure.fix = Text::oneLine(failure.fix);
+    failure.code = Text::oneLine(failure.code);
+    return failure;
+}
+
 } // namespace
 
 Engine::CopyError::CopyError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), code(code) {}
 
 Engine::Engine(InstallConfig config, QString payload, QString logDir)
-    : config_(std::move(config)), payload_(std::move(payload)), runner_(ScriptRunner::create(logDir)) {}
+    : config_(std::move(config)), payload_(std::move(payload)), logDir_(std::move(logDir)),
+      runner_(ScriptRunner::create(logDir_)) {}
 
 std::optional<QString> Engine::bundledPayload(const QString& resourceDir) {
     if (resourceDir.isEmpty())
@@ -67,7 +77,7 @@ Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained
         failure.message = lang.t(QStringLiteral("Kurulum betiği ") + n + QStringLiteral(" koduyla durdu."),
                                  QStringLiteral("The install script stopped with status ") + n + QLatin1Char('.'));
     }
-    return Outcome::failed(failure);
+    return Outcome::failed(oneLine(failure));
 }
 
 void Engine::start(LineHandler onLine, DoneHandler onDone) {
@@ -92,10 +102,23 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
     const auto note = [&](const QString& text) { runner_->note(text, noteLine); };
     const auto fail = [&](const QString& message, const QString& fix) {
         if (onDone)
-            onDone(Outcome::failed(Failure{message, fix, QString()}));
+            onDone(Outcome::failed(oneLine(Failure{message, fix, QString()})));
     };
 
     const QString script = InstallScript::scriptPath(config_);
+
+    // Every run leaves its log, which the report and the user rely on: without one nothing starts.
+    if (runner_->logURL().isEmpty()) {
+        const QString folders =
+            logDir_ + lang.t(QStringLiteral(" ya da "), QStringLiteral(" or ")) + Platform::fallbackLogDir();
+        const QString message = lang.t(
+            folders + QStringLiteral(" klasöründe günlük dosyası oluşturulamadı; işlem başlatılmadı."),
+            QStringLiteral("Could not create a log file in ") + folders + QStringLiteral("; the run was not started."));
+        note(errorPrefix + message);
+        fail(message, lang.t(QStringLiteral("Bu klasörlerden birine yazabildiğinizden emin olun ve yeniden deneyin."),
+                             QStringLiteral("Make sure you can write to one of these folders, then try again.")));
+        return;
+    }
 
     // A cancel that came before the script started ends the run here; the log says what was left behind.
     bool copied = false;
@@ -124,7 +147,9 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
         try {
             copyPayload();
         } catch (const CopyError& error) {
-            QString reason = error.description();
+            // A copy command may explain itself in many lines (one per file it could not copy); the failure and
+            // its line in the log are one line each.
+            QString reason = Text::oneLine(error.description());
             if (reason.isEmpty())
                 reason = error.code == -2
                              ? lang.t(QStringLiteral("kopyalama 120 saniyede bitmedi"),

@@ -47,7 +47,9 @@ public:
     static QString bundledVersion(const std::optional<QString>& payload);
 
     void copyPayload();
-    // Runs on the caller's thread until bash is launched; onLine/onDone may then be called from other threads.
+    // Runs on the caller's thread until bash is launched; onLine/onDone may then be called from other threads. A run
+    // whose log could not be created anywhere (ScriptRunner::logURL() empty) ends failed at once: nothing is copied
+    // and no script starts.
     void start(LineHandler onLine, DoneHandler onDone);
     // The same run, its lines handed over many at a time as text (ScriptRunner::runText), the engine's own lines too.
     void startText(TextHandler onText, DoneHandler onDone);
@@ -72,6 +74,7 @@ private:
 
     InstallConfig config_;
     QString payload_;
+    QString logDir_;
     std::shared_ptr<ScriptRunner> runner_;
     bool started_ = false;
     std::atomic<bool> cancelled_{false};

@@ -1,6 +1,7 @@
 #include "ScriptRunner.h"
 
 #include "Environment/ChildProcess.h"
+#include "LogFile.h"
 #include "LogParser.h"
 #include "Platform/Platform.h"
 #include "Util/Descriptor.h"
@@ -394,19 +395,10 @@ QString ScriptRunner::defaultLogDir() {
 }
 
 ScriptRunner::ScriptRunner(const QString& logDir) : d(std::make_shared<Impl>()) {
-    const QString name = QStringLiteral("install-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                         QStringLiteral(".log");
-    d->logPath = QDir(logDir).filePath(name);
-    if (Folders::makeWithParents(logDir, 0700, Folders::ModeRule::exact) != 0)
-        return; // no log on disk; the run works without one
-    // Owner read/write from the first byte; an existing file of the same name is emptied and tightened too.
-    const int fd =
-        ::open(QFile::encodeName(d->logPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return;
-    ::fchmod(fd, 0600);
-    d->logFd = fd;
+    // A new owner-only file of this run alone; without one the runner works on, with an empty logURL().
+    const UniqueFile::Created log = LogFile::create(logDir);
+    d->logPath = log.path;
+    d->logFd = log.fd;
 }
 
 ScriptRunner::~ScriptRunner() = default;

@@ -27,13 +27,14 @@ public:
     using TextHandler = std::function<void(QByteArrayView text)>;
     using ExitHandler = std::function<void(int)>;
 
-    // The log folder is created owner-only; the log file install-<yyyyMMdd-HHmmss>.log owner read/write.
+    // The log file is a new owner-only file of this run (LogFile::create: install-<yyyyMMdd-HHmmss>.log, a suffix when
+    // the name is taken, in the owner-only log folder or the fallback folder).
     static std::shared_ptr<ScriptRunner> create(const QString& logDir);
     static QString defaultLogDir();
 
     ~ScriptRunner();
 
-    // The path of this run's log file.
+    // The path of this run's log file; empty when none could be created.
     QString logURL() const;
 
     // Starts /bin/bash <script> <args…> in cwd with exactly env, stdin from the null device, stdout and stderr in

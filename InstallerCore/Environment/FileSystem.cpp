@@ -1,5 +1,7 @@
 #include "FileSystem.h"
 
+#include "Util/SmallFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,10 +15,7 @@ bool FileSystem::isExecutableFile(const QString& path) const {
 }
 
 std::optional<QByteArray> FileSystem::read(const QString& path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return SmallFile::read(path).bytes;
 }
 
 const FileSystem& FileSystem::standard() {

@@ -14,7 +14,7 @@ public:
     virtual bool exists(const QString& path) const;
     // True when the path is a regular file the current user may execute.
     virtual bool isExecutableFile(const QString& path) const;
-    // The whole file, or absent when it cannot be read.
+    // The whole file, or absent when it cannot be read, is no regular file or is larger than 1 MiB (SmallFile).
     virtual std::optional<QByteArray> read(const QString& path) const;
 
     // The real file system.

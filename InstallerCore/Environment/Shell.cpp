@@ -139,15 +139,21 @@ Result run(const QString& executable, const QStringList& arguments, const std::o
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 
+    // One deadline covers both the output and the exit: a child that closes its output and then stays (a wedged
+    // plug-in does) is ended like one that keeps writing.
     QByteArray collected;
-    if (readUntil(child.outputFd, collected, deadline)) {
-        ::close(child.outputFd);
-        return {ChildProcess::waitForExit(child.pid), QString::fromUtf8(collected)};
+    bool ended = readUntil(child.outputFd, collected, deadline);
+    if (ended) {
+        if (const std::optional<int> status = ChildProcess::waitForExitUntil(child.pid, deadline)) {
+            ::close(child.outputFd);
+            return {*status, QString::fromUtf8(collected)};
+        }
     }
 
     // Past the time-out: ask the child to end (no forced kill), keep what it writes while it dies, then let go.
     ::kill(child.pid, SIGTERM);
-    const bool ended = readUntil(child.outputFd, collected, Clock::now() + graceAfterTerminate);
+    if (!ended)
+        ended = readUntil(child.outputFd, collected, Clock::now() + graceAfterTerminate);
     ::close(child.outputFd);
     Reaper::instance().add(child.pid);
     return {-2, ended ? QString::fromUtf8(collected) : QString()};

@@ -36,6 +36,10 @@ QString resourceDir();
 // The folder install logs and failure reports go to by default.
 QString logDir();
 
+// Where logs and reports go when logDir() cannot hold them: a folder of this user's alone under the system's temporary
+// folder (it may not exist yet; Folders::makePrivate makes it).
+QString fallbackLogDir();
+
 // The application's user-defaults store.
 std::unique_ptr<QSettings> userDefaults();
 

@@ -26,6 +26,14 @@ QString logDir() {
     return state + QStringLiteral("/orvantic-installer/logs");
 }
 
+QString fallbackLogDir() {
+    // The temporary folder is shared by every user: the folder carries the user's number in its name.
+    QString temp = QDir::tempPath(); // empty when TMPDIR names nothing
+    if (temp.isEmpty())
+        temp = QStringLiteral("/tmp");
+    return temp + QStringLiteral("/orvantic-installer-logs-") + QString::number(::geteuid());
+}
+
 std::unique_ptr<QSettings> userDefaults() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("orvantic"),
                                        QStringLiteral("orvantic-installer"));

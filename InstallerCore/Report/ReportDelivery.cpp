@@ -45,6 +45,9 @@ const Contact& contact(Lang lang) {
 // Answers bigger than this are not a report number.
 constexpr qint64 maxAnswerBytes = 64 * 1024;
 
+// Reports written in one second to one folder get "-2" … up to this suffix before writing gives up.
+constexpr int maxNameSuffix = 1000;
+
 // A cookie jar that neither keeps nor sends anything.
 class NoCookies : public QNetworkCookieJar {
 public:
@@ -90,15 +93,16 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
         fail(QStringLiteral("cannot create the folder"), dir, error);
 
     const QString stamp = QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString name =
-        safeNamePart(fields.product) + QStringLiteral("-install-report-") + stamp + QStringLiteral(".json");
-    const QString path = QDir(dir).absoluteFilePath(name);
+    const QString stem = safeNamePart(fields.product) + QStringLiteral("-install-report-") + stamp;
+    const QString extension = QStringLiteral(".json");
+    QString path = QDir(dir).absoluteFilePath(stem + extension);
     const QByteArray contents = json(fields, QString()).toUtf8();
 
-    // A new file that only its owner can read from its first byte, renamed over any older one: the name never
-    // points at a half-written file, and a wider file of that name is replaced, not reused.
-    QByteArray temp =
-        QFile::encodeName(QDir(dir).absoluteFilePath(QStringLiteral(".") + name + QStringLiteral(".XXXXXX")));
+    // A new file that only its owner can read from its first byte, given its name only once it is whole: the name
+    // never points at a half-written file. The name is taken exclusively (link fails on a name that is there), so an
+    // older report of the same second is never replaced: the new one gets a suffix.
+    QByteArray temp = QFile::encodeName(
+        QDir(dir).absoluteFilePath(QStringLiteral(".") + stem + extension + QStringLiteral(".XXXXXX")));
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         fail(QStringLiteral("cannot create"), path, errno);
@@ -119,11 +123,17 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
         ::unlink(temp.constData());
         fail(QStringLiteral("cannot write"), path, error);
     }
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+    for (int n = 2;; ++n) {
+        if (::link(temp.constData(), QFile::encodeName(path).constData()) == 0)
+            break;
         const int error = errno;
-        ::unlink(temp.constData());
-        fail(QStringLiteral("cannot replace"), path, error);
+        if (error != EEXIST || n > maxNameSuffix) {
+            ::unlink(temp.constData());
+            fail(QStringLiteral("cannot create"), path, error);
+        }
+        path = QDir(dir).absoluteFilePath(stem + QLatin1Char('-') + QString::number(n) + extension);
     }
+    ::unlink(temp.constData());
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Folders {
 
@@ -33,6 +34,20 @@ int makeWithParents(const QString& path, mode_t mode, ModeRule rule) {
     if (::stat(QFile::encodeName(clean).constData(), &st) != 0)
         return errno;
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int makePrivate(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return errno;
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    if (st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return EPERM;
+    return 0;
 }
 
 } // namespace Folders

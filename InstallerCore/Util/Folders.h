@@ -17,4 +17,10 @@ enum class ModeRule {
 // folder afterwards, or the errno of the step that failed (ENOTDIR when a part of the path is no folder).
 int makeWithParents(const QString& path, mode_t mode, ModeRule rule = ModeRule::lessUmask);
 
+// A folder only its owner can use, for a place others can write to (the temporary folder): made with mode 0700 when
+// it is missing (its parent must exist); one that is there already is used only when it is a real folder (no link),
+// owned by this user and closed to everyone else. Answers 0 when it can be used, otherwise an errno (EPERM when the
+// folder is someone else's or open to others).
+int makePrivate(const QString& path);
+
 } // namespace Folders

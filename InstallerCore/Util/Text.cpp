@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <algorithm>
+
 namespace Text {
 
 bool isSpace(QChar c) {
@@ -13,6 +15,29 @@ QStringView trimSpaces(QStringView text) {
     while (end > begin && isSpace(text[end - 1]))
         --end;
     return text.mid(begin, end - begin);
+}
+
+QString oneLine(const QString& text) {
+    const auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x85) || c == QChar(0x2028) ||
+               c == QChar(0x2029);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !isBreak(text[i]))
+            continue;
+        if (i > start) {
+            if (!out.isEmpty())
+                out += QLatin1String("; ");
+            out += QStringView(text).mid(start, i - start);
+        }
+        start = i + 1;
+    }
+    return out;
 }
 
 } // namespace Text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -12,5 +13,9 @@ bool isSpace(QChar c);
 
 // The text without the spaces (isSpace) at either end; line breaks and other characters stay.
 QStringView trimSpaces(QStringView text);
+
+// The text on one line: every line break (LF, CR, CR LF, U+0085, U+2028, U+2029) between two non-empty lines becomes
+// "; "; empty lines and breaks at either end are dropped. A text without line breaks comes back unchanged.
+QString oneLine(const QString& text);
 
 } // namespace Text

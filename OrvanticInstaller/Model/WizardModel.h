@@ -269,6 +269,11 @@ public:
     void stopRun();
     // The user asked to quit and the run is being stopped.
     bool quitting() const { return quitWhenDone_; }
+    // A request to quit from outside the window (SIGTERM, SIGINT, SIGHUP). The first does what "Stop and quit" does,
+    // without asking: a run in progress is interrupted and the application quits once it has ended (its log closed,
+    // its report written); with no run it quits at once. A later one ends the script at once and quits without
+    // waiting for the run's end.
+    void quitRequested();
 
     // "~" and "~user" at the start of a path expanded to the home folder; any other path unchanged.
     static QString expandTilde(const QString& path);
@@ -332,6 +337,8 @@ private:
 
     bool stopRequested_ = false;
     bool quitWhenDone_ = false;
+    int quitRequests_ = 0;
+    bool quitNow_ = false;
 
     std::shared_ptr<MainThreadQueue> queue_;
     // Background work (checks, waits, the start of a run). Never waited for when the model goes: workers hold only

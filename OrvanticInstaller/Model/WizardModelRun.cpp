@@ -45,7 +45,8 @@ void WizardModel::start() {
     setPage(Page::progress);
 
     engine_ = std::make_shared<Engine>(config_, *payload_, ScriptRunner::defaultLogDir());
-    setLogURL(engine_->runner().logURL());
+    const QString log = engine_->runner().logURL();
+    setLogURL(log.isEmpty() ? std::nullopt : std::optional<QString>(log));
     stopRequested_ = false;
 
     // The engine copies the payload before it launches bash, which can take long on a slow disk: that happens on a
@@ -74,7 +75,7 @@ void WizardModel::stopRun() {
 }
 
 bool WizardModel::requestClose() {
-    if (!running_)
+    if (!running_ || quitNow_)
         return true;
     if (quitWhenDone_)
         return false; // already stopping; the application quits when the run has ended
@@ -93,6 +94,22 @@ bool WizardModel::requestClose() {
     quitWhenDone_ = true;
     stopRun();
     return false;
+}
+
+void WizardModel::quitRequested() {
+    if (++quitRequests_ == 1) {
+        if (!running_) {
+            desktop_.quit();
+            return;
+        }
+        quitWhenDone_ = true;
+        stopRun();
+        return;
+    }
+    quitNow_ = true;
+    if (running_ && engine_)
+        engine_->cancel();
+    desktop_.quit();
 }
 
 void WizardModel::append(const QStringList& batch, qint64 total, const std::optional<QString>& step) {

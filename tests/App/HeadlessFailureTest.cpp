@@ -135,7 +135,7 @@ TEST_F(HeadlessFailure, UnreadableOrUndecodableConfigurationAnswers2) {
         QString expected; // %1 is the path
     } cases[] = {
         {std::nullopt, missing, QStringLiteral("cannot read %1")},
-        {std::nullopt, folder, QStringLiteral("cannot read %1")},
+        {std::nullopt, folder, QStringLiteral("cannot read %1: not a regular file")},
         {QByteArray("[]"), QString(), QStringLiteral("%1: ") + decodeError("[]")},
         {QByteArray("{\"dir\": "), QString(), QStringLiteral("%1: ") + decodeError("{\"dir\": ")},
         {QByteArray(""), QString(), QStringLiteral("%1: ") + decodeError("")},

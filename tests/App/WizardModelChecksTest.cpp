@@ -288,3 +288,14 @@ TEST_F(WizardModelChecks, CommandFileThatCannotBeWrittenOpensTheDownloadPage) {
     EXPECT_FALSE(model->dockerBusy());
     QDir(commandFilePath()).removeRecursively();
 }
+
+TEST_F(WizardModelChecks, DockerThatClosesItsOutputAndStaysEndsTheChecksAtTheTimeOut) {
+    // docker info answers, closes its output and never ends: the check gives up at its time-out, so the page can
+    // be retried, and Docker counts as not running.
+    fakeDocker().setWedged();
+    auto model = makeModel(std::nullopt);
+    model->runChecks();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->checking(); }, 60000)) << "the checks never ended";
+    EXPECT_TRUE(isNotRunning(model->docker()));
+    EXPECT_FALSE(model->checksPass());
+}

@@ -351,26 +351,28 @@ TEST_F(ScriptRunnerTest, LogFileIsPrivateAndNamedAfterTheStartTime) {
         EXPECT_EQ(TestSupport::fileMode(dir), 0700) << dir.toStdString();
 }
 
-TEST_F(ScriptRunnerTest, RunnerOfTheSameSecondEmptiesAndTightensTheLog) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const auto first = ScriptRunner::create(logDir());
-        first->note(QStringLiteral("first run"), {});
-        ::chmod(QFile::encodeName(first->logURL()).constData(), 0644);
-        const auto second = ScriptRunner::create(logDir());
-        if (second->logURL() != first->logURL())
-            continue; // the clock moved on to the next second in between
-        EXPECT_EQ(TestSupport::readFile(second->logURL()), QByteArray());
-        EXPECT_EQ(TestSupport::fileMode(second->logURL()), 0600);
-        return;
-    }
-    FAIL() << "never constructed two runners within one second";
+TEST_F(ScriptRunnerTest, RunnersOfTheSameSecondKeepTheirOwnLogs) {
+    const auto first = ScriptRunner::create(logDir());
+    first->note(QStringLiteral("first run"), {});
+    const auto second = ScriptRunner::create(logDir());
+    second->note(QStringLiteral("second run"), {});
+    EXPECT_NE(second->logURL(), first->logURL());
+    EXPECT_EQ(TestSupport::readFile(first->logURL()), "first run\n");
+    EXPECT_EQ(TestSupport::readFile(second->logURL()), "second run\n");
 }
 
 TEST_F(ScriptRunnerTest, WithoutALogFileTheRunStillWorks) {
     const QString blocker = temp.filePath(QStringLiteral("file"));
     TestSupport::writeFile(blocker, "not a folder");
+    // Neither the log folder nor the temporary folder can hold a log.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(blocker));
     const auto runner = ScriptRunner::create(blocker + QStringLiteral("/logs"));
-    EXPECT_FALSE(QFileInfo::exists(runner->logURL()));
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    EXPECT_EQ(runner->logURL(), QString());
     runner->note(QStringLiteral("note"), {});
     const auto rec = runToEnd(runner, "echo out");
     EXPECT_EQ(rec->exitStatus(), 0);

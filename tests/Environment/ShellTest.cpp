@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <future>
 
 namespace {
@@ -128,10 +130,35 @@ TEST(Shell, BackgroundChildHoldingThePipeGivesMinusTwo) {
     EXPECT_EQ(r.output, QString());
 }
 
-TEST(Shell, ProgramThatClosesItsOutputIsWaitedForPastTheTimeOut) {
-    const Shell::Result r = shell(QStringLiteral("echo bye; exec >&- 2>&-; sleep 1; exit 4"), 0.2);
-    EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.output, QStringLiteral("bye\n"));
+TEST(Shell, OneDeadlineCoversTheOutputAndTheExit) {
+    // A program that closes its output and goes on is waited for only until the time-out, then ended as one that
+    // keeps writing is; what it wrote before is kept, since its output had ended.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        QString script;
+        double timeout;
+        int status;
+    } cases[] = {
+        {"ExitsWithinTheTimeOut", QStringLiteral("echo bye; exec >&- 2>&-; sleep 0.2; exit 4"), 10.0, 4},
+        {"StaysPastTheTimeOut", QStringLiteral("echo bye; exec >&- 2>&-; echo $$ > '%1/stays'; sleep 60"), 0.5, -2},
+        {"IgnoresTheTerminateRequest",
+         QStringLiteral("trap '' TERM; echo bye; exec >&- 2>&-; echo $$ > '%1/ignores'; sleep 3"), 0.5, -2},
+    };
+    for (const auto& c : cases) {
+        const auto begun = std::chrono::steady_clock::now();
+        const QString script = c.script.contains(QStringLiteral("%1")) ? c.script.arg(dir.path()) : c.script;
+        const Shell::Result r = shell(script, c.timeout);
+        const auto took = std::chrono::steady_clock::now() - begun;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.output, QStringLiteral("bye\n")) << c.name;
+        EXPECT_LT(took, std::chrono::seconds(2) + std::chrono::duration<double>(c.timeout)) << c.name;
+    }
+    // The one that was asked to end is gone and collected (no zombie left behind).
+    const pid_t stays = pid_t(TestSupport::readFile(dir.filePath(QStringLiteral("stays"))).trimmed().toLongLong());
+    ASSERT_GT(stays, 1);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ::kill(stays, 0) != 0 && errno == ESRCH; }, 5000));
 }
 
 TEST(Shell, ChildEnvironmentHasTheWidenedSearchPath) {

@@ -1,5 +1,5 @@
-#include "HttpTestServer.h"
 #include "Report/ReportDelivery.h"
+#include "HttpTestServer.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
 
@@ -43,33 +43,39 @@ TEST(ReportWrite, PrivateFileNamedAfterTheTimeWithoutEmail) {
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
 }
 
-TEST(ReportWrite, ReplacesAWiderFileOfTheSameSecondWhateverTheUmask) {
+TEST(ReportWrite, NeverReplacesAFileOfTheSameSecondWhateverTheUmask) {
+    // Reports of the same second (an older file, a folder that holds the name) are kept: a new one gets a suffix.
     for (mode_t mask : {mode_t(022), mode_t(0), mode_t(077), mode_t(0277)}) {
         QTemporaryDir tmp;
-        const QString path = tmp.path() + QStringLiteral("/orvantic-install-report-20240102-030405.json");
+        const QString stem = tmp.path() + QStringLiteral("/orvantic-install-report-20240102-030405");
+        const QString path = stem + QStringLiteral(".json");
         TestSupport::writeFile(path, "old and readable by everyone", 0644);
-        ASSERT_EQ(fileMode(path), 0644);
+        QDir().mkpath(stem + QStringLiteral("-2.json/inside"));
 
         const mode_t old = ::umask(mask);
         const QString first = Report::write(fields(QStringLiteral("1.0")), tmp.path(), when);
         const QString second = Report::write(fields(QStringLiteral("2.0")), tmp.path(), when);
         ::umask(old);
 
-        EXPECT_EQ(first, path);
-        EXPECT_EQ(second, path);
-        EXPECT_EQ(fileMode(path), 0600) << "umask " << mask;
-        EXPECT_EQ(readFile(path), Report::json(fields(QStringLiteral("2.0")), QString()).toUtf8());
-        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary file left
+        EXPECT_EQ(first, stem + QStringLiteral("-3.json"));
+        EXPECT_EQ(second, stem + QStringLiteral("-4.json"));
+        EXPECT_EQ(readFile(path), "old and readable by everyone");
+        EXPECT_EQ(fileMode(path), 0644);
+        for (const QString& written : {first, second})
+            EXPECT_EQ(fileMode(written), 0600) << "umask " << mask;
+        EXPECT_EQ(readFile(first), Report::json(fields(QStringLiteral("1.0")), QString()).toUtf8());
+        EXPECT_EQ(readFile(second), Report::json(fields(QStringLiteral("2.0")), QString()).toUtf8());
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporary file left
     }
 }
 
 TEST(ReportWrite, ThrowsWhenTheFileCannotBeMade) {
     QTemporaryDir tmp;
     TestSupport::writeFile(tmp.path() + QStringLiteral("/plain-file"), "x");
-    QDir().mkpath(tmp.path() + QStringLiteral("/taken/orvantic-install-report-20240102-030405.json/inside"));
     const QString dirs[] = {
-        QString(), tmp.path() + QStringLiteral("/plain-file"), tmp.path() + QStringLiteral("/plain-file/sub"),
-        tmp.path() + QStringLiteral("/taken"), // a folder holds the name
+        QString(),
+        tmp.path() + QStringLiteral("/plain-file"),
+        tmp.path() + QStringLiteral("/plain-file/sub"),
     };
     for (const QString& dir : dirs)
         EXPECT_THROW(Report::write(fields(QStringLiteral("1.0")), dir, when), Report::WriteError) << dir.toStdString();

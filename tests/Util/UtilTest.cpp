@@ -72,6 +72,21 @@ TEST(Text, TrimSpacesKeepsLineBreaks) {
         EXPECT_EQ(Text::trimSpaces(c.text).toString(), c.expected) << s(c.text);
 }
 
+TEST(Text, OneLineJoinsLinesWithSemicolons) {
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {"no break", "no break"},
+        {"cp: a\ncp: b\n", "cp: a; cp: b"},
+        {"\r\nfirst\r\n\r\nsecond\rthird\n", "first; second; third"},
+        {QStringLiteral(u"a\u2028b\u2029c\u0085d"), "a; b; c; d"},
+        {"\n\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text::oneLine(c.text), c.expected) << s(c.text);
+}
+
 TEST(Integer, ParsesSignedDigitsWithinBounds) {
     constexpr qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
     const struct {

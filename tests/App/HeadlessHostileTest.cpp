@@ -1,0 +1,254 @@
+// The outside world misbehaving around a headless run: a docker that closes its output and hangs, a Ctrl-C while a
+// timed-out docker command is still being collected, two runs at once, a log folder that cannot be made, a copy that
+// fails with many lines, and files that are no regular files where a configuration or a .env is expected. The run
+// never hangs, keeps every log whole and ends with exactly one RESULT line (or a clear error before the run).
+#include "HeadlessHarness.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <csignal>
+#include <functional>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+class HeadlessHostile;
+
+struct Hostile {
+    const char* name;
+    std::function<void(HeadlessHostile&)> check;
+};
+
+using TestSupport::PrintTo; // cases are listed by name
+
+class HeadlessHostile : public HeadlessHarness, public ::testing::WithParamInterface<Hostile> {
+public:
+    // For the cases, which are functions of their own.
+    using HeadlessHarness::dockerCalls;
+    using HeadlessHarness::dockerLogPath;
+    using HeadlessHarness::env;
+    using HeadlessHarness::installConfig;
+    using HeadlessHarness::path;
+    using HeadlessHarness::run;
+    using HeadlessHarness::runRaw;
+
+    // A payload whose install.sh runs body (after a cd into the installation folder).
+    QString payload(const QByteArray& body, const QString& name = QStringLiteral("payload")) {
+        const QString dir = path(name);
+        TestSupport::writeFile(dir + QStringLiteral("/install.sh"),
+                               "#!/bin/bash\ncd \"$(dirname \"$0\")\" || exit 9\n" + body, 0755);
+        return dir;
+    }
+
+    QString logFolder() const { return path(QStringLiteral("home/.local/state/orvantic-installer/logs")); }
+
+    QProcess* start(const QJsonObject& config, const QString& payloadDir, const QString& name) {
+        const QString configPath = path(name + QStringLiteral(".json"));
+        TestSupport::writeFile(configPath, QJsonDocument(config).toJson());
+        auto* p = new QProcess;
+        processes.emplace_back(p);
+        p->setProcessEnvironment(env);
+        p->start(TestSupport::installerBinary(),
+                 {QStringLiteral("--headless-config"), configPath, QStringLiteral("--payload"), payloadDir});
+        return p;
+    }
+
+    HeadlessResult finish(QProcess& p) {
+        HeadlessResult r;
+        const bool ended = p.waitForFinished(90000);
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        r.status = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
+    }
+
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+const QString notRunning = QStringLiteral("ERROR: Docker Desktop is not running.");
+
+void wedgedDockerInfo(HeadlessHostile& t) {
+    t.env.insert(QStringLiteral("FAKE_DOCKER_STATE"), QStringLiteral("wedged"));
+    const HeadlessResult r = t.run(t.installConfig(), t.payload("echo never run\n"));
+    EXPECT_EQ(r.status, 1) << r.transcript();
+    EXPECT_EQ(r.errLines(), QStringList{notRunning}) << r.transcript();
+    EXPECT_TRUE(r.out.isEmpty()) << r.transcript();
+}
+
+void interruptWhileATimedOutCommandIsCollected(HeadlessHostile& t) {
+    // `docker compose version` closes its output and stays, deaf to SIGTERM: a helper collects it after its
+    // time-out. A Ctrl-C that comes meanwhile still ends with a RESULT line, and no script runs.
+    t.env.insert(QStringLiteral("FAKE_DOCKER_COMPOSE"), QStringLiteral("wedged"));
+    QProcess& p = *t.start(t.installConfig(), t.payload("echo never printed\n"), QStringLiteral("interrupted"));
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return TestSupport::readFile(t.dockerLogPath()).contains("docker compose version"); }, 30000));
+    ::kill(pid_t(p.processId()), SIGINT);
+    const HeadlessResult r = t.finish(p);
+    EXPECT_EQ(r.status, 1) << r.transcript();
+    const QStringList results = r.outLinesStartingWith(QStringLiteral("RESULT: "));
+    ASSERT_EQ(results.size(), 1) << r.transcript();
+    EXPECT_EQ(r.lastOutLine(), results.first());
+    EXPECT_TRUE(results.first().startsWith(
+        QStringLiteral("RESULT: failed message=The run was cancelled before the install script started")))
+        << r.transcript();
+    EXPECT_FALSE(r.out.contains("never printed"));
+}
+
+void twoRunsAtOnce(HeadlessHostile& t) {
+    // Logs of the next seconds exist already: none of them is reused, and the two runs keep their own.
+    const int lines = 3000;
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList planted;
+    for (int s = 0; s < 30; ++s) {
+        const QString name = QStringLiteral("install-") + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        planted << t.logFolder() + QLatin1Char('/') + name + QStringLiteral(".log");
+        TestSupport::writeFile(planted.last(), "an older run\n", 0600);
+    }
+    const QString payloadDir = t.payload("run=$(basename \"$PWD\")\nfor i in $(seq " + QByteArray::number(lines) +
+                                         "); do echo \"$run line $i\"; done\n");
+    QProcess* a = t.start(t.installConfig(QStringLiteral("run-a")), payloadDir, QStringLiteral("a"));
+    QProcess* b = t.start(t.installConfig(QStringLiteral("run-b")), payloadDir, QStringLiteral("b"));
+    const HeadlessResult ra = t.finish(*a);
+    const HeadlessResult rb = t.finish(*b);
+    ASSERT_EQ(ra.status, 0) << ra.transcript().substr(0, 2000);
+    ASSERT_EQ(rb.status, 0) << rb.transcript().substr(0, 2000);
+    EXPECT_NE(ra.logPath(), rb.logPath());
+    for (const QString& older : planted)
+        EXPECT_EQ(TestSupport::readFile(older), "an older run\n") << older.toStdString();
+    for (const auto& [r, name, other] : {std::tuple{&ra, "run-a", "run-b"}, std::tuple{&rb, "run-b", "run-a"}}) {
+        const QByteArray log = TestSupport::readFile(r->logPath());
+        EXPECT_EQ(log.count(QByteArray(name) + " line "), lines) << name;
+        EXPECT_FALSE(log.contains(QByteArray(other) + " line ")) << name;
+        EXPECT_EQ(TestSupport::fileMode(r->logPath()), 0600) << name;
+    }
+}
+
+void unusableLogFolder(HeadlessHostile& t) {
+    // XDG_STATE_HOME names a regular file: the log goes to the user's own folder under the temporary folder.
+    const QString plain = t.path(QStringLiteral("plain-file"));
+    TestSupport::writeFile(plain, "not a folder\n");
+    const QString temp = t.path(QStringLiteral("tmp"));
+    QDir().mkpath(temp);
+    t.env.insert(QStringLiteral("XDG_STATE_HOME"), plain);
+    t.env.insert(QStringLiteral("TMPDIR"), temp);
+    const HeadlessResult r = t.run(t.installConfig(), t.payload("echo script ran\n"));
+    ASSERT_EQ(r.status, 0) << r.transcript();
+    const QString fallback = QFileInfo(temp).canonicalFilePath() + QStringLiteral("/orvantic-installer-logs-") +
+                             QString::number(::geteuid());
+    EXPECT_EQ(QFileInfo(r.logPath()).absolutePath(), fallback) << r.transcript();
+    EXPECT_TRUE(TestSupport::readFile(r.logPath()).contains("script ran\n"));
+    EXPECT_EQ(TestSupport::fileMode(fallback), 0700);
+    EXPECT_EQ(TestSupport::fileMode(r.logPath()), 0600);
+}
+
+void noLogAnywhere(HeadlessHostile& t) {
+    // Neither the log folder nor the temporary folder can hold a log: nothing starts, and the run says why.
+    const QString plain = t.path(QStringLiteral("plain-file"));
+    TestSupport::writeFile(plain, "not a folder\n");
+    t.env.insert(QStringLiteral("XDG_STATE_HOME"), plain);
+    t.env.insert(QStringLiteral("TMPDIR"), plain);
+    const struct {
+        const char* lang;
+        QString message;
+    } langs[] = {
+        {"en", QStringLiteral("RESULT: failed message=Could not create a log file in %1/orvantic-installer/logs or "
+                              "%1/orvantic-installer-logs-%2; the run was not started. fix=Make sure you can write to "
+                              "one of these folders, then try again. code=")},
+        {"tr", QStringLiteral("RESULT: failed message=%1/orvantic-installer/logs ya da %1/orvantic-installer-logs-%2 "
+                              "klasöründe günlük dosyası oluşturulamadı; işlem başlatılmadı. fix=Bu klasörlerden "
+                              "birine yazabildiğinizden emin olun ve yeniden deneyin. code=")},
+    };
+    for (const auto& l : langs) {
+        QJsonObject config = t.installConfig(QStringLiteral("orvantic-") + QString::fromLatin1(l.lang));
+        config[QStringLiteral("uiLang")] = QString::fromLatin1(l.lang);
+        const HeadlessResult r = t.run(config, t.payload("touch script-ran\n"));
+        EXPECT_EQ(r.status, 1) << r.transcript();
+        EXPECT_EQ(r.lastOutLine(), l.message.arg(plain, QString::number(::geteuid()))) << r.transcript();
+        EXPECT_TRUE(r.outLinesStartingWith(QStringLiteral("log: ")).isEmpty()) << r.transcript();
+        EXPECT_FALSE(QFileInfo::exists(config[QStringLiteral("dir")].toString() + QStringLiteral("/script-ran")));
+    }
+}
+
+void copyFailingWithManyLines(HeadlessHostile& t) {
+    // The folder holds regular files named like the payload's folders: the copy prints one error line for each.
+    const QString payloadDir = t.payload("echo never run\n");
+    const QJsonObject config = t.installConfig();
+    const QString dir = config[QStringLiteral("dir")].toString();
+    for (const char* sub : {"alpha", "beta", "gamma"}) {
+        TestSupport::writeFile(payloadDir + QLatin1Char('/') + QLatin1String(sub) + QStringLiteral("/file"), "x\n");
+        TestSupport::writeFile(dir + QLatin1Char('/') + QLatin1String(sub), "a regular file\n");
+    }
+    const HeadlessResult r = t.run(config, payloadDir);
+    EXPECT_EQ(r.status, 1) << r.transcript();
+    const QString last = r.lastOutLine();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("RESULT: failed message=Could not copy the files to ") + dir +
+                                QStringLiteral(": ")))
+        << r.transcript();
+    EXPECT_GE(last.count(QStringLiteral("; ")), 2) << r.transcript();
+    EXPECT_TRUE(last.endsWith(QStringLiteral(" fix=Pick a folder you can write to. code="))) << r.transcript();
+    // The engine's own error line is one line too, on stdout and in the log.
+    const QStringList errors = r.outLinesStartingWith(QStringLiteral("ERROR: "));
+    ASSERT_EQ(errors.size(), 1) << r.transcript();
+    EXPECT_EQ(r.outLines().size(), 5) << r.transcript(); // docker:, log:, copying, ERROR:, RESULT:
+    EXPECT_TRUE(TestSupport::readFile(r.logPath()).endsWith((errors.first() + QLatin1Char('\n')).toUtf8()));
+}
+
+void configurationThatIsNoRegularFile(HeadlessHostile& t) {
+    const QString fifo = t.path(QStringLiteral("config.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& config : {QStringLiteral("/dev/zero"), fifo}) {
+        const HeadlessResult r = t.runRaw({QStringLiteral("--headless-config"), config}, 30000);
+        EXPECT_EQ(r.status, 2) << r.transcript();
+        EXPECT_EQ(r.errLines(),
+                  QStringList{QStringLiteral("cannot read ") + config + QStringLiteral(": not a regular file")})
+            << r.transcript();
+    }
+    EXPECT_TRUE(t.dockerCalls().isEmpty());
+}
+
+void envThatIsNoRegularFile(HeadlessHostile& t) {
+    // An installation's .env that is a FIFO or /dev/zero is no installation: never waited on, never read whole.
+    const struct {
+        const char* name;
+        const char* action;
+    } cases[] = {{"fifo", "install"}, {"zero", "update"}};
+    for (const auto& c : cases) {
+        QJsonObject config = t.installConfig(QString::fromLatin1(c.name));
+        config[QStringLiteral("action")] = QString::fromLatin1(c.action);
+        const QString dir = config[QStringLiteral("dir")].toString();
+        const QString env = dir + QStringLiteral("/deploy/docker/.env");
+        QDir().mkpath(dir + QStringLiteral("/deploy/docker"));
+        if (QByteArray(c.name) == "fifo")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(env).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), env));
+        const HeadlessResult r = t.run(config, t.payload("echo done\n"));
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.transcript();
+        EXPECT_EQ(r.lastOutLine(), QStringLiteral("RESULT: ok http://localhost:") +
+                                       QString::number(config[QStringLiteral("port")].toInt()))
+            << c.name;
+    }
+}
+
+TEST_P(HeadlessHostile, EndsCleanly) {
+    GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, HeadlessHostile,
+    ::testing::Values(Hostile{"DockerClosesItsOutputAndHangs", wedgedDockerInfo},
+                      Hostile{"InterruptWhileATimedOutCommandIsCollected", interruptWhileATimedOutCommandIsCollected},
+                      Hostile{"TwoRunsAtOnce", twoRunsAtOnce}, Hostile{"UnusableLogFolder", unusableLogFolder},
+                      Hostile{"NoLogAnywhere", noLogAnywhere},
+                      Hostile{"CopyFailingWithManyLines", copyFailingWithManyLines},
+                      Hostile{"ConfigurationThatIsNoRegularFile", configurationThatIsNoRegularFile},
+                      Hostile{"EnvThatIsNoRegularFile", envThatIsNoRegularFile}),
+    [](const ::testing::TestParamInfo<Hostile>& info) { return std::string(info.param.name); });
+
+} // namespace
