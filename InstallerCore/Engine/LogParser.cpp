@@ -68,6 +68,9 @@ bool canChangeFailure(QByteArrayView line, bool hasFailure) {
     const auto size = size_t(line.size());
     if (size == 0)
         return false;
+    // Every prefix holds a colon and every code a hyphen, which neither decoding nor cleaning ever makes.
+    if (!std::memchr(data, ':', size) && !(hasFailure && std::memchr(data, '-', size)))
+        return false;
     if (std::memchr(data, ESC, size) || std::memchr(data, CR, size))
         return true;
     qsizetype start = 0;

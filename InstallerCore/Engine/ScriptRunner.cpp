@@ -234,6 +234,18 @@ struct ScriptRunner::Impl {
         lines.append('\n');
     }
 
+    // Runs of complete lines that came whole in one piece of bytes go on to the lines at once.
+    struct Run {
+        const char* data;
+        qsizetype from = -1;
+        qsizetype to = -1;
+        void flush(QByteArray& lines) {
+            if (from >= 0)
+                lines.append(data + from, to - from);
+            from = -1;
+        }
+    };
+
     // Bytes from the script or a note: to the log as they are, then cut into lines on line feeds (and where a line
     // grows past maxLineBytes). Answers the lines they completed, each followed by "\n"; they are kept in the tail.
     QByteArray storeLocked(QByteArrayView bytes) {
@@ -242,10 +254,20 @@ struct ScriptRunner::Impl {
         QByteArray lines;
         const char* data = bytes.data();
         const qsizetype size = bytes.size();
+        Run run{data};
         for (qsizetype from = 0; from < size;) {
             const auto* lineFeed = static_cast<const char*>(std::memchr(data + from, '\n', size_t(size - from)));
             const qsizetype end = lineFeed ? lineFeed - data : size;
             const qsizetype room = maxLineBytes - partial.size();
+            if (lineFeed && partial.isEmpty() && end - from <= room) {
+                LogParser::readLine(found, QByteArrayView(data + from, end - from));
+                if (run.from < 0)
+                    run.from = from;
+                run.to = end + 1;
+                from = end + 1;
+                continue;
+            }
+            run.flush(lines);
             if (end - from > room) {
                 const qsizetype cut = cutPoint(data + from, end - from, room);
                 partial.append(data + from, cut);
@@ -255,9 +277,6 @@ struct ScriptRunner::Impl {
             } else if (!lineFeed) {
                 partial.append(data + from, end - from);
                 break;
-            } else if (partial.isEmpty()) {
-                lineLocked(QByteArrayView(data + from, end - from), lines);
-                from = end + 1;
             } else {
                 partial.append(data + from, end - from);
                 lineLocked(partial, lines);
@@ -265,6 +284,7 @@ struct ScriptRunner::Impl {
                 from = end + 1;
             }
         }
+        run.flush(lines);
         keepLocked(lines);
         return lines;
     }
