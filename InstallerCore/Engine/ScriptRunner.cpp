@@ -289,10 +289,22 @@ struct ScriptRunner::Impl {
         return lines;
     }
 
+    // Adds complete lines to the end of the output kept. Its room is taken once and reused: the tail moves to the
+    // front within it rather than into new memory.
     void keepLocked(const QByteArray& lines) {
+        if (kept.capacity() < 2 * tailBytes)
+            kept.reserve(2 * tailBytes + maxLineBytes + qsizetype(readChunkSize));
+        if (kept.size() + lines.size() > kept.capacity()) {
+            const qsizetype from = tailStart();
+            std::memmove(kept.data(), kept.constData() + from, size_t(kept.size() - from));
+            kept.resize(kept.size() - from);
+        }
         kept.append(lines);
-        if (kept.size() > 2 * tailBytes)
-            kept.remove(0, tailStart());
+        if (kept.size() > 2 * tailBytes) {
+            const qsizetype from = tailStart();
+            std::memmove(kept.data(), kept.constData() + from, size_t(kept.size() - from));
+            kept.resize(kept.size() - from);
+        }
     }
 
     // Where the lines of kept start that fit in tailBytes.
