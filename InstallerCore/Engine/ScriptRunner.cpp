@@ -564,8 +564,8 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
     std::thread reader;
     std::thread waiter;
     try {
-        handing = std::thread(
-            [impl, sink = std::move(sink), onExit = std::move(onExit)] { impl->handOver(sink, onExit); });
+        handing =
+            std::thread([impl, sink = std::move(sink), onExit = std::move(onExit)] { impl->handOver(sink, onExit); });
         reader = std::thread([impl, weak, fd] { impl->read(fd, weak); });
         waiter = std::thread([impl, child] {
             const int status = waitForChild(child);

@@ -16,8 +16,8 @@ namespace {
 struct Moment {
     const char* name;
     int signal;
-    const char* after;  // the output the signal waits for
-    const char* result; // the exact RESULT line, where the moment fixes it
+    const char* after;            // the output the signal waits for
+    const char* result;           // the exact RESULT line, where the moment fixes it
     bool backgroundChild = false; // the script waits for a child it started in the background
 };
 
@@ -36,10 +36,9 @@ TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
     const Moment moment = GetParam();
     const QString payload = path(QStringLiteral("slow-payload"));
     const QByteArray wait = moment.backgroundChild ? "sleep 300 &\nwait\n" : "sleep 60\n";
-    TestSupport::writeFile(payload + QStringLiteral("/install.sh"),
-                           "echo $$ > '" + groupFile().toUtf8() + "'\necho '==> [1] Waiting'\n" + wait +
-                               "echo 'never printed'\n",
-                           0755);
+    TestSupport::writeFile(
+        payload + QStringLiteral("/install.sh"),
+        "echo $$ > '" + groupFile().toUtf8() + "'\necho '==> [1] Waiting'\n" + wait + "echo 'never printed'\n", 0755);
     const QString configPath = path(QStringLiteral("slow.json"));
     TestSupport::writeFile(configPath, QJsonDocument(installConfig()).toJson());
 
@@ -79,15 +78,14 @@ TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, HeadlessInterrupt,
-                         ::testing::Values(Moment{"SigintAtTheStart", SIGINT, "log: ", nullptr},
-                                           Moment{"SigtermAtTheStart", SIGTERM, "log: ", nullptr},
-                                           Moment{"SigintDuringTheScript", SIGINT, "==> [1] Waiting", interrupted},
-                                           Moment{"SigtermDuringTheScript", SIGTERM, "==> [1] Waiting", interrupted},
-                                           Moment{"SigintWithABackgroundChild", SIGINT, "==> [1] Waiting",
-                                                  interrupted, true},
-                                           Moment{"SigtermWithABackgroundChild", SIGTERM, "==> [1] Waiting",
-                                                  interrupted, true}),
-                         [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, HeadlessInterrupt,
+    ::testing::Values(Moment{"SigintAtTheStart", SIGINT, "log: ", nullptr},
+                      Moment{"SigtermAtTheStart", SIGTERM, "log: ", nullptr},
+                      Moment{"SigintDuringTheScript", SIGINT, "==> [1] Waiting", interrupted},
+                      Moment{"SigtermDuringTheScript", SIGTERM, "==> [1] Waiting", interrupted},
+                      Moment{"SigintWithABackgroundChild", SIGINT, "==> [1] Waiting", interrupted, true},
+                      Moment{"SigtermWithABackgroundChild", SIGTERM, "==> [1] Waiting", interrupted, true}),
+    [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 } // namespace

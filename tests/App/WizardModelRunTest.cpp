@@ -193,12 +193,12 @@ TEST_F(WizardModelRun, StopLeavesNoProcessOfTheScriptsGroup) {
 // terminal title sequence opened at the start of a long output and never closed, and a bell long after it, neither
 // make the report walk back over the whole output nor swallow the output's end.
 TEST_F(WizardModelRun, ReportIsBuiltFromTheEndOfTheOutput) {
-    const QString payload = ModelTest::makePayload(path("payload"),
-                                                   "printf '\\033]0;never ended title\\n'\n"
-                                                   "awk 'BEGIN { for (i = 0; i < 60000; i++) printf \"filler %05d "
-                                                   "abcdefghijklmnopqrstuvwxyz0123456789\\n\", i }'\n"
-                                                   "printf 'bell\\a\\n'\n"
-                                                   "echo 'ERROR: boom'\necho 'Fix: retry'\nexit 1\n");
+    const QString payload =
+        ModelTest::makePayload(path("payload"), "printf '\\033]0;never ended title\\n'\n"
+                                                "awk 'BEGIN { for (i = 0; i < 60000; i++) printf \"filler %05d "
+                                                "abcdefghijklmnopqrstuvwxyz0123456789\\n\", i }'\n"
+                                                "printf 'bell\\a\\n'\n"
+                                                "echo 'ERROR: boom'\necho 'Fix: retry'\nexit 1\n");
     auto model = summaryModel(payload, path("long"));
     model->next();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }, 30000));

@@ -124,11 +124,30 @@ TEST(LogParser, StripEqualsTheThreeReplacementsUntilNothingChanges) {
 // byte reading passes over unread (plain ASCII) next to lines it decodes (escape sequences, carriage returns, bytes
 // from 0x80 on, Unicode spaces before a prefix), in random mixtures of prefixes, codes and such bytes.
 TEST(LogParser, FailureReadFromTheBytesLineByLineIsTheWholeOutputsFailure) {
-    const QByteArray pieces[] = {"ERROR: ", "ERROR:", "HATA: ", "Fix: ",    "\xc3\x87\xc3\xb6z\xc3\xbcm: ",
-                                 "OV-1.2-L3", "OV-",    "-L9",    "ERR",      "OR: ",
-                                 " ",         "\t",     "\xc2\xa0", "\xe2\x80\x83", "\x1b[31m",
-                                 "\x1b]0;t\x07", "\r",  "\n",     "\n",       "x",
-                                 "\xff",      "\xef\xbb\xbf", "Fi", "x: "};
+    const QByteArray pieces[] = {"ERROR: ",
+                                 "ERROR:",
+                                 "HATA: ",
+                                 "Fix: ",
+                                 "\xc3\x87\xc3\xb6z\xc3\xbcm: ",
+                                 "OV-1.2-L3",
+                                 "OV-",
+                                 "-L9",
+                                 "ERR",
+                                 "OR: ",
+                                 " ",
+                                 "\t",
+                                 "\xc2\xa0",
+                                 "\xe2\x80\x83",
+                                 "\x1b[31m",
+                                 "\x1b]0;t\x07",
+                                 "\r",
+                                 "\n",
+                                 "\n",
+                                 "x",
+                                 "\xff",
+                                 "\xef\xbb\xbf",
+                                 "Fi",
+                                 "x: "};
     std::mt19937 random(11);
     for (int round = 0; round < 20000; ++round) {
         QByteArray output;

@@ -496,7 +496,8 @@ TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput
         ASSERT_EQ(got.size(), count) << asText;
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(got[i], QStringLiteral("line %1 of the flood").arg(i, 7, 10, QLatin1Char('0'))) << asText;
-        EXPECT_TRUE(rec->tailAtExit.endsWith(QStringLiteral("line %1 of the flood\n").arg(count - 1, 7, 10, QLatin1Char('0'))))
+        EXPECT_TRUE(
+            rec->tailAtExit.endsWith(QStringLiteral("line %1 of the flood\n").arg(count - 1, 7, 10, QLatin1Char('0'))))
             << "every line is kept before the exit";
     }
 }
@@ -548,14 +549,17 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
          {"ERROR: crlf\r\nFix: f\r\nOV-1-L2\r\n"},
          Failure{QStringLiteral("crlf"), QStringLiteral("f"), QStringLiteral("OV-1-L2")}},
         {"terminal sequences",
-         {"\x1b[1;31mERROR: red\x1b[0m\n", "\x1b]0;title\x07"
-                                           "Fix: titled\n",
+         {"\x1b[1;31mERROR: red\x1b[0m\n",
+          "\x1b]0;title\x07"
+          "Fix: titled\n",
           "O\x1b[0mV-3-L4\n"},
          Failure{QStringLiteral("red"), QStringLiteral("titled"), QStringLiteral("OV-3-L4")}},
         {"a sequence inside the prefix", {"ERR\x1b[0mOR: joined\n"}, Failure{QStringLiteral("joined"), {}, {}}},
         {"progress glued to an error", {"50%\rERROR: glued\n"}, std::nullopt},
         {"Turkish texts after Unicode spaces",
-         {"\xc2\xa0 HATA: Docker Desktop \xc3\xa7" "al\xc4\xb1\xc5\x9f" "m\xc4\xb1yor.\n",
+         {"\xc2\xa0 HATA: Docker Desktop \xc3\xa7"
+          "al\xc4\xb1\xc5\x9f"
+          "m\xc4\xb1yor.\n",
           "\xc3\x87\xc3\xb6z\xc3\xbcm: Docker Desktop'u a\xc3\xa7\xc4\xb1n\n"},
          Failure{TestSupport::u8("Docker Desktop çalışmıyor."), TestSupport::u8("Docker Desktop'u açın"), {}}},
         {"a fix and a code before any error", {"Fix: early\nOV-1-L1\nall fine\n"}, std::nullopt},
@@ -602,7 +606,8 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
 TEST_F(ScriptRunnerTest, OverlongLineIsHandedOverInPieces) {
     const qsizetype length = ScriptRunner::maxLineBytes + ScriptRunner::maxLineBytes / 2;
     const auto runner = ScriptRunner::create(logDir());
-    const auto rec = runToEnd(runner, "head -c " + QByteArray::number(length) + " /dev/zero | tr '\\0' x; echo; echo next");
+    const auto rec =
+        runToEnd(runner, "head -c " + QByteArray::number(length) + " /dev/zero | tr '\\0' x; echo; echo next");
     EXPECT_EQ(rec->exitStatus(), 0);
     const QStringList lines = rec->seen();
     ASSERT_EQ(lines.size(), 3);
