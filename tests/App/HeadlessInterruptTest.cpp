@@ -35,10 +35,13 @@ protected:
 TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
     const Moment moment = GetParam();
     const QString payload = path(QStringLiteral("slow-payload"));
-    const QByteArray wait = moment.backgroundChild ? "sleep 300 &\nwait\n" : "sleep 60\n";
-    TestSupport::writeFile(
-        payload + QStringLiteral("/install.sh"),
-        "echo $$ > '" + groupFile().toUtf8() + "'\necho '==> [1] Waiting'\n" + wait + "echo 'never printed'\n", 0755);
+    // The step line comes once the background child has been started, so the signal always finds it there.
+    const QByteArray start = moment.backgroundChild ? "sleep 300 &\n" : "";
+    const QByteArray wait = moment.backgroundChild ? "wait\n" : "sleep 60\n";
+    TestSupport::writeFile(payload + QStringLiteral("/install.sh"),
+                           "echo $$ > '" + groupFile().toUtf8() + "'\n" + start + "echo '==> [1] Waiting'\n" + wait +
+                               "echo 'never printed'\n",
+                           0755);
     const QString configPath = path(QStringLiteral("slow.json"));
     TestSupport::writeFile(configPath, QJsonDocument(installConfig()).toJson());
 

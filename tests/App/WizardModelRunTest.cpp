@@ -173,7 +173,7 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
 TEST_F(WizardModelRun, StopLeavesNoProcessOfTheScriptsGroup) {
     const QString groupFile = path("group");
     const QString payload = ModelTest::makePayload(
-        path("payload"), "echo $$ > '" + groupFile.toUtf8() + "'\necho '==> [1/1] Waiting'\nsleep 300 &\nwait\n");
+        path("payload"), "echo $$ > '" + groupFile.toUtf8() + "'\nsleep 300 &\necho '==> [1/1] Waiting'\nwait\n");
     auto model = summaryModel(payload, path("stopped"));
     model->next();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model->stepTitle() == QStringLiteral("Waiting"); }));

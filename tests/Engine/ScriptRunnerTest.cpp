@@ -627,10 +627,10 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         int status;
         bool stopAfterTheEnd; // the stop comes once the run has ended
     } cases[] = {
-        {"a background child that ignores SIGINT", "echo ready; sleep 300 & wait", 130, false},
-        {"a script that ignores SIGINT and SIGTERM", "trap '' INT TERM; echo ready; sleep 300 & wait", 128 + 9, false},
-        {"a script that handles SIGINT", "trap 'exit 5' INT; echo ready; sleep 300 & wait", 5, false},
-        {"a script that ended by itself", "echo ready; sleep 300 >/dev/null 2>&1 &", 0, true},
+        {"a background child that ignores SIGINT", "sleep 300 & echo ready; wait", 130, false},
+        {"a script that ignores SIGINT and SIGTERM", "trap '' INT TERM; sleep 300 & echo ready; wait", 128 + 9, false},
+        {"a script that handles SIGINT", "trap 'exit 5' INT; sleep 300 & echo ready; wait", 5, false},
+        {"a script that ended by itself", "sleep 300 >/dev/null 2>&1 & echo ready", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -668,7 +668,7 @@ TEST_F(ScriptRunnerTest, KillNowEndsTheWholeGroupAtOnce) {
     runner->killNow(); // no run yet: nothing
     runner->setStopGrace(std::chrono::minutes(5));
     auto rec = Recorder::make();
-    const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\ntrap '' INT TERM; echo ready; sleep 300 & wait";
+    const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\ntrap '' INT TERM; sleep 300 & echo ready; wait";
     ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().contains(QStringLiteral("ready")); }));
     const pid_t group = ProcessGroup::readId(groupFile);
