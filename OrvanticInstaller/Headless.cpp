@@ -40,12 +40,12 @@ namespace {
 //
 // The run's lines come as text, many at a time: the engine's own on the calling thread, the script's on the thread
 // of the runner that hands them over. Each piece is written at once and whole, straight to the descriptor (no stdio
-// buffer in between). When the reader of stdout stalls, a write waits, and with it only that handing over: the
-// runner goes on reading the script's pipe, and the lines not yet written wait in the output it keeps anyway, so a
-// stall costs no memory here. The runner reports the end only after the last line was handed over, so every line is
-// out before the result line; after the end nothing but the result line is printed, which stays the last (late
-// output still reaches the runner's output). A reader that goes away for good makes writes fail: the rest is
-// dropped and the install goes on.
+// buffer in between). When the reader of stdout stalls, a write waits, and with it the runner's handing over: the
+// runner goes on reading the script's pipe into the log until its bounded queue of lines is full, and then the script
+// waits too, as it would for any slow reader of its output. The runner reports the end only after the last line was
+// handed over, so every line is out before the result line; after the end nothing but the result line is printed,
+// which stays the last (late output still reaches the log). A reader that goes away for good makes writes fail: the
+// rest is dropped and the install goes on.
 class Output {
 public:
     void line(const QString& text) { this->text(text.toUtf8() + '\n'); }

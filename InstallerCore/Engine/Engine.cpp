@@ -3,7 +3,6 @@
 #include "Environment/ChildProcess.h"
 #include "Environment/Shell.h"
 #include "InstallScript.h"
-#include "LogParser.h"
 #include "Platform/Platform.h"
 #include "Util/Folders.h"
 #include "Util/Text.h"
@@ -185,12 +184,13 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
     const QMap<QString, QString> env =
         InstallScript::environment(config_, Platform::processEnvironment(), Platform::homeDir());
 
-    // The exit handler keeps the runner: its output explains a failure even if our caller let go of the engine.
+    // The exit handler keeps the runner: the failure it found in the output explains the end even if our caller let
+    // go of the engine.
     const std::shared_ptr<ScriptRunner> runner = runner_;
     const auto onExit = [runner, onDone, lang](int status) {
         std::optional<Failure> explained;
         if (status != 0)
-            explained = LogParser::failure(runner->output());
+            explained = runner->failure();
         if (onDone)
             onDone(exitOutcome(status, std::move(explained), lang));
     };
@@ -202,12 +202,20 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
         fail(lang.t(QStringLiteral("bash başlatılamadı."), QStringLiteral("Could not start bash.")), QString());
         return;
     }
-    // A cancel between the check above and the runner's start may have found no run to interrupt: send it again.
-    if (cancelled_.load())
+    // A cancel between the check above and the runner's start may have found no run to stop: send it again.
+    if (killed_.load())
+        runner_->killNow();
+    else if (cancelled_.load())
         runner_->cancel();
 }
 
 void Engine::cancel() {
     cancelled_.store(true);
     runner_->cancel();
+}
+
+void Engine::killNow() {
+    killed_.store(true);
+    cancelled_.store(true);
+    runner_->killNow();
 }

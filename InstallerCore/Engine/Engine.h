@@ -53,9 +53,11 @@ public:
     void start(LineHandler onLine, DoneHandler onDone);
     // The same run, its lines handed over many at a time as text (ScriptRunner::runText), the engine's own lines too.
     void startText(TextHandler onText, DoneHandler onDone);
-    // Interrupts the script once it runs. A cancel before that (before start(), during the copy) is remembered:
-    // no script starts, and the run ends failed, saying so in its log.
+    // Stops the script and what it started once it runs (ScriptRunner::cancel). A cancel before that (before
+    // start(), during the copy) is remembered: no script starts, and the run ends failed, saying so in its log.
     void cancel();
+    // Ends the script's process group at once (ScriptRunner::killNow); before the script runs, as cancel().
+    void killNow();
 
     // What a script's exit means: success for status 0, otherwise the failure the log explains (when it has a
     // message) or one that names the status, in the run's language.
@@ -79,4 +81,5 @@ private:
     bool started_ = false;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> copyFailed_{false};
+    std::atomic<bool> killed_{false};
 };

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cstring>
 
 namespace LogParser {
 
@@ -51,6 +52,36 @@ std::optional<QString> afterErrorPrefix(QStringView t, const QString& prefix) {
     if (t == QStringView(prefix).chopped(1))
         return QString();
     return std::nullopt;
+}
+
+bool startsWith(QByteArrayView text, QByteArrayView prefix) {
+    return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), size_t(prefix.size())) == 0;
+}
+
+// Whether a line of bytes can change the failure. Without ESC and carriage returns cleaning changes nothing, and
+// decoding leaves every ASCII byte as it is and never makes one (bad bytes become U+FFFD): the prefixes and the code,
+// all ASCII, are then found in the bytes as in the text. Trimming takes spaces and tabs, and Unicode spaces, which
+// are not ASCII: a line whose first byte after spaces and tabs is from 0x80 on is read in full, and so is one with
+// ESC or CR anywhere.
+bool canChangeFailure(QByteArrayView line, bool hasFailure) {
+    const char* data = line.data();
+    const auto size = size_t(line.size());
+    if (size == 0)
+        return false;
+    // Every prefix holds a colon and every code a hyphen, which neither decoding nor cleaning ever makes.
+    if (!std::memchr(data, ':', size) && !(hasFailure && std::memchr(data, '-', size)))
+        return false;
+    if (std::memchr(data, ESC, size) || std::memchr(data, CR, size))
+        return true;
+    qsizetype start = 0;
+    while (start < line.size() && (data[start] == ' ' || data[start] == '\t'))
+        ++start;
+    const QByteArrayView t = line.sliced(start);
+    if (t.isEmpty())
+        return false;
+    if (static_cast<unsigned char>(t.front()) >= 0x80 || startsWith(t, "ERROR:") || startsWith(t, "HATA:"))
+        return true;
+    return hasFailure && (startsWith(t, "Fix: ") || t.indexOf(QByteArrayView("OV-")) >= 0);
 }
 
 } // namespace
@@ -104,29 +135,38 @@ std::optional<QString> step(const QString& line) {
 
 std::optional<Failure> failure(const QString& output) {
     std::optional<Failure> current;
-    const QString errTR = QStringLiteral("HATA: "), errEN = QStringLiteral("ERROR: ");
-    const QString fixTR = QStringLiteral("Çözüm: "), fixEN = QStringLiteral("Fix: ");
-    for (QStringView raw : QStringView(output).split(QLatin1Char('\n'))) {
-        const QString cleaned = strip(raw.toString());
-        const QStringView t = Text::trimSpaces(cleaned);
-        // A bare "ERROR:" loses its space to the trimming; it still opens a failure, with an empty message.
-        if (const auto message = afterErrorPrefix(t, errTR))
-            current = Failure{*message, {}, {}};
-        if (const auto message = afterErrorPrefix(t, errEN))
-            current = Failure{*message, {}, {}};
-        if (!current)
-            continue;
-        if (t.startsWith(fixTR))
-            current->fix = t.mid(fixTR.size()).toString();
-        if (t.startsWith(fixEN))
-            current->fix = t.mid(fixEN.size()).toString();
-        if (t.contains(QLatin1String("OV-"))) {
-            const QRegularExpressionMatch m = codePattern().match(t);
-            if (m.hasMatch())
-                current->code = m.captured(0);
-        }
-    }
+    for (QStringView line : QStringView(output).split(QLatin1Char('\n')))
+        readLine(current, line);
     return current;
+}
+
+void readLine(std::optional<Failure>& current, QStringView line) {
+    static const QString errTR = QStringLiteral("HATA: "), errEN = QStringLiteral("ERROR: ");
+    static const QString fixTR = QStringLiteral("Çözüm: "), fixEN = QStringLiteral("Fix: ");
+    const QString cleaned = strip(line.toString());
+    const QStringView t = Text::trimSpaces(cleaned);
+    // A bare "ERROR:" loses its space to the trimming; it still opens a failure, with an empty message.
+    if (const auto message = afterErrorPrefix(t, errTR))
+        current = Failure{*message, {}, {}};
+    if (const auto message = afterErrorPrefix(t, errEN))
+        current = Failure{*message, {}, {}};
+    if (!current)
+        return;
+    if (t.startsWith(fixTR))
+        current->fix = t.mid(fixTR.size()).toString();
+    if (t.startsWith(fixEN))
+        current->fix = t.mid(fixEN.size()).toString();
+    if (t.contains(QLatin1String("OV-"))) {
+        const QRegularExpressionMatch m = codePattern().match(t);
+        if (m.hasMatch())
+            current->code = m.captured(0);
+    }
+}
+
+void readLine(std::optional<Failure>& current, QByteArrayView line) {
+    if (!canChangeFailure(line, current.has_value()))
+        return;
+    readLine(current, QString::fromUtf8(line));
 }
 
 } // namespace LogParser

@@ -11,94 +11,70 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <new>
-#include <optional>
+#include <mutex>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t readChunkSize = 64 * 1024;
-// The room of one block of the kept output (a longer piece of lines gets a block of its own size), and the large page
-// size blocks are aligned to.
-constexpr size_t largePage = 2 * 1024 * 1024;
-constexpr size_t blockRoom = 2 * largePage;
+using Clock = std::chrono::steady_clock;
 
-// The child and whether it has ended. Shared with the thread that waits for it, so that cancel() never signals a
-// process id that was already reaped (and so might belong to someone else by now).
+constexpr size_t readChunkSize = 64 * 1024;
+// How far the handing over may fall behind the reading before the reading waits for it.
+constexpr qsizetype maxPendingBytes = 4 * 1024 * 1024;
+// How often a stop looks whether the script's process group is gone.
+constexpr std::chrono::milliseconds groupPoll{20};
+// How long killNow() waits for the script to be reaped.
+constexpr std::chrono::milliseconds killWait{1000};
+
+// The script, leader of its own process group, and whether it has been reaped. Until then the group holds at least
+// the script itself (a zombie is still a member), so its id cannot be taken by any other group.
 struct ChildState {
     std::mutex mutex;
     pid_t pid = -1;
-    bool exited = false;
+    bool reaped = false;
+
+    // Sends sig to every process of the group; false when none is left to take it.
+    bool signalGroup(int sig) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return ::kill(-pid, sig) == 0 || errno == EPERM;
+    }
+    // No process of the group is left: the script has been reaped and nothing it started remains.
+    bool groupGone() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return reaped && ::kill(-pid, 0) != 0 && errno == ESRCH;
+    }
 };
 
-// A block of the kept output: room mapped once, written front to back, never moved, unmapped with its owner. The output
-// is kept whole in memory and written only once, so where the system lets a mapping ask for large pages the block
-// does: a fault per large page rather than one per 4 KiB, which on some systems costs more than the rest of the run.
-class Block {
-public:
-    explicit Block(size_t wanted) {
-        room_ = (std::max(wanted, blockRoom) + largePage - 1) / largePage * largePage;
-        length_ = room_ + largePage; // enough to start at a large-page boundary
-        base_ = ::mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (base_ == MAP_FAILED)
-            throw std::bad_alloc();
-        const auto start = (reinterpret_cast<std::uintptr_t>(base_) + largePage - 1) / largePage * largePage;
-        data_ = reinterpret_cast<char*>(start);
-        Platform::adviseLargePages(data_, room_);
-    }
-    ~Block() {
-        ::munmap(base_, length_);
-    }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-
-    const char* data() const {
-        return data_;
-    }
-    qsizetype size() const {
-        return size_;
-    }
-    qsizetype room() const {
-        return qsizetype(room_) - size_;
-    }
-    void append(QByteArrayView bytes) {
-        if (bytes.isEmpty())
-            return; // an empty view may have no data at all, which memcpy must not be given
-        std::memcpy(data_ + size_, bytes.data(), size_t(bytes.size()));
-        size_ += bytes.size();
-    }
-
-private:
-    void* base_ = nullptr;
-    size_t length_ = 0;
-    char* data_ = nullptr;
-    size_t room_ = 0;
-    qsizetype size_ = 0;
-};
-
-// Waits for the child to end without reaping it, then marks it ended and reaps it; answers its exit status.
+// Waits for the child to end and reaps it; answers its exit status.
 int waitForChild(const std::shared_ptr<ChildState>& child) {
-    siginfo_t info{};
-    while (::waitid(P_PID, id_t(child->pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-    }
-    {
-        const std::lock_guard<std::mutex> lock(child->mutex);
-        child->exited = true;
-    }
-    return ChildProcess::waitForExit(child->pid);
+    const int status = ChildProcess::waitForExit(child->pid);
+    const std::lock_guard<std::mutex> lock(child->mutex);
+    child->reaped = true;
+    return status;
+}
+
+// Where to cut a line that has reached its longest: at most room bytes of data[0, size), not inside a UTF-8 sequence
+// when room allows.
+qsizetype cutPoint(const char* data, qsizetype size, qsizetype room) {
+    qsizetype cut = std::min(size, room);
+    if (cut == size)
+        return cut;
+    for (int back = 0; back < 3 && cut > 1 && (static_cast<unsigned char>(data[cut]) & 0xC0) == 0x80; ++back)
+        --cut;
+    return cut;
 }
 
 // One line as the callbacks get it: decoded on its own (bad bytes as U+FFFD), then cleaned.
@@ -200,94 +176,166 @@ struct ScriptRunner::Sink {
 };
 
 struct ScriptRunner::Impl {
-    // Where in the kept output some lines are: a part of one block.
-    struct Place {
-        size_t block = 0;
-        qsizetype from = 0;
-        qsizetype to = 0;
-    };
-
     QString logPath;
     std::chrono::milliseconds drainTimeout{5000};
+    std::chrono::milliseconds stopGrace{5000};
 
     // Guards everything below.
     mutable std::mutex lock;
-    std::condition_variable changed; // to the handing-over thread: more lines, the script's end, the end of the pipe
-    QByteArray buffer;               // bytes after the last line feed
-    // The whole output, every completed line followed by "\n", as received (decoded when asked for). Kept in blocks
-    // that only ever grow within the room they were made with and are never copied or moved: what is in them stays
-    // where it is, so the handing-over thread reads it without the lock while more is appended, and the output grows
-    // without ever being copied. A piece of lines stored at once lies in one block.
-    std::vector<std::unique_ptr<Block>> blocks;
-    QString decoded; // the blocks decoded up to decodedTo
-    Place decodedTo;
+    std::condition_variable changed; // to the handing-over thread: lines, the script's end, the pipe's, the stop's
+    std::condition_variable room;    // to the reading thread: the queue was taken
+    std::condition_variable stopped; // to a stop and to killNow(): killNow(), the script's end
     int logFd = -1;
+
+    // What is kept of the output: the unfinished last line, the end of the output in whole lines (up to twice
+    // tailBytes, trimmed to tailBytes when it grows past that) and the failure of the complete lines.
+    QByteArray partial;
+    QByteArray kept;
+    std::optional<Failure> found;
+
+    // Lines waiting to be handed over, each ending with "\n", oldest first.
+    std::deque<QByteArray> queue;
+    qsizetype queuedBytes = 0;
+    bool readerHeld = false; // the reading waits for room in the queue, and the script perhaps for the reading
+
     bool started = false;
-    bool finished = false; // the end of the run has completed the last partial line and closed the log
+    bool handingOver = false;
+    bool abandoned = false; // the run could not be set up: its handing-over thread leaves without a word
     std::shared_ptr<ChildState> child;
     bool cancelPending = false; // cancel() came while run() was launching the script, before its child was stored
+    bool killPending = false;   // the same for killNow()
 
-    // The run's handing over: everything before handedTo (in block order) has been handed over. Lines that notes
-    // complete during the run are handed over by the notes themselves, at once; their places are skipped here.
-    bool handingOver = false;
-    Place handedTo;
-    std::deque<Place> noteLines;
     bool exited = false;
     int status = 0;
-    std::chrono::steady_clock::time_point exitedAt;
     bool endOfFile = false;
-    bool abandoned = false; // the run could not be set up: its handing-over thread leaves without a word
+    Clock::time_point drainFrom; // the end of the output is waited for drainTimeout from here
+    bool ended = false;          // the last partial line is completed; what is queued is the run's last
+    bool reported = false;       // onExit was called
+
+    bool stopping = false;
+    bool killing = false;
+    bool stopSettled = false; // no process of the group is left, or even SIGKILL could not end what is
 
     ~Impl() {
         if (logFd >= 0)
             ::close(logFd);
     }
 
-    // The end of the kept output so far.
-    Place endLocked() const {
-        return blocks.empty() ? Place{} : Place{blocks.size() - 1, blocks.back()->size(), blocks.back()->size()};
-    }
-
-    // Keeps complete lines (first, then second) in the last block, or in a new one when they do not fit its room.
-    Place keepLocked(QByteArrayView first, QByteArrayView second) {
-        const qsizetype size = first.size() + second.size();
-        if (blocks.empty() || blocks.back()->room() < size)
-            blocks.push_back(std::make_unique<Block>(size_t(size)));
-        Block& block = *blocks.back();
-        Place place{blocks.size() - 1, block.size(), block.size() + size};
-        block.append(first);
-        block.append(second);
-        return place;
-    }
-
-    // Bytes from the script or a note: to the log as they are, then cut into lines on line feeds; the complete ones
-    // are kept, the rest waits in buffer. Answers where the lines this completed went, if it completed any.
-    std::optional<Place> storeLocked(const char* data, size_t size) {
-        if (logFd >= 0)
-            Descriptor::writeAll(logFd, QByteArrayView(data, qsizetype(size))); // a failed write must not stop the run
-        const char* end = data + size;
-        const char* lineEnd = end;
-        while (lineEnd > data && lineEnd[-1] != '\n')
-            --lineEnd;
-        std::optional<Place> completed;
-        if (lineEnd > data) {
-            completed = keepLocked(buffer, QByteArrayView(data, lineEnd - data));
-            buffer.resize(0);
+    void closeLogLocked() {
+        if (logFd >= 0) {
+            ::close(logFd);
+            logFd = -1;
         }
-        buffer.append(lineEnd, qsizetype(end - lineEnd));
-        return completed;
+    }
+
+    // One complete line: into the failure and the lines to hand over.
+    void lineLocked(QByteArrayView line, QByteArray& lines) {
+        LogParser::readLine(found, line);
+        lines.append(line);
+        lines.append('\n');
+    }
+
+    // Runs of complete lines that came whole in one piece of bytes go on to the lines at once.
+    struct Run {
+        const char* data;
+        qsizetype from = -1;
+        qsizetype to = -1;
+        void flush(QByteArray& lines) {
+            if (from >= 0)
+                lines.append(data + from, to - from);
+            from = -1;
+        }
+    };
+
+    // Bytes from the script or a note: to the log as they are, then cut into lines on line feeds (and where a line
+    // grows past maxLineBytes). Answers the lines they completed, each followed by "\n"; they are kept in the tail.
+    QByteArray storeLocked(QByteArrayView bytes) {
+        if (logFd >= 0)
+            Descriptor::writeAll(logFd, bytes); // a failed write must not stop the run
+        QByteArray lines;
+        const char* data = bytes.data();
+        const qsizetype size = bytes.size();
+        Run run{data};
+        for (qsizetype from = 0; from < size;) {
+            const auto* lineFeed = static_cast<const char*>(std::memchr(data + from, '\n', size_t(size - from)));
+            const qsizetype end = lineFeed ? lineFeed - data : size;
+            const qsizetype room = maxLineBytes - partial.size();
+            if (lineFeed && partial.isEmpty() && end - from <= room) {
+                LogParser::readLine(found, QByteArrayView(data + from, end - from));
+                if (run.from < 0)
+                    run.from = from;
+                run.to = end + 1;
+                from = end + 1;
+                continue;
+            }
+            run.flush(lines);
+            if (end - from > room) {
+                const qsizetype cut = cutPoint(data + from, end - from, room);
+                partial.append(data + from, cut);
+                lineLocked(partial, lines);
+                partial.resize(0);
+                from += cut;
+            } else if (!lineFeed) {
+                partial.append(data + from, end - from);
+                break;
+            } else {
+                partial.append(data + from, end - from);
+                lineLocked(partial, lines);
+                partial.resize(0);
+                from = end + 1;
+            }
+        }
+        run.flush(lines);
+        keepLocked(lines);
+        return lines;
+    }
+
+    // Adds complete lines to the end of the output kept. Its room is taken once and reused: the tail moves to the
+    // front within it rather than into new memory.
+    void keepLocked(const QByteArray& lines) {
+        if (kept.capacity() < 2 * tailBytes)
+            kept.reserve(2 * tailBytes + maxLineBytes + qsizetype(readChunkSize));
+        if (kept.size() + lines.size() > kept.capacity()) {
+            const qsizetype from = tailStart();
+            std::memmove(kept.data(), kept.constData() + from, size_t(kept.size() - from));
+            kept.resize(kept.size() - from);
+        }
+        kept.append(lines);
+        if (kept.size() > 2 * tailBytes) {
+            const qsizetype from = tailStart();
+            std::memmove(kept.data(), kept.constData() + from, size_t(kept.size() - from));
+            kept.resize(kept.size() - from);
+        }
+    }
+
+    // Where the lines of kept start that fit in tailBytes.
+    qsizetype tailStart() const {
+        if (kept.size() <= tailBytes)
+            return 0;
+        return kept.indexOf('\n', kept.size() - tailBytes - 1) + 1;
+    }
+
+    void queueLocked(QByteArray lines) {
+        if (lines.isEmpty() || !handingOver)
+            return;
+        queuedBytes += lines.size();
+        queue.push_back(std::move(lines));
+        changed.notify_one();
     }
 
     // The unfinished last line becomes a line of its own.
     void completeRestLocked() {
-        if (buffer.isEmpty())
+        if (partial.isEmpty())
             return;
-        keepLocked(buffer, "\n");
-        buffer.resize(0);
+        QByteArray lines;
+        lineLocked(partial, lines);
+        partial.resize(0);
+        keepLocked(lines);
+        queueLocked(std::move(lines));
     }
 
-    // The reading thread: stores whatever the pipe brings, never waiting for anything else. Once the runner is
-    // gone nobody can ask for the output, and what comes is dropped.
+    // The reading thread: logs, keeps and queues whatever the pipe brings; waits only while the queue is full. Once
+    // the runner is gone nobody can ask for the output, and what comes is dropped.
     void read(int fd, const std::weak_ptr<ScriptRunner>& runner) {
         const std::unique_ptr<char[]> chunk(new char[readChunkSize]);
         for (;;) {
@@ -296,13 +344,15 @@ struct ScriptRunner::Impl {
                 break;
             if (runner.expired())
                 continue;
-            bool completed = false;
-            {
-                const std::lock_guard<std::mutex> guard(lock);
-                completed = storeLocked(chunk.get(), size_t(n)).has_value();
-            }
-            if (completed)
+            std::unique_lock<std::mutex> guard(lock);
+            if (queuedBytes >= maxPendingBytes && handingOver) {
+                readerHeld = true;
+                room.wait(guard, [this] { return queuedBytes < maxPendingBytes || !handingOver; });
+                readerHeld = false;
+                drainFrom = std::max(drainFrom, Clock::now()); // waiting for us is no time of the script's
                 changed.notify_one();
+            }
+            queueLocked(storeLocked(QByteArrayView(chunk.get(), n)));
         }
         ::close(fd);
         {
@@ -312,52 +362,35 @@ struct ScriptRunner::Impl {
         changed.notify_one();
     }
 
-    // The handing-over thread. Hands every complete line over as it is kept, as many as there are at a time. The
-    // run ends once the script has exited and its pipe reached its end, or the drain time-out after the exit ran
-    // out: the unfinished last line is completed, the log closed, and after every line so far has been handed over,
-    // onExit is called. Output that comes later (from something the script left running) is still handed over, until
-    // the pipe ends.
-    void handOver(const Sink& sink, const ExitHandler& onExit, std::chrono::milliseconds drainTimeout) {
+    // The handing-over thread. Hands the queued lines over as they come, a read's worth at a time. The run
+    // ends once the script has exited, a stop (if any) has left no process of its group, and its pipe reached its
+    // end or the drain time-out ran out: the unfinished last line is completed, and after every line so far has been
+    // handed over, onExit is called. Output that comes later (from something the script left running) is still
+    // logged and handed over until the pipe ends; the log is closed once it has.
+    void handOver(const Sink& sink, const ExitHandler& onExit) {
         QByteArray scratch;
-        bool ended = false;
-        bool reported = false;
         std::unique_lock<std::mutex> guard(lock);
         for (;;) {
             if (abandoned)
                 return;
-            while (!noteLines.empty() && noteLines.front().block == handedTo.block &&
-                   noteLines.front().from == handedTo.from) {
-                handedTo.from = noteLines.front().to;
-                noteLines.pop_front();
+            if (!queue.empty()) {
+                const QByteArray lines = std::move(queue.front());
+                queue.pop_front();
+                queuedBytes -= lines.size();
+                if (readerHeld && queuedBytes < maxPendingBytes)
+                    room.notify_one();
+                guard.unlock();
+                sink.take(lines, scratch);
+                guard.lock();
+                continue;
             }
-            if (handedTo.block < blocks.size()) {
-                const Block& block = *blocks[handedTo.block];
-                qsizetype end = block.size();
-                if (!noteLines.empty() && noteLines.front().block == handedTo.block)
-                    end = noteLines.front().from;
-                if (handedTo.from < end) {
-                    // Stays where it is: what follows is appended behind it.
-                    const QByteArrayView lines(block.data() + handedTo.from, end - handedTo.from);
-                    handedTo.from = end;
-                    guard.unlock();
-                    sink.take(lines, scratch);
-                    guard.lock();
-                    continue;
-                }
-                if (handedTo.from == block.size() && handedTo.block + 1 < blocks.size()) {
-                    ++handedTo.block;
-                    handedTo.from = 0;
-                    continue;
-                }
-            }
-            if (!ended && exited && (endOfFile || std::chrono::steady_clock::now() >= exitedAt + drainTimeout)) {
+            const bool settled = !stopping || stopSettled;
+            const Clock::time_point drainEnd = drainFrom + drainTimeout;
+            if (!ended && exited && settled && (endOfFile || (!readerHeld && Clock::now() >= drainEnd))) {
                 ended = true;
                 completeRestLocked();
-                finished = true;
-                if (logFd >= 0) {
-                    ::close(logFd);
-                    logFd = -1;
-                }
+                if (endOfFile)
+                    closeLogLocked();
                 continue; // the rest goes first
             }
             if (ended && !reported) {
@@ -370,18 +403,67 @@ struct ScriptRunner::Impl {
                 continue;
             }
             if (reported && endOfFile) {
-                if (!buffer.isEmpty()) {
+                if (!partial.isEmpty()) {
                     completeRestLocked(); // a late unfinished line
                     continue;
                 }
+                closeLogLocked();
                 handingOver = false;
-                noteLines.clear();
+                room.notify_all();
                 return;
             }
-            if (exited && !ended)
-                changed.wait_until(guard, exitedAt + drainTimeout);
+            if (exited && !ended && settled && !readerHeld && !endOfFile)
+                changed.wait_until(guard, drainEnd);
             else
                 changed.wait(guard);
+        }
+    }
+
+    // A stop of the script's process group: SIGINT (SIGKILL when killing), then after each stopGrace the next
+    // stronger signal to what is left, until no process of the group is left. After SIGKILL and one more grace it
+    // gives up: what is left then (a process stuck in the kernel, an orphan nobody reaps) is no reason to hang.
+    void stop(const std::shared_ptr<ChildState>& group) {
+        static constexpr int signals[] = {SIGINT, SIGTERM, SIGKILL};
+        std::unique_lock<std::mutex> guard(lock);
+        int stage = killing ? 2 : 0;
+        group->signalGroup(signals[stage]);
+        Clock::time_point next = Clock::now() + stopGrace;
+        for (;;) {
+            stopped.wait_for(guard, groupPoll);
+            if (killing && stage < 2) {
+                stage = 2;
+                group->signalGroup(SIGKILL);
+                next = Clock::now() + stopGrace;
+            }
+            if (group->groupGone())
+                break;
+            if (Clock::now() >= next) {
+                if (stage == 2)
+                    break;
+                ++stage;
+                if (!group->signalGroup(signals[stage]) && group->groupGone())
+                    break;
+                next = Clock::now() + stopGrace;
+            }
+        }
+        stopSettled = true;
+        changed.notify_one();
+        stopped.notify_all();
+    }
+
+    // Starts the stop of the group, unless one runs. Called with the lock held and the child stored.
+    void beginStopLocked(const std::shared_ptr<Impl>& self) {
+        if (stopping) {
+            stopped.notify_all(); // a running stop sees killing at once
+            return;
+        }
+        stopping = true;
+        try {
+            std::thread([self, group = child] { self->stop(group); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to wait with: end the group at once rather than leave it unobserved.
+            child->signalGroup(SIGKILL);
+            stopSettled = true;
         }
     }
 };
@@ -412,6 +494,11 @@ void ScriptRunner::setDrainTimeout(std::chrono::milliseconds timeout) {
     d->drainTimeout = timeout;
 }
 
+void ScriptRunner::setStopGrace(std::chrono::milliseconds grace) {
+    const std::lock_guard<std::mutex> guard(d->lock);
+    d->stopGrace = grace;
+}
+
 bool ScriptRunner::run(const QString& script, const QStringList& args, const QString& cwd,
                        const QMap<QString, QString>& env, LineHandler onLine, ExitHandler onExit) {
     const LineHandler noteLine = onLine;
@@ -429,13 +516,11 @@ bool ScriptRunner::runText(const QString& script, const QStringList& args, const
 bool ScriptRunner::start(const QString& script, const QStringList& args, const QString& cwd,
                          const QMap<QString, QString>& env, const LineHandler& noteLine, Sink sink,
                          ExitHandler onExit) {
-    std::chrono::milliseconds drainTimeout;
     {
         const std::lock_guard<std::mutex> guard(d->lock);
         if (d->started)
             return false; // one run per runner
         d->started = true;
-        drainTimeout = d->drainTimeout;
     }
 
     ChildProcess::Options options;
@@ -443,7 +528,7 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
     options.arguments = QStringList{script} + args;
     options.environment = env;
     options.workingFolder = cwd;
-    options.ownSession = true; // cancel() reaches what the script started, and nothing can stop on a terminal
+    options.ownSession = true; // a stop reaches what the script started, and nothing can stop on a terminal
     const ChildProcess::Started started = ChildProcess::start(options);
     if (!started.ok()) {
         note(ChildProcess::errorText(started.error), noteLine);
@@ -452,17 +537,17 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
 
     auto child = std::make_shared<ChildState>();
     child->pid = started.pid;
-    bool cancelPending = false;
     {
         const std::lock_guard<std::mutex> guard(d->lock);
         d->child = child;
         d->handingOver = true;
-        d->handedTo = d->endLocked(); // what is there came from notes, which handed it over themselves
-        cancelPending = d->cancelPending;
+        d->drainFrom = Clock::now();
+        // A stop that came during the launch is delivered now: nobody has waited for the child yet, so it is there.
+        if (d->cancelPending || d->killPending) {
+            d->killing = d->killPending;
+            d->beginStopLocked(d);
+        }
     }
-    // A cancel that came during the launch is delivered now: nobody has waited for the child yet, so it is there.
-    if (cancelPending)
-        ::kill(-started.pid, SIGINT);
     const std::shared_ptr<Impl> impl = d;
     const std::weak_ptr<ScriptRunner> weak = weak_from_this();
     const int fd = started.outputFd;
@@ -471,9 +556,8 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
     std::thread reader;
     std::thread waiter;
     try {
-        handing = std::thread([impl, sink = std::move(sink), onExit = std::move(onExit), drainTimeout] {
-            impl->handOver(sink, onExit, drainTimeout);
-        });
+        handing =
+            std::thread([impl, sink = std::move(sink), onExit = std::move(onExit)] { impl->handOver(sink, onExit); });
         reader = std::thread([impl, weak, fd] { impl->read(fd, weak); });
         waiter = std::thread([impl, child] {
             const int status = waitForChild(child);
@@ -481,18 +565,16 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
                 const std::lock_guard<std::mutex> guard(impl->lock);
                 impl->exited = true;
                 impl->status = status;
-                impl->exitedAt = std::chrono::steady_clock::now();
+                impl->drainFrom = std::max(impl->drainFrom, Clock::now());
             }
             impl->changed.notify_one();
+            impl->stopped.notify_all();
         });
     } catch (const std::system_error& error) {
         // No thread to read, to wait or to hand over: stop the script rather than leave it unobserved.
-        ::kill(-started.pid, SIGKILL);
-        ChildProcess::waitForExit(started.pid);
-        {
-            const std::lock_guard<std::mutex> guard(child->mutex);
-            child->exited = true;
-        }
+        child->signalGroup(SIGKILL);
+        if (!waiter.joinable())
+            waitForChild(child);
         if (reader.joinable())
             reader.join();
         else
@@ -503,8 +585,11 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
             d->handingOver = false;
         }
         d->changed.notify_one();
+        d->room.notify_all();
         if (handing.joinable())
             handing.join();
+        if (waiter.joinable())
+            waiter.join();
         note(QString::fromLocal8Bit(error.what()), noteLine);
         return false;
     }
@@ -515,20 +600,33 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
 }
 
 void ScriptRunner::cancel() {
+    const std::lock_guard<std::mutex> guard(d->lock);
+    if (!d->started || d->ended || d->stopping)
+        return;
+    if (!d->child) {
+        d->cancelPending = true; // run() is launching the script: it delivers this once the child is stored
+        return;
+    }
+    d->beginStopLocked(d);
+}
+
+void ScriptRunner::killNow() {
     std::shared_ptr<ChildState> child;
     {
         const std::lock_guard<std::mutex> guard(d->lock);
-        if (!d->started)
+        if (!d->started || d->ended)
             return;
-        child = d->child;
-        if (!child) {
-            d->cancelPending = true; // run() is launching the script: it delivers this once the child is stored
+        if (!d->child) {
+            d->killPending = true;
             return;
         }
+        child = d->child;
+        d->killing = true;
+        d->beginStopLocked(d);
     }
-    const std::lock_guard<std::mutex> guard(child->mutex);
-    if (!child->exited)
-        ::kill(-child->pid, SIGINT); // the script leads its own process group, as a terminal's foreground job would
+    child->signalGroup(SIGKILL);
+    std::unique_lock<std::mutex> guard(d->lock);
+    d->stopped.wait_for(guard, killWait, [this] { return d->exited; });
 }
 
 void ScriptRunner::note(const QString& text, const LineHandler& onLine) {
@@ -536,30 +634,19 @@ void ScriptRunner::note(const QString& text, const LineHandler& onLine) {
     QByteArray lines; // the lines this note completes (with a partial line of the script's before it)
     {
         const std::lock_guard<std::mutex> guard(d->lock);
-        if (const std::optional<Impl::Place> place = d->storeLocked(bytes.constData(), size_t(bytes.size()))) {
-            lines = QByteArray(d->blocks[place->block]->data() + place->from, place->to - place->from);
-            if (d->handingOver)
-                d->noteLines.push_back(*place);
-        }
+        lines = d->storeLocked(bytes);
     }
     if (onLine)
         handLines(lines.constData(), lines.size(), onLine);
 }
 
-QString ScriptRunner::output() const {
+QString ScriptRunner::tail() const {
     const std::lock_guard<std::mutex> guard(d->lock);
-    // Blocks hold whole lines, and a line feed ends any broken sequence: decoding just the new part is exact.
-    Impl::Place& at = d->decodedTo;
-    while (at.block < d->blocks.size()) {
-        const Block& block = *d->blocks[at.block];
-        if (at.from < block.size()) {
-            d->decoded.append(QString::fromUtf8(block.data() + at.from, block.size() - at.from));
-            at.from = block.size();
-        }
-        if (at.block + 1 == d->blocks.size())
-            break;
-        ++at.block;
-        at.from = 0;
-    }
-    return d->decoded;
+    const qsizetype from = d->tailStart();
+    return QString::fromUtf8(d->kept.constData() + from, d->kept.size() - from);
+}
+
+std::optional<Failure> ScriptRunner::failure() const {
+    const std::lock_guard<std::mutex> guard(d->lock);
+    return d->found;
 }

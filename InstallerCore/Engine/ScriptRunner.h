@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QMap>
@@ -9,16 +11,24 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <optional>
 
-// Runs one script under /bin/bash, logs every byte it prints, keeps its whole output and hands every complete line,
-// cleaned, to a callback as it arrives. Serves exactly one run. Always owned by a shared_ptr (see create()).
+// Runs one script under /bin/bash, logs every byte it prints and hands every complete line, cleaned, to a callback as
+// it arrives. Serves exactly one run. Always owned by a shared_ptr (see create()).
 //
-// Three threads serve a run. One reads the script's pipe and only stores what arrives (the log, the whole output, the
-// cut into lines): it never waits for a callback, so however slowly the lines are taken the script is never held up
-// and the wait for the end of its output after it exits measures the script alone. One waits for the script to end.
-// One hands the complete lines to the callback, from the whole output that is kept anyway: a callback that falls
-// behind costs no memory of its own, and onExit comes once every line of the run has been handed over.
+// The log file is the complete record of the output; in memory the runner keeps only what is bounded: the end of the
+// output (tail()), the failure the output explains so far (failure(), found line by line as the lines go by, as
+// LogParser::failure would find it in the whole output), the unfinished last line, and the lines not yet handed over.
+// A line longer than maxLineBytes is handed over (and read) in pieces of at most that size; the log keeps it whole.
+//
+// Three threads serve a run. One reads the script's pipe: it writes the log, cuts the lines, follows the tail and the
+// failure and queues the lines. One hands the queued lines to the callback, many at a time, so the reading waits for
+// a slow callback only once the queue is full (the script then waits for us, as for any slow reader of its output).
+// One waits for the script to end. onExit comes once every line of the run has been handed over.
+//
+// The script leads a process group of its own. cancel() stops that group: SIGINT first, then, for what is left
+// after stopGrace, SIGTERM, and after another stopGrace SIGKILL; a stopped run ends only once no process of the
+// group is left. A script that ends by itself is left alone with whatever it started in the background.
 class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
 public:
     using LineHandler = std::function<void(const QString&)>;
@@ -26,6 +36,11 @@ public:
     // bytes as U+FFFD, cleaned with LogParser::strip), followed by "\n".
     using TextHandler = std::function<void(QByteArrayView text)>;
     using ExitHandler = std::function<void(int)>;
+
+    // The most bytes of output that tail() answers.
+    static constexpr qsizetype tailBytes = 2 * 1024 * 1024;
+    // The longest line, in bytes, that reaches the callback, the tail and the failure in one piece.
+    static constexpr qsizetype maxLineBytes = 1024 * 1024;
 
     // The log file is a new owner-only file of this run (LogFile::create: install-<yyyyMMdd-HHmmss>.log, a suffix when
     // the name is taken, in the owner-only log folder or the fallback folder).
@@ -45,20 +60,28 @@ public:
     bool runText(const QString& script, const QStringList& args, const QString& cwd, const QMap<QString, QString>& env,
                  TextHandler onText, ExitHandler onExit);
 
-    // SIGINT to the running script; nothing before run or after the end. One that comes while run() launches the
-    // script is delivered as soon as the script is there.
+    // Stops the script and what it started (see above); nothing before run, after the end or once stopping. One
+    // that comes while run() launches the script is delivered as soon as the script is there.
     void cancel();
+    // Ends the script's process group at once: SIGKILL to every process in it, then a short wait (at most a second)
+    // for the script to be reaped. Nothing before run or after the end.
+    void killNow();
 
     // A line of our own, through the same buffer, log and callback as the script's output.
     void note(const QString& text, const LineHandler& onLine);
 
-    // Everything so far, each completed line followed by "\n" (raw: escape sequences and carriage returns kept).
-    QString output() const;
+    // The end of the output so far: its last complete lines, at most tailBytes bytes of them, raw (escape sequences
+    // and carriage returns kept), each followed by "\n".
+    QString tail() const;
+    // What LogParser::failure answers for the whole output so far (its complete lines).
+    std::optional<Failure> failure() const;
 
     // How long the end of the run waits, after the script exited, for the end of its output (5 s unless changed):
     // something the script left running in the background may keep the pipe open for longer. Only the pipe is
     // waited for; handing the lines over takes as long as the callback takes, and is not limited.
     void setDrainTimeout(std::chrono::milliseconds timeout);
+    // How long a stop waits before each stronger signal (5 s unless changed).
+    void setStopGrace(std::chrono::milliseconds grace);
 
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;

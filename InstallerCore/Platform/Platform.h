@@ -91,7 +91,4 @@ bool closeOnExecPipe(int fds[2]);
 // socket(2), with the descriptor closed on exec as closeOnExecPipe's are; -1 with errno set on failure.
 int closeOnExecSocket(int domain, int type, int protocol);
 
-// Asks the system to back the anonymous mapping at address with large pages where it can; does nothing elsewhere.
-void adviseLargePages(void* address, std::size_t length);
-
 } // namespace Platform

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -103,11 +102,6 @@ bool closeOnExecPipe(int fds[2]) {
 
 int closeOnExecSocket(int domain, int type, int protocol) {
     return ::socket(domain, type | SOCK_CLOEXEC, protocol);
-}
-
-void adviseLargePages(void* address, std::size_t length) {
-    // Only a hint: a system without transparent large pages keeps small ones.
-    ::madvise(address, length, MADV_HUGEPAGE);
 }
 
 } // namespace Platform

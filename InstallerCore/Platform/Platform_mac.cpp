@@ -119,8 +119,4 @@ int closeOnExecSocket(int domain, int type, int protocol) {
     return fd;
 }
 
-void adviseLargePages(void*, std::size_t) {
-    // Anonymous mappings cannot ask for large pages after the fact here; the small pages stay.
-}
-
 } // namespace Platform

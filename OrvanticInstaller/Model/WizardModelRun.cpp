@@ -108,7 +108,7 @@ void WizardModel::quitRequested() {
     }
     quitNow_ = true;
     if (running_ && engine_)
-        engine_->cancel();
+        engine_->killNow();
     desktop_.quit();
 }
 
@@ -156,7 +156,8 @@ void WizardModel::makeReport(const Engine::Outcome& outcome) {
     setReportSent(false);
 
     const QStringList known = {config_.adminPassword, ExistingInstall::readSetupCode(config_.dir)};
-    const QString output = engine_ ? engine_->runner().output() : lines_.join(QLatin1Char('\n'));
+    // The end of the output is all a report can carry, and all the runner keeps (the log on disk has the rest).
+    const QString output = engine_ ? engine_->runner().tail() : lines_.join(QLatin1Char('\n'));
     const Report::Fields fields = Report::make(outcome.failure, stepTitle_, output, version_, lang_, known);
     setReport(fields);
 

@@ -1,7 +1,10 @@
 // Ctrl-C (SIGINT) and SIGTERM end a headless run at whatever moment they come: as soon as the run has begun (its log
 // line is out, the copy or the script's start under way) or while the script runs. The script is interrupted and the
-// run still ends with its one failed RESULT line.
+// run still ends with its one failed RESULT line. What the script started goes with it: a background child, which
+// ignores SIGINT as a non-interactive shell's children do, is ended too, and no process of the script's group is left
+// once the program has ended.
 #include "HeadlessHarness.h"
+#include "ProcessGroup.h"
 
 #include <QProcess>
 
@@ -13,8 +16,9 @@ namespace {
 struct Moment {
     const char* name;
     int signal;
-    const char* after;  // the output the signal waits for
-    const char* result; // the exact RESULT line, where the moment fixes it
+    const char* after;            // the output the signal waits for
+    const char* result;           // the exact RESULT line, where the moment fixes it
+    bool backgroundChild = false; // the script waits for a child it started in the background
 };
 
 using TestSupport::PrintTo; // cases are listed by name
@@ -22,13 +26,22 @@ using TestSupport::PrintTo; // cases are listed by name
 // The script is interrupted as Ctrl-C would, whichever signal the installer got.
 const char* const interrupted = "RESULT: failed message=The install script stopped with status 130. fix= code=";
 
-class HeadlessInterrupt : public HeadlessHarness, public ::testing::WithParamInterface<Moment> {};
+class HeadlessInterrupt : public HeadlessHarness, public ::testing::WithParamInterface<Moment> {
+protected:
+    void TearDown() override { ProcessGroup::killAll(ProcessGroup::readId(groupFile())); }
+    QString groupFile() const { return path(QStringLiteral("group")); }
+};
 
 TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
     const Moment moment = GetParam();
     const QString payload = path(QStringLiteral("slow-payload"));
+    // The step line comes once the background child has been started, so the signal always finds it there.
+    const QByteArray start = moment.backgroundChild ? "sleep 300 &\n" : "";
+    const QByteArray wait = moment.backgroundChild ? "wait\n" : "sleep 60\n";
     TestSupport::writeFile(payload + QStringLiteral("/install.sh"),
-                           "echo '==> [1] Waiting'\nsleep 60\necho 'never printed'\n", 0755);
+                           "echo $$ > '" + groupFile().toUtf8() + "'\n" + start + "echo '==> [1] Waiting'\n" + wait +
+                               "echo 'never printed'\n",
+                           0755);
     const QString configPath = path(QStringLiteral("slow.json"));
     TestSupport::writeFile(configPath, QJsonDocument(installConfig()).toJson());
 
@@ -59,13 +72,23 @@ TEST_P(HeadlessInterrupt, EndsTheRunWithAFailedResult) {
     }
     EXPECT_EQ(lines.filter(QStringLiteral("RESULT: ")).size(), 1) << out.data();
     EXPECT_FALSE(out.contains("never printed"));
+    const pid_t group = ProcessGroup::readId(groupFile());
+    if (moment.backgroundChild)
+        ASSERT_GT(group, 1) << "the script ran";
+    if (group > 1) {
+        const QList<pid_t> left = ProcessGroup::members(group);
+        EXPECT_TRUE(left.isEmpty()) << left.size() << " processes of the script's group are left";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, HeadlessInterrupt,
-                         ::testing::Values(Moment{"SigintAtTheStart", SIGINT, "log: ", nullptr},
-                                           Moment{"SigtermAtTheStart", SIGTERM, "log: ", nullptr},
-                                           Moment{"SigintDuringTheScript", SIGINT, "==> [1] Waiting", interrupted},
-                                           Moment{"SigtermDuringTheScript", SIGTERM, "==> [1] Waiting", interrupted}),
-                         [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Moments, HeadlessInterrupt,
+    ::testing::Values(Moment{"SigintAtTheStart", SIGINT, "log: ", nullptr},
+                      Moment{"SigtermAtTheStart", SIGTERM, "log: ", nullptr},
+                      Moment{"SigintDuringTheScript", SIGINT, "==> [1] Waiting", interrupted},
+                      Moment{"SigtermDuringTheScript", SIGTERM, "==> [1] Waiting", interrupted},
+                      Moment{"SigintWithABackgroundChild", SIGINT, "==> [1] Waiting", interrupted, true},
+                      Moment{"SigtermWithABackgroundChild", SIGTERM, "==> [1] Waiting", interrupted, true}),
+    [](const ::testing::TestParamInfo<Moment>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,8 +1,10 @@
 // The install run, its end, the finish page's actions and the failure report.
 #include "ModelTestSupport.h"
 
+#include "Engine/ScriptRunner.h"
 #include "Environment/InstallInfo.h"
 #include "HttpTestServer.h"
+#include "ProcessGroup.h"
 
 #include <QUrlQuery>
 
@@ -166,6 +168,54 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
     EXPECT_FALSE(model->reportSent());
 }
 
+// Stop ends the script and what it started: a background child, which ignores SIGINT as a non-interactive shell's
+// children do, is ended after the grace, and once the run has ended no process of the script's group is left.
+TEST_F(WizardModelRun, StopLeavesNoProcessOfTheScriptsGroup) {
+    const QString groupFile = path("group");
+    const QString payload = ModelTest::makePayload(
+        path("payload"), "echo $$ > '" + groupFile.toUtf8() + "'\nsleep 300 &\necho '==> [1/1] Waiting'\nwait\n");
+    auto model = summaryModel(payload, path("stopped"));
+    model->next();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model->stepTitle() == QStringLiteral("Waiting"); }));
+    const pid_t group = ProcessGroup::readId(groupFile);
+    ASSERT_GT(group, 1);
+    model->stopRun();
+    const bool ended = TestSupport::waitUntil([&] { return finished(*model); }, 30000);
+    const QList<pid_t> left = ProcessGroup::members(group);
+    ProcessGroup::killAll(group);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(left.isEmpty()) << left.size() << " processes of the script's group are left";
+    ASSERT_TRUE(model->outcome());
+    EXPECT_EQ(model->outcome()->failure.message, QStringLiteral("The install script stopped with status 130."));
+}
+
+// The failure report is built from the end of the output that the runner keeps, never from the whole output: a
+// terminal title sequence opened at the start of a long output and never closed, and a bell long after it, neither
+// make the report walk back over the whole output nor swallow the output's end.
+TEST_F(WizardModelRun, ReportIsBuiltFromTheEndOfTheOutput) {
+    const QString payload =
+        ModelTest::makePayload(path("payload"), "printf '\\033]0;never ended title\\n'\n"
+                                                "awk 'BEGIN { for (i = 0; i < 60000; i++) printf \"filler %05d "
+                                                "abcdefghijklmnopqrstuvwxyz0123456789\\n\", i }'\n"
+                                                "printf 'bell\\a\\n'\n"
+                                                "echo 'ERROR: boom'\necho 'Fix: retry'\nexit 1\n");
+    auto model = summaryModel(payload, path("long"));
+    model->next();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }, 30000));
+    ASSERT_TRUE(model->outcome());
+    EXPECT_EQ(model->outcome()->failure, (Failure{QStringLiteral("boom"), QStringLiteral("retry"), QString()}));
+
+    const QString kept = model->engine()->runner().tail();
+    EXPECT_LE(kept.toUtf8().size(), ScriptRunner::tailBytes);
+    EXPECT_FALSE(kept.contains(QStringLiteral("never ended title")));
+    ASSERT_TRUE(model->report());
+    const QString logTail = model->report()->logTail;
+    EXPECT_LE(logTail.toUtf8().size(), Report::maxTail);
+    EXPECT_TRUE(logTail.contains(QStringLiteral("filler 59999 abcdefghijklmnopqrstuvwxyz0123456789\nbell")))
+        << logTail.right(300).toStdString();
+    EXPECT_TRUE(logTail.endsWith(QStringLiteral("ERROR: boom\nFix: retry")));
+}
+
 TEST_F(WizardModelRun, MissingPayloadFailsAtOnce) {
     const struct {
         Lang lang;
@@ -221,7 +271,7 @@ TEST_F(WizardModelRun, DestroyedModelIsNotReachedByItsRun) {
     const std::shared_ptr<Engine> engine = model->engine(); // the run goes on without its model
     model.reset();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));
-    EXPECT_TRUE(engine->runner().output().contains(QStringLiteral("[40/40] tick")));
+    EXPECT_TRUE(engine->runner().tail().contains(QStringLiteral("[40/40] tick")));
     TestSupport::waitUntil([] { return false; }, 300); // let the end of the run arrive and be dropped
 }
 

@@ -1,6 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP reach the wizard as a request to quit. The first stops a run as "Stop and quit" does,
 // without asking: the script is interrupted, the run ends (its log closed, its report written) and then the
-// application quits; with no run it quits at once. A second one quits at once, without waiting for the run's end.
+// application quits; with no run it quits at once. A second one kills the script's process group and quits at once,
+// without waiting for the run's end.
 #include "ModelTestSupport.h"
 #include "QuitSignals.h"
 
@@ -124,6 +125,8 @@ TEST_P(WizardQuitSignal, SecondSignalQuitsWithoutWaitingForTheRun) {
     ::kill(::getpid(), GetParam().signal);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return desktop.quits > 0; }, 10000));
     EXPECT_EQ(desktop.quits, 1);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ::kill(scriptPid, 0) != 0; }, 5000))
+        << "the second signal kills the script that ignores SIGINT";
     EXPECT_TRUE(model->requestClose()) << "closing the window no longer asks";
     EXPECT_TRUE(desktop.questions.isEmpty());
 }

@@ -109,7 +109,7 @@ TEST_F(EngineTest, InstallCopiesThePayloadAndRunsTheScript) {
         QStringLiteral("ERROR: only a warning"),
     };
     EXPECT_EQ(r->seen(), expected);
-    EXPECT_FALSE(engine->runner().output().contains(QStringLiteral("s3cret")));
+    EXPECT_FALSE(engine->runner().tail().contains(QStringLiteral("s3cret")));
     EXPECT_EQ(TestSupport::readFile(installDir() + QStringLiteral("/deploy/docker/compose.yml")), "services: {}\n");
     EXPECT_EQ(TestSupport::readFile(installDir() + QStringLiteral("/VERSION")), "1.4.2\n");
     EXPECT_EQ(TestSupport::readFile(engine->runner().logURL()), (expected.join(QLatin1Char('\n')) + '\n').toUtf8());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 namespace {
 QString esc(const char* s) {
     return QString::fromUtf8(s).replace(QLatin1Char('^'), QChar(0x1B));
@@ -114,5 +117,50 @@ TEST(LogParser, StripEqualsTheThreeReplacementsUntilNothingChanges) {
         ASSERT_EQ(cleaned, reference(s)) << QString(s).replace(QChar(0x1B), QLatin1Char('^')).toStdString();
         ASSERT_EQ(LogParser::strip(cleaned), cleaned)
             << QString(s).replace(QChar(0x1B), QLatin1Char('^')).toStdString();
+    }
+}
+
+// Read line by line from the script's bytes, the failure is the one the whole output gives: also for lines that the
+// byte reading passes over unread (plain ASCII) next to lines it decodes (escape sequences, carriage returns, bytes
+// from 0x80 on, Unicode spaces before a prefix), in random mixtures of prefixes, codes and such bytes.
+TEST(LogParser, FailureReadFromTheBytesLineByLineIsTheWholeOutputsFailure) {
+    const QByteArray pieces[] = {"ERROR: ",
+                                 "ERROR:",
+                                 "HATA: ",
+                                 "Fix: ",
+                                 "\xc3\x87\xc3\xb6z\xc3\xbcm: ",
+                                 "OV-1.2-L3",
+                                 "OV-",
+                                 "-L9",
+                                 "ERR",
+                                 "OR: ",
+                                 " ",
+                                 "\t",
+                                 "\xc2\xa0",
+                                 "\xe2\x80\x83",
+                                 "\x1b[31m",
+                                 "\x1b]0;t\x07",
+                                 "\r",
+                                 "\n",
+                                 "\n",
+                                 "x",
+                                 "\xff",
+                                 "\xef\xbb\xbf",
+                                 "Fi",
+                                 "x: "};
+    std::mt19937 random(11);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray output;
+        const int count = int(random() % 12);
+        for (int i = 0; i < count; ++i)
+            output += pieces[random() % std::size(pieces)];
+        std::optional<Failure> streamed;
+        QStringList decoded;
+        for (const QByteArray& line : output.split('\n')) {
+            LogParser::readLine(streamed, QByteArrayView(line));
+            decoded << QString::fromUtf8(line);
+        }
+        ASSERT_EQ(streamed, LogParser::failure(decoded.join(QLatin1Char('\n'))))
+            << QString::fromUtf8(output).replace(QChar(0x1B), QLatin1Char('^')).toStdString();
     }
 }

@@ -1,6 +1,8 @@
 #include "Engine/ScriptRunner.h"
 #include "Platform/Platform.h"
 
+#include "Engine/LogParser.h"
+#include "ProcessGroup.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -32,7 +34,7 @@ struct Recorder {
     QByteArray text; // what a TextHandler got
     std::optional<int> status;
     int exitCalls = 0;
-    QString outputAtExit;
+    QString tailAtExit;
     std::weak_ptr<ScriptRunner> runner;
 
     static std::shared_ptr<Recorder> make() { return std::make_shared<Recorder>(); }
@@ -69,10 +71,10 @@ ScriptRunner::ExitHandler onExit(const std::shared_ptr<Recorder>& r) {
     return [r](int status) {
         QString output;
         if (const auto runner = r->runner.lock())
-            output = runner->output();
+            output = runner->tail();
         const std::lock_guard<std::mutex> lock(r->mutex);
         r->status = status;
-        r->outputAtExit = output;
+        r->tailAtExit = output;
         ++r->exitCalls;
     };
 }
@@ -117,7 +119,7 @@ TEST_F(ScriptRunnerTest, LinesOutputAndLogFromWhatTheScriptPrints) {
         const char* name;
         QByteArray script;
         QStringList lines; // what the callback gets
-        QString output;    // output() at the end
+        QString output;    // tail() at the end
         QByteArray log;    // the log file's bytes
         int status;
     } cases[] = {
@@ -190,8 +192,8 @@ TEST_F(ScriptRunnerTest, LinesOutputAndLogFromWhatTheScriptPrints) {
         const auto rec = runToEnd(runner, c.script);
         EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
         EXPECT_EQ(rec->seen(), c.lines) << c.name;
-        EXPECT_EQ(runner->output(), c.output) << c.name;
-        EXPECT_EQ(rec->outputAtExit, c.output) << c.name << ": every line arrives before the exit";
+        EXPECT_EQ(runner->tail(), c.output) << c.name;
+        EXPECT_EQ(rec->tailAtExit, c.output) << c.name << ": every line arrives before the exit";
         EXPECT_EQ(TestSupport::readFile(runner->logURL()), c.log) << c.name;
     }
 }
@@ -215,7 +217,7 @@ TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
     EXPECT_FALSE(runner->run(writeScript("echo never"), {}, missing, {}, onLine(rec), onExit(rec)));
     const QString reason = qt_error_string(ENOENT);
     EXPECT_EQ(rec->seen(), QStringList{reason});
-    EXPECT_EQ(runner->output(), reason + QLatin1Char('\n'));
+    EXPECT_EQ(runner->tail(), reason + QLatin1Char('\n'));
     EXPECT_EQ(TestSupport::readFile(runner->logURL()), (reason + QLatin1Char('\n')).toUtf8());
     runner->cancel(); // nothing to interrupt
     EXPECT_FALSE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }, 200));
@@ -227,7 +229,7 @@ TEST_F(ScriptRunnerTest, ServesOneRunOnly) {
     const auto first = runToEnd(runner, "echo first");
     auto second = Recorder::make();
     EXPECT_FALSE(runner->run(writeScript("echo second"), {}, workDir(), {}, onLine(second), onExit(second)));
-    EXPECT_EQ(runner->output(), QStringLiteral("first\n"));
+    EXPECT_EQ(runner->tail(), QStringLiteral("first\n"));
     EXPECT_EQ(first->exitStatus(), 0);
 }
 
@@ -239,7 +241,7 @@ TEST_F(ScriptRunnerTest, NotesShareTheLogTheOutputAndTheCallback) {
     EXPECT_EQ(notes->seen(), (QStringList{QStringLiteral("==> Copying the files: /tmp/x"), QStringLiteral("$ 'a b'"),
                                           QStringLiteral("bold")}));
     const auto rec = runToEnd(runner, "echo script");
-    EXPECT_EQ(runner->output(), QStringLiteral("==> Copying the files: /tmp/x\n$ 'a b'\n\033[1mbold\033[0m\nscript\n"));
+    EXPECT_EQ(runner->tail(), QStringLiteral("==> Copying the files: /tmp/x\n$ 'a b'\n\033[1mbold\033[0m\nscript\n"));
     EXPECT_EQ(TestSupport::readFile(runner->logURL()),
               QByteArray("==> Copying the files: /tmp/x\n$ 'a b'\n\033[1mbold\033[0m\nscript\n"));
 }
@@ -258,7 +260,7 @@ TEST_F(ScriptRunnerTest, NoteJoinsTheUnfinishedLastLine) {
     TestSupport::writeFile(go, "");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
     EXPECT_EQ(rec->seen(), (QStringList{QStringLiteral("partialNOTE"), QStringLiteral(" tail")}));
-    EXPECT_EQ(runner->output(), QStringLiteral("partialNOTE\n tail\n"));
+    EXPECT_EQ(runner->tail(), QStringLiteral("partialNOTE\n tail\n"));
 }
 
 TEST_F(ScriptRunnerTest, BackgroundChildHoldingThePipeDelaysTheExitOnlyUntilTheDrainTimeOut) {
@@ -273,12 +275,12 @@ TEST_F(ScriptRunnerTest, BackgroundChildHoldingThePipeDelaysTheExitOnlyUntilTheD
     ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
     EXPECT_EQ(rec->exitStatus(), 3);
-    EXPECT_EQ(rec->outputAtExit, QStringLiteral("start\n"));
+    EXPECT_EQ(rec->tailAtExit, QStringLiteral("start\n"));
 
     TestSupport::writeFile(go, "");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().size() == 3; }));
     EXPECT_EQ(rec->seen(), (QStringList{QStringLiteral("start"), QStringLiteral("late"), QStringLiteral("tail")}));
-    EXPECT_EQ(runner->output(), QStringLiteral("start\nlate\ntail\n"));
+    EXPECT_EQ(runner->tail(), QStringLiteral("start\nlate\ntail\n"));
     EXPECT_EQ(rec->exitCalls, 1);
 }
 
@@ -334,8 +336,8 @@ TEST_F(ScriptRunnerTest, ManyLinesArriveWholeAndInOrder) {
     ASSERT_EQ(lines.size(), 50000);
     for (int i = 0; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], QStringLiteral("line %1 ççç").arg(i));
-    EXPECT_EQ(runner->output(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-    EXPECT_EQ(TestSupport::readFile(runner->logURL()), runner->output().toUtf8());
+    EXPECT_EQ(runner->tail(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(TestSupport::readFile(runner->logURL()), runner->tail().toUtf8());
 }
 
 TEST_F(ScriptRunnerTest, LogFileIsPrivateAndNamedAfterTheStartTime) {
@@ -377,7 +379,7 @@ TEST_F(ScriptRunnerTest, WithoutALogFileTheRunStillWorks) {
     const auto rec = runToEnd(runner, "echo out");
     EXPECT_EQ(rec->exitStatus(), 0);
     EXPECT_EQ(rec->seen(), QStringList{QStringLiteral("out")});
-    EXPECT_EQ(runner->output(), QStringLiteral("note\nout\n"));
+    EXPECT_EQ(runner->tail(), QStringLiteral("note\nout\n"));
 }
 
 TEST(ScriptRunnerDefaults, DefaultLogFolderIsTheUsersLogFolder) {
@@ -441,14 +443,15 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
                                          << " on: " << got.mid(same, 40).toHex(' ').toStdString() << " instead of "
                                          << expected.mid(same, 40).toHex(' ').toStdString();
         EXPECT_EQ(got.size(), expected.size()) << c.name;
-        EXPECT_EQ(textRunner->output(), lineRunner->output()) << c.name;
+        EXPECT_EQ(textRunner->tail(), lineRunner->tail()) << c.name;
         EXPECT_TRUE(TestSupport::readFile(textRunner->logURL()) == c.bytes) << c.name;
     }
 }
 
-// A callback that takes its time holds up neither the script nor the end of its output: the script prints more than
-// a pipe holds and ends while the callback still sits on the first lines, for longer than the drain time-out. Once
-// the callback goes on, every line arrives, and only then the exit.
+// A callback that takes its time holds up neither the script nor the end of its output while it falls behind by less
+// than the runner's queue of lines (a few MB): the script prints more than a pipe holds and ends while the callback
+// still sits on the first lines, for longer than the drain time-out. Once the callback goes on, every line arrives,
+// and only then the exit.
 TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput) {
     const int count = 100000; // about 2.5 MB
     const QString ended = temp.filePath(QStringLiteral("ended"));
@@ -495,6 +498,190 @@ TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput
         ASSERT_EQ(got.size(), count) << asText;
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(got[i], QStringLiteral("line %1 of the flood").arg(i, 7, 10, QLatin1Char('0'))) << asText;
-        EXPECT_EQ(rec->outputAtExit.size(), qsizetype(count) * 26) << "every line is in the output at the exit";
+        EXPECT_TRUE(
+            rec->tailAtExit.endsWith(QStringLiteral("line %1 of the flood\n").arg(count - 1, 7, 10, QLatin1Char('0'))))
+            << "every line is kept before the exit";
     }
+}
+
+namespace {
+
+// Plain lines of 50 bytes, about bytes of them.
+QByteArray filler(qsizetype bytes) {
+    QByteArray lines;
+    for (int i = 0; lines.size() < bytes; ++i)
+        lines += "filler line " + QByteArray::number(i).rightJustified(8, '0') + " abcdefghijklmnopqrstuvwxyz\n";
+    return lines;
+}
+
+// The output as the runner's callers used to get it whole: every line decoded on its own, each followed by "\n".
+QString wholeOutput(const QByteArray& bytes) {
+    QList<QByteArray> lines = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        lines.removeLast();
+    QString text;
+    for (const QByteArray& line : lines)
+        text += QString::fromUtf8(line) + QLatin1Char('\n');
+    return text;
+}
+
+} // namespace
+
+// The failure the runner finds while the lines stream by is the one the old reading of the whole output finds (and
+// the one the output holds), however the output arrives: an error block far before the end, long out of the tail, a
+// block split across reads, a later block that replaces an earlier one, carriage returns, terminal sequences, bad
+// bytes, Turkish texts, a last line without a line feed.
+TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure) {
+    const QByteArray far = filler(3 * 1024 * 1024);
+    const struct {
+        const char* name;
+        QList<QByteArray> reads; // written one after another, with a pause between
+        std::optional<Failure> expected;
+    } cases[] = {
+        {"a block far before the end",
+         {"==> [1] Step\nERROR: early\nFix: do this\nsee OV-1.2.3-L7\n", far},
+         Failure{QStringLiteral("early"), QStringLiteral("do this"), QStringLiteral("OV-1.2.3-L7")}},
+        {"a block split across reads",
+         {"ERR", "OR: split\nFi", "x: mend it\nOV-2", ".0-L9\n"},
+         Failure{QStringLiteral("split"), QStringLiteral("mend it"), QStringLiteral("OV-2.0-L9")}},
+        {"a later block replaces an earlier one",
+         {"ERROR: first\nFix: one\nOV-1-L1\n", filler(100000), "HATA: ikinci\n"},
+         Failure{QStringLiteral("ikinci"), {}, {}}},
+        {"carriage returns before the line feeds",
+         {"ERROR: crlf\r\nFix: f\r\nOV-1-L2\r\n"},
+         Failure{QStringLiteral("crlf"), QStringLiteral("f"), QStringLiteral("OV-1-L2")}},
+        {"terminal sequences",
+         {"\x1b[1;31mERROR: red\x1b[0m\n",
+          "\x1b]0;title\x07"
+          "Fix: titled\n",
+          "O\x1b[0mV-3-L4\n"},
+         Failure{QStringLiteral("red"), QStringLiteral("titled"), QStringLiteral("OV-3-L4")}},
+        {"a sequence inside the prefix", {"ERR\x1b[0mOR: joined\n"}, Failure{QStringLiteral("joined"), {}, {}}},
+        {"progress glued to an error", {"50%\rERROR: glued\n"}, std::nullopt},
+        {"Turkish texts after Unicode spaces",
+         {"\xc2\xa0 HATA: Docker Desktop \xc3\xa7"
+          "al\xc4\xb1\xc5\x9f"
+          "m\xc4\xb1yor.\n",
+          "\xc3\x87\xc3\xb6z\xc3\xbcm: Docker Desktop'u a\xc3\xa7\xc4\xb1n\n"},
+         Failure{TestSupport::u8("Docker Desktop çalışmıyor."), TestSupport::u8("Docker Desktop'u açın"), {}}},
+        {"a fix and a code before any error", {"Fix: early\nOV-1-L1\nall fine\n"}, std::nullopt},
+        {"bad bytes in the message",
+         {"ERROR: bad \xff byte\n"},
+         Failure{QStringLiteral("bad ") + QChar(0xFFFD) + QStringLiteral(" byte"), {}, {}}},
+        {"a last line without a line feed", {"ERROR: unfinished"}, Failure{QStringLiteral("unfinished"), {}, {}}},
+        {"a bare error prefix", {"ERROR:\nFix: only a fix\n"}, Failure{{}, QStringLiteral("only a fix"), {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray script;
+        QByteArray written;
+        for (int i = 0; i < c.reads.size(); ++i) {
+            const QString piece = temp.filePath(QStringLiteral("read-%1").arg(i));
+            TestSupport::writeFile(piece, c.reads[i]);
+            script += "cat '" + piece.toUtf8() + "'; sleep 0.05\n";
+            written += c.reads[i];
+        }
+        const QString whole = wholeOutput(written);
+        ASSERT_EQ(LogParser::failure(whole), c.expected) << "the old reading";
+
+        const auto runner = ScriptRunner::create(logDir());
+        const auto rec = runToEnd(runner, script);
+        ASSERT_EQ(rec->exitStatus(), 0);
+        EXPECT_EQ(runner->failure(), c.expected);
+        EXPECT_EQ(TestSupport::readFile(runner->logURL()), written);
+        if (whole.size() <= ScriptRunner::tailBytes) {
+            EXPECT_EQ(runner->tail(), whole);
+        } else {
+            // Only the end is kept, from a line's start on; the failure was found long before it.
+            const QString tail = runner->tail();
+            EXPECT_LE(tail.toUtf8().size(), ScriptRunner::tailBytes);
+            EXPECT_GT(tail.toUtf8().size(), ScriptRunner::tailBytes - 100);
+            EXPECT_TRUE(whole.endsWith(tail));
+            EXPECT_TRUE(tail.startsWith(QStringLiteral("filler line ")));
+            EXPECT_FALSE(tail.contains(QStringLiteral("ERROR:")));
+        }
+    }
+}
+
+// A line longer than the longest the runner keeps in one piece reaches the callback in pieces, none longer than
+// that; the log keeps it whole.
+TEST_F(ScriptRunnerTest, OverlongLineIsHandedOverInPieces) {
+    const qsizetype length = ScriptRunner::maxLineBytes + ScriptRunner::maxLineBytes / 2;
+    const auto runner = ScriptRunner::create(logDir());
+    const auto rec =
+        runToEnd(runner, "head -c " + QByteArray::number(length) + " /dev/zero | tr '\\0' x; echo; echo next");
+    EXPECT_EQ(rec->exitStatus(), 0);
+    const QStringList lines = rec->seen();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QString(ScriptRunner::maxLineBytes, QLatin1Char('x')));
+    EXPECT_EQ(lines[1], QString(length - ScriptRunner::maxLineBytes, QLatin1Char('x')));
+    EXPECT_EQ(lines[2], QStringLiteral("next"));
+    EXPECT_EQ(TestSupport::readFile(runner->logURL()), QByteArray(length, 'x') + "\nnext\n");
+}
+
+// A stop ends the script and everything in its process group: SIGINT, then SIGTERM and SIGKILL for what outlives
+// them. The run ends only once no process of the group is left. A script that ended by itself keeps its background
+// children, even when a stop comes after its run.
+TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
+    const struct {
+        const char* name;
+        QByteArray body;
+        int status;
+        bool stopAfterTheEnd; // the stop comes once the run has ended
+    } cases[] = {
+        {"a background child that ignores SIGINT", "sleep 300 & echo ready; wait", 130, false},
+        {"a script that ignores SIGINT and SIGTERM", "trap '' INT TERM; sleep 300 & echo ready; wait", 128 + 9, false},
+        {"a script that handles SIGINT", "trap 'exit 5' INT; sleep 300 & echo ready; wait", 5, false},
+        {"a script that ended by itself", "sleep 300 >/dev/null 2>&1 & echo ready", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString groupFile = temp.filePath(QStringLiteral("group"));
+        QFile::remove(groupFile);
+        const auto runner = ScriptRunner::create(logDir());
+        runner->setStopGrace(std::chrono::milliseconds(300));
+        runner->setDrainTimeout(std::chrono::milliseconds(300));
+        auto rec = Recorder::make();
+        const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\n" + c.body;
+        ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().contains(QStringLiteral("ready")); }));
+        const pid_t group = ProcessGroup::readId(groupFile);
+        ASSERT_GT(group, 1);
+        if (c.stopAfterTheEnd)
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        runner->cancel();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        EXPECT_EQ(rec->exitStatus(), c.status);
+        const QList<pid_t> left = ProcessGroup::members(group);
+        if (c.stopAfterTheEnd)
+            EXPECT_EQ(left.size(), 1) << "the background child stays";
+        else
+            EXPECT_TRUE(left.isEmpty()) << left.size() << " processes of the group are left";
+        ProcessGroup::killAll(group);
+        EXPECT_EQ(rec->exitCalls, 1);
+    }
+}
+
+// killNow() does not wait for the grace a stop gives: the script's whole group is ended at once and the script is
+// reaped, even a script that ignores the gentler signals. Before the run and after its end it does nothing.
+TEST_F(ScriptRunnerTest, KillNowEndsTheWholeGroupAtOnce) {
+    const QString groupFile = temp.filePath(QStringLiteral("group"));
+    const auto runner = ScriptRunner::create(logDir());
+    runner->killNow(); // no run yet: nothing
+    runner->setStopGrace(std::chrono::minutes(5));
+    auto rec = Recorder::make();
+    const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\ntrap '' INT TERM; sleep 300 & echo ready; wait";
+    ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().contains(QStringLiteral("ready")); }));
+    const pid_t group = ProcessGroup::readId(groupFile);
+    ASSERT_GT(group, 1);
+    runner->cancel(); // a stop under way, its SIGTERM minutes away
+    runner->killNow();
+    // SIGKILL ends a process as soon as the system gets to it: well within the grace, minutes away.
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::members(group).isEmpty(); }, 2000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+    EXPECT_EQ(rec->exitStatus(), 128 + 9);
+    runner->killNow(); // after the end: nothing
+    EXPECT_EQ(rec->exitCalls, 1);
+    ProcessGroup::killAll(group);
 }
