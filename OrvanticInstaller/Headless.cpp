@@ -173,11 +173,7 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
 
 } // namespace
 
-int run(const QString& configPath) {
-    // Shared with the engine's callbacks, which may outlive this call on the runner's threads.
-    const auto output = std::make_shared<Output>();
-    Output& out = *output;
-
+std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out) {
     QFile file(configPath);
     if (QFileInfo(configPath).isDir() || !file.open(QIODevice::ReadOnly)) {
         out.error(QStringLiteral("cannot read ") + configPath);
@@ -232,8 +228,22 @@ int run(const QString& configPath) {
         return 1;
     }
     out.line(dockerLine(docker.info));
+    return PreRun{config, *payload, docker};
+}
 
-    const auto engine = std::make_shared<Engine>(config, *payload, ScriptRunner::defaultLogDir());
+int run(const QString& configPath) {
+    // Shared with the engine's callbacks, which may outlive this call on the runner's threads.
+    const auto output = std::make_shared<Output>();
+    Output& out = *output;
+
+    const std::variant<PreRun, int> prepared = prepare(configPath, {[&out](const QString& text) { out.error(text); },
+                                                                    [&out](const QString& text) { out.line(text); }});
+    if (const int* status = std::get_if<int>(&prepared))
+        return *status;
+    const InstallConfig& config = std::get<PreRun>(prepared).config;
+    const QString& payload = std::get<PreRun>(prepared).payload;
+
+    const auto engine = std::make_shared<Engine>(config, payload, ScriptRunner::defaultLogDir());
     out.line(QStringLiteral("log: ") + engine->runner().logURL());
 
     const auto box = std::make_shared<Box>();
