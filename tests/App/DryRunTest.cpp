@@ -121,8 +121,9 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
         const QString dir = config[QStringLiteral("dir")].toString();
         const int port = config[QStringLiteral("port")].toInt();
         QTcpServer listener;
-        if (c.setup == Setup::portTaken)
+        if (c.setup == Setup::portTaken) {
             ASSERT_TRUE(listener.listen(QHostAddress(QHostAddress::LocalHost), quint16(port)));
+        }
         if (c.setup == Setup::dockerStopped)
             env.insert(QStringLiteral("FAKE_DOCKER_STATE"), QStringLiteral("stopped"));
         if (c.setup == Setup::installation)
@@ -177,9 +178,11 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
         const QStringList calls = dockerCalls();
         const qsizetype queries = c.status == 0 ? 2 : c.setup == Setup::dockerStopped ? 1 : 0;
         EXPECT_EQ(calls.size(), queries) << what << "\n" << calls.join(QLatin1Char('\n')).toStdString();
-        if (calls.size() >= 1)
+        if (calls.size() >= 1) {
             EXPECT_TRUE(calls[0].startsWith(QStringLiteral("docker info --format "))) << what;
-        if (calls.size() >= 2)
+        }
+        if (calls.size() >= 2) {
             EXPECT_EQ(calls[1], QStringLiteral("docker compose version --short")) << what;
+        }
     }
 }
