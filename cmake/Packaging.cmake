@@ -123,7 +123,7 @@ else()
 endif()
 foreach(test InstalledProgramTest PackagingFilesTest ImportListTest)
     if(TARGET ${test})
-        add_dependencies(${test} icons)
+        add_dependencies(${test} icons docs)
         target_compile_definitions(${test} PRIVATE
             ORVANTIC_BUILD_DIR="${CMAKE_BINARY_DIR}"
             ORVANTIC_CMAKE_COMMAND="${CMAKE_COMMAND}"
