@@ -30,8 +30,16 @@ std::optional<QString> value(const QStringList& arguments, const QString& flag) 
     return arguments.at(at + 1);
 }
 
+bool has(const QStringList& arguments, const QString& flag) {
+    return arguments.indexOf(flag, 1) >= 1;
+}
+
 } // namespace Args
 
 std::optional<QString> argValue(const QString& flag) {
     return Args::value(Args::all(), flag);
+}
+
+bool argPresent(const QString& flag) {
+    return Args::has(Args::all(), flag);
 }

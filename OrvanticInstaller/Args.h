@@ -17,7 +17,12 @@ const QStringList& all();
 // whatever it holds, even empty or itself starting with "--". Absent when no element equals flag or it is the last.
 std::optional<QString> value(const QStringList& arguments, const QString& flag);
 
+// Whether flag appears anywhere after the program path, exactly as written (case-sensitive).
+bool has(const QStringList& arguments, const QString& flag);
+
 } // namespace Args
 
 // The value of a flag on this process's command line (see Args::value).
 std::optional<QString> argValue(const QString& flag);
+// Whether a flag without a value is on this process's command line (see Args::has).
+bool argPresent(const QString& flag);

@@ -205,13 +205,7 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
 
 } // namespace
 
-int run(const QString& configPath) {
-    blockInterrupts();
-
-    // Shared with the engine's callbacks, which may outlive this call on the runner's threads.
-    const auto output = std::make_shared<Output>();
-    Output& out = *output;
-
+std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out) {
     // A configuration is a small regular file: a FIFO, a device or a huge file is refused rather than waited on or
     // read into memory.
     const SmallFile::Result read = SmallFile::read(configPath);
@@ -263,8 +257,24 @@ int run(const QString& configPath) {
         return 1;
     }
     out.line(dockerLine(docker.info));
+    return PreRun{config, *payload, docker};
+}
 
-    const auto engine = std::make_shared<Engine>(config, *payload, ScriptRunner::defaultLogDir());
+int run(const QString& configPath) {
+    blockInterrupts();
+
+    // Shared with the engine's callbacks, which may outlive this call on the runner's threads.
+    const auto output = std::make_shared<Output>();
+    Output& out = *output;
+
+    const std::variant<PreRun, int> prepared = prepare(configPath, {[&out](const QString& text) { out.error(text); },
+                                                                    [&out](const QString& text) { out.line(text); }});
+    if (const int* status = std::get_if<int>(&prepared))
+        return *status;
+    const InstallConfig& config = std::get<PreRun>(prepared).config;
+    const QString& payload = std::get<PreRun>(prepared).payload;
+
+    const auto engine = std::make_shared<Engine>(config, payload, ScriptRunner::defaultLogDir());
     // Without a log file there is no "log:" line; the engine then ends the run at once, saying why.
     if (const QString log = engine->runner().logURL(); !log.isEmpty())
         out.line(QStringLiteral("log: ") + log);

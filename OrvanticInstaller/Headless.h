@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Config/InstallConfig.h"
+#include "Environment/Checks.h"
+
 #include <QString>
+
+#include <functional>
+#include <variant>
 
 // One install, update, repair or uninstall without a window, from a JSON configuration file. Prints the run's output
 // as it comes and one "RESULT: " line; answers the exit status: 0 success, 1 the run or its preconditions failed,
@@ -8,5 +14,25 @@
 namespace Headless {
 
 int run(const QString& configPath);
+
+// What the steps before a run found, for the run to use: the configuration as it will run (the folder's "~"
+// expanded), the payload's folder and Docker's state (running).
+struct PreRun {
+    InstallConfig config;
+    QString payload;
+    Checks::DockerState docker;
+};
+
+// Where those steps write: problems to error, the "docker: " line to line.
+struct Printer {
+    std::function<void(const QString&)> error;
+    std::function<void(const QString&)> line;
+};
+
+// The steps before a run, in order: reading and decoding the file, the payload (--payload or the bundled one),
+// validation with the port probe, for an install the folder that already holds one, Docker's state and its
+// "docker: " line. Changes nothing on disk. Answers what the run needs, or the exit status of the first step that
+// refuses (2: the file or the payload, 1: the rest) after its lines were printed.
+std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out);
 
 } // namespace Headless

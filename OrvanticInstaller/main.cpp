@@ -1,9 +1,11 @@
 // The program's entry: reads the command line once and picks the mode.
 #include "Args.h"
 #include "Config/Lang.h"
+#include "DryRun.h"
 #include "Headless.h"
 #include "Platform/Platform.h"
 #include "Screenshots.h"
+#include "Usage.h"
 #include "WizardApp.h"
 
 #include <csignal>
@@ -13,16 +15,29 @@ namespace {
 
 void ignoreBrokenPipe(int) {}
 
+int print(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Args::capture(argc, argv);
 
+    // Before every mode, wherever they stand, and without a display.
+    if (argPresent(QStringLiteral("--help")))
+        return print(Usage::help(Lang::system(Platform::preferredLanguages())));
+    if (argPresent(QStringLiteral("--version")))
+        return print(Usage::versionLine() + QLatin1Char('\n'));
+
     if (const auto config = argValue(QStringLiteral("--headless-config"))) {
         // A reader that goes away (`… | head`) must not stop a half-done install: writes then just fail. A handler
         // rather than SIG_IGN, so the scripts we start get the default disposition back when they are executed.
         std::signal(SIGPIPE, ignoreBrokenPipe);
-        const int status = Headless::run(*config);
+        const int status = argPresent(QStringLiteral("--dry-run")) ? DryRun::run(*config) : Headless::run(*config);
         std::fflush(stdout);
         return status;
     }

@@ -5,7 +5,8 @@
 #   P/share/orvantic-installer/payload/...          (scripts keep their run bits)
 #   P/share/applications/orvantic-installer.desktop
 #   P/share/icons/hicolor/{NxN,scalable}/apps/orvantic-installer.{png,svg}
-#   P/share/doc/orvantic-installer/LICENSE.md
+#   P/share/doc/orvantic-installer/{LICENSE.md,copyright,changelog.gz}
+#   P/share/man/man1/orvantic-installer.1.gz
 #
 # The program finds its payload from its own real location (Platform::resourceDir), so any prefix P works.
 
@@ -18,6 +19,9 @@ string(STRIP "${ORVANTIC_VERSION}" ORVANTIC_VERSION)
 if(NOT ORVANTIC_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "payload/VERSION must hold a version such as 1.3.0, not '${ORVANTIC_VERSION}'")
 endif()
+# --version prints it when the program carries no payload to read it from.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/OrvanticInstaller/Usage.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             ORVANTIC_VERSION="${ORVANTIC_VERSION}")
 
 # ---- The application icon, rendered from our own drawing -------------------------------------------------------------
 find_package(Qt6 REQUIRED COMPONENTS Svg)
@@ -44,6 +48,20 @@ set(ORVANTIC_BUNDLE_ID "com.orvantic.installer")
 set(ORVANTIC_MACOS_MINIMUM "14.0")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/macos/Info.plist.in ${CMAKE_BINARY_DIR}/packaging/Info.plist @ONLY)
 
+# ---- The manual page and the changelog, compressed as Debian keeps them (gzip -9n: no name, no time stamp) -------
+set(ORVANTIC_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/linux/orvantic-installer.1.in ${ORVANTIC_DOC_DIR}/orvantic-installer.1
+               @ONLY)
+find_program(ORVANTIC_GZIP gzip REQUIRED)
+add_custom_command(
+    OUTPUT ${ORVANTIC_DOC_DIR}/orvantic-installer.1.gz ${ORVANTIC_DOC_DIR}/changelog.gz
+    COMMAND ${ORVANTIC_GZIP} -9nkf ${ORVANTIC_DOC_DIR}/orvantic-installer.1
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/linux/changelog ${ORVANTIC_DOC_DIR}/changelog
+    COMMAND ${ORVANTIC_GZIP} -9nf ${ORVANTIC_DOC_DIR}/changelog
+    DEPENDS ${ORVANTIC_DOC_DIR}/orvantic-installer.1 ${CMAKE_SOURCE_DIR}/packaging/linux/changelog
+    COMMENT "Compressing the manual page and the changelog")
+add_custom_target(docs ALL DEPENDS ${ORVANTIC_DOC_DIR}/orvantic-installer.1.gz ${ORVANTIC_DOC_DIR}/changelog.gz)
+
 # ---- Install rules ---------------------------------------------------------------------------------------------------
 if(APPLE)
     include(${CMAKE_CURRENT_LIST_DIR}/MacBundle.cmake)
@@ -54,7 +72,9 @@ else()
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/orvantic-installer.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(DIRECTORY ${ORVANTIC_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-    install(FILES ${CMAKE_SOURCE_DIR}/payload/LICENSE.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvantic-installer)
+    install(FILES ${CMAKE_SOURCE_DIR}/payload/LICENSE.md ${CMAKE_SOURCE_DIR}/packaging/linux/copyright
+            ${ORVANTIC_DOC_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvantic-installer)
+    install(FILES ${ORVANTIC_DOC_DIR}/orvantic-installer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # ---- CPack -----------------------------------------------------------------------------------------------------------
@@ -62,10 +82,12 @@ set(CPACK_PACKAGE_NAME orvantic-installer)
 set(CPACK_PACKAGE_VENDOR "Orvantic")
 set(CPACK_PACKAGE_VERSION ${ORVANTIC_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Installer of the Orvantic load-testing product")
+# Lines under 80 columns, as the .deb's description wants them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Sets Orvantic up under Docker Desktop in a folder of the user's choice: checks the machine and Docker, copies "
-    "the product's payload and runs its install script, with a wizard window, a headless mode driven by a JSON file "
-    "and a screenshot mode.")
+    "Sets Orvantic up under Docker Desktop in a folder of the user's choice:\n"
+    "checks the machine and Docker, copies the product's payload and runs its\n"
+    "install script, with a wizard window, a headless mode driven by a JSON file\n"
+    "(with a dry run) and a screenshot mode.")
 set(CPACK_PACKAGE_CONTACT "Orvantic <support@orvantic.com>")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/payload/LICENSE.md)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
@@ -101,7 +123,7 @@ else()
 endif()
 foreach(test InstalledProgramTest PackagingFilesTest ImportListTest)
     if(TARGET ${test})
-        add_dependencies(${test} icons)
+        add_dependencies(${test} icons docs)
         target_compile_definitions(${test} PRIVATE
             ORVANTIC_BUILD_DIR="${CMAKE_BINARY_DIR}"
             ORVANTIC_CMAKE_COMMAND="${CMAKE_COMMAND}"

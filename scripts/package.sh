@@ -19,7 +19,7 @@ case "${1:-}" in
 *) echo "usage: $0 [--test]" >&2; exit 2 ;;
 esac
 
-./scripts/build.sh --target OrvanticInstaller icons
+./scripts/build.sh --target OrvanticInstaller icons docs
 rm -rf build/packages
 (cd build && cpack)
 echo "packages:"

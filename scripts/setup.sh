@@ -9,7 +9,7 @@ debian_packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-utils x11-apps fonts-dejavu-core
     hyperfine time python3 procps ccache
-    dpkg-dev binutils desktop-file-utils
+    dpkg-dev binutils desktop-file-utils lintian
     # clang with its sanitizer and libFuzzer runtimes for the fuzz targets; llvm for symbolized sanitizer reports
     clang libclang-rt-dev llvm
 )

@@ -2,12 +2,16 @@
 
 #include "DockerLocator.h"
 #include "Shell.h"
+#include "Util/Paths.h"
+
+#include <QFileInfo>
 
 namespace Checks {
 
 namespace {
 constexpr double infoTimeoutSeconds = 20.0;
 constexpr double composeTimeoutSeconds = 15.0;
+constexpr double bytesPerGB = 1073741824.0;
 } // namespace
 
 bool DockerState::operator==(const DockerState& other) const {
@@ -39,6 +43,22 @@ QString macOSVersionString(const Platform::OSVersion& version) {
 
 bool appleSilicon() {
     return Platform::appleSilicon();
+}
+
+std::optional<double> freeGB(const QString& near) {
+    QString path = near;
+    while (!QFileInfo::exists(path) && path != QLatin1String("/")) {
+        const QString parent = Paths::parent(path);
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::optional<qint64> available = Platform::availableBytes(path);
+    if (!available)
+        return std::nullopt;
+    return double(*available) / bytesPerGB;
 }
 
 DockerState docker() {

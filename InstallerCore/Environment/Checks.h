@@ -32,6 +32,10 @@ bool macOSSupported(const Platform::OSVersion& version);
 QString macOSVersionString(const Platform::OSVersion& version);
 bool appleSilicon();
 
+// Free space in gigabytes of 2^30 bytes on the volume of the folder or of its nearest existing ancestor; absent
+// when it cannot be measured.
+std::optional<double> freeGB(const QString& near);
+
 // Blocks for up to two program runs (20 s + 15 s and their grace periods): call it off the UI thread.
 DockerState docker();
 DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm);

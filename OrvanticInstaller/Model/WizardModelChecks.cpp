@@ -8,33 +8,13 @@
 #include "Environment/Shell.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
-#include "Util/Paths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
-
-constexpr double bytesPerGB = 1073741824.0;
-
-} // namespace
-
 std::optional<double> WizardModel::freeGB(const QString& near) {
-    QString path = near;
-    while (!QFileInfo::exists(path) && path != QLatin1String("/")) {
-        const QString parent = Paths::parent(path);
-        if (parent == path)
-            break;
-        path = parent;
-    }
-    if (path.isEmpty())
-        return std::nullopt;
-    const std::optional<qint64> available = Platform::availableBytes(path);
-    if (!available)
-        return std::nullopt;
-    return double(*available) / bytesPerGB;
+    return Checks::freeGB(near);
 }
 
 void WizardModel::runChecks() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Environment/CheckRows.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,11 +14,12 @@ class CheckRow : public QWidget {
     Q_OBJECT
 
 public:
-    enum class State { ok, warn, fail, busy };
+    using State = CheckRows::State;
 
     explicit CheckRow(QWidget* parent = nullptr);
 
     void set(State state, const QString& title, const QString& detail);
+    void set(const CheckRows::Row& row) { set(row.state, row.title, row.detail); }
     State state() const { return state_; }
     QString title() const;
     QString detail() const;

@@ -5,8 +5,8 @@
 #include "Spinner.h"
 #include "Theme.h"
 
+#include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
-#include "Environment/ResourceProfile.h"
 #include "Platform/Platform.h"
 
 #include <QHBoxLayout>
@@ -17,10 +17,6 @@
 namespace {
 
 using Kind = Checks::DockerState::Kind;
-using State = CheckRow::State;
-
-constexpr double gib = 1073741824.0;
-constexpr double diskWarnBelowGB = 20.0;
 
 CheckRow* checkRow(const char* name) {
     auto* row = new CheckRow;
@@ -79,8 +75,7 @@ void ChecksPage::appeared() {
 
 void ChecksPage::sync() {
     syncMacOS();
-    processor_->set(State::ok, t(QStringLiteral("İşlemci"), QStringLiteral("Processor")),
-                    Checks::appleSilicon() ? QStringLiteral("Apple silicon") : QStringLiteral("Intel"));
+    processor_->set(CheckRows::processor(Checks::appleSilicon(), m.lang()));
     syncDockerRow();
 
     const auto& docker = m.docker();
@@ -101,81 +96,20 @@ void ChecksPage::sync() {
 }
 
 void ChecksPage::syncMacOS() {
-    // Asked every time: the running system's version, judged by its major number.
-    const Platform::OSVersion version = Platform::osVersion();
-    const bool supported = Checks::macOSSupported(version);
-    macOS_->set(supported ? State::ok : State::fail, QStringLiteral("macOS ") + Checks::macOSVersionString(version),
-                supported ? QString()
-                          : t(QStringLiteral("macOS 14 (Sonoma) ya da yenisi gerekir."),
-                              QStringLiteral("macOS 14 (Sonoma) or later is required.")));
+    // Asked every time: the running system's version.
+    macOS_->set(CheckRows::macOS(Platform::osVersion(), m.lang()));
 }
 
 void ChecksPage::syncDockerRow() {
-    const QString title = QStringLiteral("Docker Desktop");
-    const auto& docker = m.docker();
-    if (!docker) {
-        dockerRow_->set(State::busy, title, t(QStringLiteral("Denetleniyor…"), QStringLiteral("Checking…")));
-        return;
-    }
-    switch (docker->kind) {
-    case Kind::missing:
-        dockerRow_->set(State::fail, title,
-                        t(QStringLiteral("Kurulu değil. Aşağıdaki düğme kurabilir (önce sorar); ya da kendiniz kurup "
-                                         "açın ve Yeniden dene'ye basın."),
-                          QStringLiteral("Not installed. The button below can install it (it asks first); or install "
-                                         "and start it yourself and press Retry.")));
-        return;
-    case Kind::notRunning:
-        // The reason docker gave is not shown.
-        dockerRow_->set(m.checking() ? State::busy : State::fail, title,
-                        t(QStringLiteral("Kurulu ama çalışmıyor. Aşağıdaki düğme başlatıp hazır olmasını bekler; ya "
-                                         "da kendiniz açın, balina simgesi durunca Yeniden dene'ye basın."),
-                          QStringLiteral("Installed but not running. The button below starts it and waits until it "
-                                         "is ready; or start it yourself and press Retry when the whale icon "
-                                         "settles.")));
-        return;
-    case Kind::running: {
-        const DockerInfo& info = docker->info;
-        QString detail = QStringLiteral("Docker ") + info.serverVersion;
-        if (info.composeVersion && !info.composeVersion->isEmpty())
-            detail += QStringLiteral(", Compose ") + *info.composeVersion;
-        dockerRow_->set(State::ok, title, detail);
-        return;
-    }
-    }
+    dockerRow_->set(CheckRows::docker(m.docker(), m.checking(), m.lang()));
 }
 
 void ChecksPage::syncResources(const DockerInfo& info) {
-    const QString cpus = QString::number(info.cpus);
-    // One decimal place with a full stop, whatever the locale.
-    const QString memory = QString::number(double(info.memBytes) / gib, 'f', 1) + QStringLiteral(" GB");
-    const QString title =
-        t(QStringLiteral("Kaynaklar: ") + cpus + QStringLiteral(" CPU, ") + memory + QStringLiteral(" RAM"),
-          QStringLiteral("Resources: ") + cpus + QStringLiteral(" CPUs, ") + memory + QStringLiteral(" RAM"));
-    const auto profile = ResourceProfile::classify(info.cpus, info.memBytes);
-    if (!profile) {
-        resources_->set(State::warn, title,
-                        t(QStringLiteral("En küçük profil (Deneme) için en az 2 CPU ve 4 GB gerekir: Docker Desktop → "
-                                         "Settings → Resources."),
-                          QStringLiteral("The smallest profile (Trial) needs at least 2 CPUs and 4 GB: Docker Desktop "
-                                         "→ Settings → Resources.")));
-        return;
-    }
-    resources_->set(
-        State::ok, title,
-        t(QStringLiteral("Profil: ") + profile->tr + QStringLiteral(" — ") + profile->loadTR + QStringLiteral("."),
-          QStringLiteral("Profile: ") + profile->en + QStringLiteral(" — ") + profile->loadEN + QStringLiteral(".")));
+    resources_->set(CheckRows::resources(info, m.lang()));
 }
 
 void ChecksPage::syncDisk(double freeGB) {
-    // The number is rounded to whole gigabytes; the warning compares the unrounded value.
-    const bool low = freeGB < diskWarnBelowGB;
-    const QString number = QString::number(freeGB, 'f', 0);
-    QString detail = t(number + QStringLiteral(" GB boş"), number + QStringLiteral(" GB free"));
-    if (low)
-        detail += t(QStringLiteral(" — 20 GB'dan az; sonuçlar zamanla yer kaplar."),
-                    QStringLiteral(" — under 20 GB; results take space over time."));
-    disk_->set(low ? State::warn : State::ok, QStringLiteral("Disk"), detail);
+    disk_->set(CheckRows::disk(freeGB, m.lang()));
 }
 
 void ChecksPage::syncButtons() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tests the Linux packages the way a user meets them:
 #   the .deb: its control fields (Depends computed from the program's libraries) and contents (paths, modes, owner),
+#             lintian with no error and no warning,
 #             then installed with apt on this machine (which pulls in what it depends on), the installed program run
 #             headless against the fake docker, and removed with --purge, leaving none of its files behind;
 #   the .tar.gz: unpacked into a temporary folder and its program run headless from there.
@@ -101,6 +102,9 @@ check "desktop entry" has -rw-r--r-- usr/share/applications/orvantic-installer.d
 check "scalable icon" has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/orvantic-installer.svg
 check "48 px icon" has -rw-r--r-- usr/share/icons/hicolor/48x48/apps/orvantic-installer.png
 check "licence" has -rw-r--r-- usr/share/doc/orvantic-installer/LICENSE.md
+check "copyright file" has -rw-r--r-- usr/share/doc/orvantic-installer/copyright
+check "changelog" has -rw-r--r-- usr/share/doc/orvantic-installer/changelog.gz
+check "manual page" has -rw-r--r-- usr/share/man/man1/orvantic-installer.1.gz
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/applications/orvantic-installer.desktop \
     >"$work/orvantic-installer.desktop"
 check "desktop entry passes desktop-file-validate" desktop-file-validate "$work/orvantic-installer.desktop"
@@ -108,6 +112,16 @@ check "nothing outside /usr" test -z "$(awk '$NF !~ /^\.\/(usr(\/.*)?)?$/' <<<"$
 check "every entry owned by root" test -z "$(awk '$2 != "root/root"' <<<"$contents")"
 check "no group- or world-writable entry" test -z "$(awk 'substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w"' \
     <<<"$contents")"
+
+# ---- The .deb: lintian ----------------------------------------------------------------------------------------------
+lintian_clean() {
+    local status=0
+    lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 || status=$?
+    [ "$status" -eq 0 ] && return 0
+    sed 's/^/      | /' "$work/lintian.out"
+    return 1
+}
+check "lintian reports no error and no warning" lintian_clean
 
 # ---- The .deb: install, run, remove ----------------------------------------------------------------------------------
 if dpkg-query -W -f='${Status}' orvantic-installer 2>/dev/null | grep -q "install ok installed"; then
@@ -126,6 +140,8 @@ if $installed_by_us; then
     dpkg-query -L orvantic-installer >"$work/files"
     check "the program is on PATH at /usr/bin" test "$(command -v orvantic-installer)" = "/usr/bin/orvantic-installer"
     check "the installed program runs headless and finds its payload" run_headless /usr/bin/orvantic-installer deb
+    check "the installed program names its version" \
+        test "$(/usr/bin/orvantic-installer --version)" = "orvantic-installer $version"
     if $sudo apt-get remove --purge -y -qq orvantic-installer >"$work/apt-remove.log" 2>&1; then
         installed_by_us=false
         pass "apt-get removes it"

@@ -1,7 +1,9 @@
 // The program's choice of mode, seen from outside: which mode a command line reaches.
 #include "AppTestSupport.h"
+#include "Usage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -18,10 +20,14 @@ struct Outcome {
 
 // The program with the given arguments, without any display (so the wizard mode answers at once), in the
 // preferred language given.
-Outcome runInstaller(const QStringList& args, const QString& language = QStringLiteral("en_US")) {
+// With a display given, it names an X server nobody runs: a program that tried to open a window would fail.
+Outcome runInstaller(const QStringList& args, const QString& language = QStringLiteral("en_US"),
+                     const QString& display = QString()) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(var));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("LANGUAGE"), language);
     QProcess p;
     p.setProcessEnvironment(env);
@@ -87,4 +93,50 @@ TEST(Entry, DispatchOrder) {
             break;
         }
     }
+}
+
+TEST(Entry, HelpAndVersionComeBeforeEveryModeWithOrWithoutADisplay) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString config = tmp.filePath(QStringLiteral("config.json"));
+    const QString shots = tmp.filePath(QStringLiteral("shots"));
+    const QString version =
+        QStringLiteral("orvantic-installer ") +
+        QString::fromUtf8(TestSupport::readFile(TestSupport::builtPayloadDir() + QStringLiteral("/VERSION")))
+            .section(QLatin1Char('\n'), 0, 0)
+            .trimmed() +
+        QLatin1Char('\n');
+    const QString english = Usage::help(Lang::en);
+    const QString turkish = Usage::help(Lang::tr);
+    const struct {
+        QStringList args;
+        QString language;
+        QString out;
+    } cases[] = {
+        {{"--help"}, "en_US", english},
+        {{"--help"}, "tr_TR", turkish},
+        {{"--version"}, "tr_TR", version},
+        {{"--headless-config", config, "--help"}, "en_US", english},
+        {{"--headless-config", config, "--dry-run", "--version"}, "en_US", version},
+        {{"--screenshots", shots, "--lang", "tr", "--help"}, "en_US", english},
+        {{"--lang", "--version", "--screenshots", shots}, "en_US", version},
+        {{"--version", "--help"}, "en_US", english},
+    };
+    // The configuration would install; neither flag may let it.
+    TestSupport::writeFile(config, "{\"dir\": \"" + tmp.filePath(QStringLiteral("orvantic")).toUtf8() + "\"}");
+    for (const QString& display : {QString(), QStringLiteral(":97")}) {
+        for (const auto& c : cases) {
+            const Outcome run = runInstaller(c.args, c.language, display);
+            const std::string what = (c.args.join(QLatin1Char(' ')) + QStringLiteral(" DISPLAY=") + display +
+                                      QStringLiteral(" LANGUAGE=") + c.language)
+                                         .toStdString();
+            EXPECT_EQ(run.status, 0) << what << "\n" << run.err.toStdString();
+            EXPECT_EQ(run.out, c.out) << what;
+            EXPECT_TRUE(run.err.isEmpty()) << what << "\n" << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(shots)) << what;
+            EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("orvantic")))) << what;
+        }
+    }
+    EXPECT_TRUE(english.contains(QStringLiteral("--dry-run")));
+    EXPECT_NE(english, turkish);
 }

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -77,6 +79,9 @@ TEST_F(InstalledLayout, EveryFileIsInItsPlaceWithItsMode) {
         {"share/icons/hicolor/48x48/apps/orvantic-installer.png", 0644},
         {"share/icons/hicolor/512x512/apps/orvantic-installer.png", 0644},
         {"share/doc/orvantic-installer/LICENSE.md", 0644},
+        {"share/doc/orvantic-installer/copyright", 0644},
+        {"share/doc/orvantic-installer/changelog.gz", 0644},
+        {"share/man/man1/orvantic-installer.1.gz", 0644},
     };
     for (const Expected& f : files) {
         const QString path = installed->path(QString::fromLatin1(f.path));
@@ -86,6 +91,37 @@ TEST_F(InstalledLayout, EveryFileIsInItsPlaceWithItsMode) {
     // The installed payload is the built one, file for file.
     EXPECT_EQ(TestSupport::readFile(installed->path(QStringLiteral("share/orvantic-installer/payload/install.sh"))),
               TestSupport::readFile(TestSupport::builtPayloadDir() + QStringLiteral("/install.sh")));
+}
+
+// The flags a text names ("--" and a word), in either of the manual page's spellings ("\-\-dry\-run").
+QSet<QString> flagsIn(QString text) {
+    text.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    QSet<QString> flags;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("--[a-z][a-z-]*")).globalMatch(text);
+    while (it.hasNext())
+        flags.insert(it.next().captured());
+    return flags;
+}
+
+// The manual page and --help in both languages name the same flags, and the page carries the package's version.
+TEST_F(InstalledLayout, ManualPageAndHelpAgree) {
+    const ProgramRun page = TestSupport::runProcess(
+        QStringLiteral("gzip"),
+        {QStringLiteral("-dc"), installed->path(QStringLiteral("share/man/man1/orvantic-installer.1.gz"))},
+        QProcessEnvironment::systemEnvironment());
+    ASSERT_EQ(page.status, 0) << page.transcript();
+    const QString manual = QString::fromUtf8(page.out);
+    EXPECT_TRUE(manual.startsWith(QStringLiteral(".TH ORVANTIC-INSTALLER 1 "))) << page.transcript();
+    EXPECT_TRUE(manual.contains(QStringLiteral("\"orvantic-installer " ORVANTIC_VERSION "\""))) << page.transcript();
+    const QSet<QString> documented = flagsIn(manual);
+    EXPECT_TRUE(documented.contains(QStringLiteral("--dry-run")));
+    for (const char* language : {"en_US", "tr_TR"}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
+        const ProgramRun help = TestSupport::runProcess(installed->program(), {QStringLiteral("--help")}, env);
+        ASSERT_EQ(help.status, 0) << help.transcript();
+        EXPECT_EQ(flagsIn(QString::fromUtf8(help.out)), documented) << language << "\n" << help.transcript();
+    }
 }
 
 // How the installed program is started: by its own path, or through a link in a folder of its own whose neighbour

@@ -1,0 +1,67 @@
+#include "DryRun.h"
+
+#include "Headless.h"
+
+#include "Engine/InstallScript.h"
+#include "Environment/CheckRows.h"
+#include "Environment/Checks.h"
+#include "Platform/Platform.h"
+
+#include <QList>
+#include <QPair>
+
+#include <cstdio>
+
+namespace DryRun {
+
+namespace {
+
+void write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// "check: <name> <ok|warn|fail> <title>[ — <detail>]"
+QString checkLine(const QString& name, const CheckRows::Row& row) {
+    QString line = QStringLiteral("check: ") + name + QLatin1Char(' ') + CheckRows::stateName(row.state) +
+                   QLatin1Char(' ') + row.title;
+    if (!row.detail.isEmpty())
+        line += QStringLiteral(" — ") + row.detail;
+    return line;
+}
+
+// The checks page's rows that judge something, in its order: the system, Docker (with Compose), Docker's
+// resources, the free disk space near the folder (only when it could be measured, as the page shows it).
+QList<QPair<QString, CheckRows::Row>> checks(const Headless::PreRun& pre) {
+    const Lang lang = pre.config.uiLang;
+    QList<QPair<QString, CheckRows::Row>> rows = {
+        {QStringLiteral("system"), CheckRows::macOS(Platform::osVersion(), lang)},
+        {QStringLiteral("docker"), CheckRows::docker(pre.docker, false, lang)},
+    };
+    if (pre.docker.isRunning())
+        rows.append({QStringLiteral("resources"), CheckRows::resources(pre.docker.info, lang)});
+    if (const std::optional<double> free = Checks::freeGB(pre.config.dir))
+        rows.append({QStringLiteral("disk"), CheckRows::disk(*free, lang)});
+    return rows;
+}
+
+} // namespace
+
+int run(const QString& configPath) {
+    const auto out = [](const QString& text) { write(stdout, text); };
+    const std::variant<Headless::PreRun, int> prepared =
+        Headless::prepare(configPath, {[](const QString& text) { write(stderr, text); }, out});
+    if (const int* status = std::get_if<int>(&prepared))
+        return *status;
+    const Headless::PreRun& pre = std::get<Headless::PreRun>(prepared);
+
+    for (const auto& [name, row] : checks(pre))
+        out(checkLine(name, row));
+    // The summary page's text: every word quoted, never the password.
+    out(QStringLiteral("would run: ") + InstallScript::commandLine(pre.config));
+    out(QStringLiteral("RESULT: ok dry-run"));
+    return 0;
+}
+
+} // namespace DryRun

@@ -1,0 +1,79 @@
+#include "Usage.h"
+
+#include "Engine/Engine.h"
+
+namespace Usage {
+
+QString help(Lang lang) {
+    // Lines under 80 columns.
+    if (lang == Lang::tr)
+        return QStringLiteral("Kullanım:\n"
+                              "  orvantic-installer\n"
+                              "  orvantic-installer --headless-config DOSYA [--payload KLASÖR] [--dry-run]\n"
+                              "  orvantic-installer --screenshots KLASÖR [--lang tr|en]\n"
+                              "  orvantic-installer --help | --version\n"
+                              "\n"
+                              "Seçeneksiz kurulum sihirbazını açar (ekran gerekir).\n"
+                              "\n"
+                              "  --headless-config DOSYA Pencere açmadan, JSON yapılandırma DOSYAsındaki\n"
+                              "                          ayarlarla kurar, günceller, onarır ya da kaldırır.\n"
+                              "                          Standart çıktının son satırı \"RESULT: …\" olur. Çıkış\n"
+                              "                          durumu: 0 başarılı; 1 yapılandırma geçersiz, klasörde\n"
+                              "                          kurulum var, Docker çalışmıyor ya da kurulum\n"
+                              "                          başarısız; 2 dosya okunamadı ya da paket (payload)\n"
+                              "                          yok.\n"
+                              "  --payload KLASÖR        (--headless-config ile) Programın taşıdığı paket\n"
+                              "                          yerine KLASÖR'dekini çalıştırır.\n"
+                              "  --dry-run               (--headless-config ile) Kurulumun yapılıp\n"
+                              "                          yapılamayacağını söyler; hiçbir şey kurmaz ve\n"
+                              "                          değiştirmez: denetimleri \"check:\" satırları,\n"
+                              "                          çalışacak komutu \"would run:\" satırı olarak yazar ve\n"
+                              "                          \"RESULT: ok dry-run\" ile biter (durum 0);\n"
+                              "                          yapılamayacaksa sorunları yazar (durum 1).\n"
+                              "  --screenshots KLASÖR    Sihirbazın sayfalarını KLASÖR'e PNG dosyaları olarak\n"
+                              "                          çizer.\n"
+                              "  --lang tr|en            (--screenshots ile) Ekran görüntülerinin dili;\n"
+                              "                          verilmezse sistemin dili.\n"
+                              "  --help                  Bu yardımı yazar.\n"
+                              "  --version               Sürümü yazar.\n"
+                              "\n"
+                              "Ayrıntılar: man orvantic-installer\n");
+    return QStringLiteral("Usage:\n"
+                          "  orvantic-installer\n"
+                          "  orvantic-installer --headless-config FILE [--payload DIR] [--dry-run]\n"
+                          "  orvantic-installer --screenshots DIR [--lang tr|en]\n"
+                          "  orvantic-installer --help | --version\n"
+                          "\n"
+                          "Without options it opens the installation wizard (which needs a display).\n"
+                          "\n"
+                          "  --headless-config FILE  Installs, updates, repairs or uninstalls without a\n"
+                          "                          window, with the settings of the JSON configuration\n"
+                          "                          FILE. The last line on standard output is \"RESULT:\n"
+                          "                          …\". Exit status: 0 success; 1 the configuration is\n"
+                          "                          not valid, the folder holds an installation, Docker\n"
+                          "                          is not running or the run failed; 2 the file cannot\n"
+                          "                          be read or there is no payload.\n"
+                          "  --payload DIR           (with --headless-config) Runs the payload in DIR\n"
+                          "                          instead of the one the program carries.\n"
+                          "  --dry-run               (with --headless-config) Tells whether the run would\n"
+                          "                          go through and installs or changes nothing: prints\n"
+                          "                          the checks as \"check:\" lines and the command as a\n"
+                          "                          \"would run:\" line, and ends with \"RESULT: ok dry-run\"\n"
+                          "                          (status 0), or prints the problems (status 1).\n"
+                          "  --screenshots DIR       Renders the wizard's pages into DIR as PNG files.\n"
+                          "  --lang tr|en            (with --screenshots) The language of the screenshots;\n"
+                          "                          otherwise the system language.\n"
+                          "  --help                  Prints this help.\n"
+                          "  --version               Prints the version.\n"
+                          "\n"
+                          "More: man orvantic-installer\n");
+}
+
+QString versionLine() {
+    QString version = Engine::bundledVersion(Engine::bundledPayload());
+    if (version.isEmpty())
+        version = QStringLiteral(ORVANTIC_VERSION);
+    return QStringLiteral("orvantic-installer ") + version;
+}
+
+} // namespace Usage
