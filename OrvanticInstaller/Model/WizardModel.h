@@ -86,7 +86,8 @@ public:
     static constexpr qsizetype maxLines = 5000;
 
     // payload: the payload folder, or absent. desktop: the desktop seam, kept by reference (it must outlive the
-    // model). fileSystem: where Homebrew is looked for (kept by reference).
+    // model). fileSystem: where Homebrew and installations are looked for (kept by reference; read on workers too,
+    // it must outlive the work the model started).
     WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop,
                 const FileSystem& fileSystem = FileSystem::standard(), Timing timing = Timing(),
                 QObject* parent = nullptr);

@@ -157,7 +157,7 @@ void WizardModel::readInstallation() {
     setBusy(true);
     const bool wantCode = config_.action == Action::install && config_.adminEmail.isEmpty();
     Background::start(*pool_, [queue = queue_, model = this, dir = config_.dir, wantCode, fs = &fileSystem_] {
-        const QString code = wantCode ? ExistingInstall::readSetupCode(dir) : QString();
+        const QString code = wantCode ? ExistingInstall::readSetupCode(dir, *fs) : QString();
         const std::optional<ExistingInstall> install = ExistingInstall::detect(dir, *fs);
         const QString info = InstallInfo::read(dir).value_or(QString());
         queue->post([model, code, install, info] {
@@ -184,8 +184,8 @@ void WizardModel::makeReport(const Engine::Outcome& outcome) {
     // the report as busy meanwhile. The file is written even when the model is gone by then.
     Background::start(*pool_, [queue = queue_, model = this, failure = outcome.failure, step = stepTitle_, output,
                                version = version_, lang = lang_, password = config_.adminPassword,
-                               dir = config_.dir, logURL = logURL_] {
-        const QStringList known = {password, ExistingInstall::readSetupCode(dir)};
+                               dir = config_.dir, logURL = logURL_, fs = &fileSystem_] {
+        const QStringList known = {password, ExistingInstall::readSetupCode(dir, *fs)};
         const Report::Fields fields = Report::make(failure, step, output, version, lang, known);
         const QString reportDir = logURL ? QFileInfo(*logURL).absolutePath() : ScriptRunner::defaultLogDir();
         std::optional<QString> file;
