@@ -260,6 +260,7 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         model->setConfirm(c.confirm);
         model->setPage(c.page);
         model->next();
+        ASSERT_TRUE(ModelTest::settled(*model));
         QStringList fields;
         for (const Problem& p : model->problems())
             fields << Problem::key(p.field);
