@@ -255,7 +255,7 @@ TEST_F(FinishPageTest, SavedReportShowsWhereItIsAndCanBeRevealed) {
         QAbstractButton* reveal = button(show);
         ASSERT_NE(reveal, nullptr);
         // Beside the log's button.
-        EXPECT_EQ(reveal->y(), button(lang.t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")))->y());
+        EXPECT_EQ(reveal->y(), button(Lang(lang).t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")))->y());
         EXPECT_TRUE(shown(label("reportPath")));
         EXPECT_EQ(label("reportPath")->text(), prefix + file);
         desktop.revealed.clear();
