@@ -32,6 +32,7 @@ protected:
     }
     void forward() {
         QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+        ASSERT_TRUE(ModelTest::settled(*model)); // the folder is looked at on a worker
         settle();
     }
 
