@@ -52,7 +52,7 @@ protected:
         settle();
     }
     void waitForPage(Page p) {
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->page() == p; }, 30000));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->page() == p && !model->busy(); }, 30000));
         settle();
     }
 };
