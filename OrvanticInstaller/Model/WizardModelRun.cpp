@@ -183,8 +183,8 @@ void WizardModel::makeReport(const Engine::Outcome& outcome) {
     // Reading the setup code, cleaning the output and writing the file happen on a worker; the finish page shows
     // the report as busy meanwhile. The file is written even when the model is gone by then.
     Background::start(*pool_, [queue = queue_, model = this, failure = outcome.failure, step = stepTitle_, output,
-                               version = version_, lang = lang_, password = config_.adminPassword,
-                               dir = config_.dir, logURL = logURL_, fs = &fileSystem_] {
+                               version = version_, lang = lang_, password = config_.adminPassword, dir = config_.dir,
+                               logURL = logURL_, fs = &fileSystem_] {
         const QStringList known = {password, ExistingInstall::readSetupCode(dir, *fs)};
         const Report::Fields fields = Report::make(failure, step, output, version, lang, known);
         const QString reportDir = logURL ? QFileInfo(*logURL).absolutePath() : ScriptRunner::defaultLogDir();

@@ -12,7 +12,8 @@
 
 FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)), folder_(new QLineEdit),
-      choose_(new QPushButton), spinner_(new Spinner), dirProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::red)),
+      choose_(new QPushButton), spinner_(new Spinner),
+      dirProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::red)),
       existingProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::orange)), maintenance_(new QPushButton),
       footer_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary)) {
     intro_->setObjectName(QStringLiteral("intro"));

@@ -399,3 +399,19 @@ TEST_F(FinishPageTest, TabFollowsTheReadingOrder) {
                            QStringLiteral("sendReport"), QStringLiteral("disclosure"), QStringLiteral("QPlainTextEdit"),
                            QStringLiteral("disclosure")}));
 }
+
+TEST_F(FinishPageTest, ReportBoxIsBusyWhileTheReportIsBuilt) {
+    model->setBusy(true);
+    finish(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."), QString(), QString()}));
+    ASSERT_TRUE(shown(reportBox()));
+    EXPECT_TRUE(shown(inBox<QWidget>("reportSpinner")));
+    EXPECT_FALSE(inBox<QPushButton>("sendReport")->isEnabled());
+    EXPECT_FALSE(view->forwardButton()->isEnabled());
+
+    model->setReport(sampleReport());
+    model->setBusy(false);
+    settle();
+    EXPECT_FALSE(shown(inBox<QWidget>("reportSpinner")));
+    EXPECT_TRUE(inBox<QPushButton>("sendReport")->isEnabled());
+    EXPECT_TRUE(view->forwardButton()->isEnabled());
+}

@@ -4,8 +4,8 @@
 #include "Views/Theme.h"
 
 #include <QCloseEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 
 using namespace ViewTest;
 using Page = WizardModel::Page;
