@@ -36,8 +36,8 @@ std::optional<ExistingInstall> ExistingInstall::detect(const QString& dir, const
     return found;
 }
 
-QString ExistingInstall::readSetupCode(const QString& dir) {
-    const std::optional<QByteArray> bytes = FileSystem::standard().read(envPath(dir));
+QString ExistingInstall::readSetupCode(const QString& dir, const FileSystem& fm) {
+    const std::optional<QByteArray> bytes = fm.read(envPath(dir));
     if (!bytes)
         return {};
     return EnvFile::parse(QString::fromUtf8(*bytes)).value(QStringLiteral("ORVANTIC_SETUP_CODE"));

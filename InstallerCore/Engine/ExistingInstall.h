@@ -23,5 +23,5 @@ struct ExistingInstall {
     static std::optional<ExistingInstall> detect(const QString& dir, const FileSystem& fm = FileSystem::standard());
     // ORVANTIC_SETUP_CODE of dir's .env, or empty. Works on folders detect() rejects. (Named apart from the
     // setupCode field, which C++ cannot overload with a static function.)
-    static QString readSetupCode(const QString& dir);
+    static QString readSetupCode(const QString& dir, const FileSystem& fm = FileSystem::standard());
 };

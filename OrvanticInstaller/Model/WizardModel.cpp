@@ -2,6 +2,7 @@
 #include "WizardModel.h"
 #include "Config/HomePath.h"
 
+#include "Background.h"
 #include "Desktop.h"
 #include "Engine/LastInstall.h"
 #include "MainThreadQueue.h"
@@ -93,10 +94,12 @@ int WizardModel::index() const {
 }
 
 bool WizardModel::canGoBack() const {
-    return index() != 0 && page_ != Page::progress && page_ != Page::finish;
+    return !busy_ && index() != 0 && page_ != Page::progress && page_ != Page::finish;
 }
 
 bool WizardModel::canGoNext() const {
+    if (busy_)
+        return false;
     switch (page_) {
     case Page::license:
         return accepted_;
@@ -201,6 +204,9 @@ QString WizardModel::expandTilde(const QString& path) {
 }
 
 void WizardModel::next() {
+    // A press while files are being read does nothing; the answer decides where the flow goes.
+    if (busy_)
+        return;
     setProblems({});
     // The forward button's own rule: a stray press (a key, a late click) never skips the licence or the checks.
     if (!canGoNext())
@@ -211,16 +217,8 @@ void WizardModel::next() {
         editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
         found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy), {Problem::Field::dir});
         if (found.isEmpty()) {
-            if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_)) {
-                found.append(Problem{
-                    Problem::Field::existing,
-                    QStringLiteral("Bu klasörde Orvantic ") + install->version +
-                        QStringLiteral(" zaten kurulu. Güncellemek, onarmak ya da kaldırmak için bakım sayfasına "
-                                       "geçin."),
-                    QStringLiteral("Orvantic ") + install->version +
-                        QStringLiteral(" is already installed in this folder. Switch to maintenance to update, "
-                                       "repair or uninstall it.")});
-            }
+            checkFolder();
+            return;
         }
         break;
     }
@@ -248,12 +246,43 @@ void WizardModel::next() {
         break;
     }
     setProblems(found);
-    if (!found.isEmpty())
-        return;
+    if (found.isEmpty())
+        advance();
+}
+
+void WizardModel::advance() {
     const QList<Page> flow = pages();
     const int i = index();
     if (i + 1 < flow.size())
         setPage(flow.at(i + 1));
+}
+
+void WizardModel::checkFolder() {
+    // The folder can sit on a slow disk or a network volume that no longer answers: it is looked at on a worker.
+    // The file system is kept by reference and outlives the model, as the constructor asks.
+    setBusy(true);
+    Background::start(*pool_, [queue = queue_, model = this, dir = config_.dir, fs = &fileSystem_] {
+        const std::optional<ExistingInstall> install = ExistingInstall::detect(dir, *fs);
+        queue->post([model, dir, install] { model->folderChecked(dir, install); });
+    });
+}
+
+void WizardModel::folderChecked(const QString& dir, const std::optional<ExistingInstall>& install) {
+    endWork();
+    // Nothing can leave the page while busy; a folder edited meanwhile is checked on the next press.
+    if (page_ != Page::folder || dir != config_.dir)
+        return;
+    if (install) {
+        setProblems({Problem{
+            Problem::Field::existing,
+            QStringLiteral("Bu klasörde Orvantic ") + install->version +
+                QStringLiteral(" zaten kurulu. Güncellemek, onarmak ya da kaldırmak için bakım sayfasına geçin."),
+            QStringLiteral("Orvantic ") + install->version +
+                QStringLiteral(" is already installed in this folder. Switch to maintenance to update, repair or "
+                               "uninstall it.")}});
+        return;
+    }
+    advance();
 }
 
 void WizardModel::back() {

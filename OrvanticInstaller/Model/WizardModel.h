@@ -75,6 +75,7 @@ public:
         reportSending,
         reportResult,
         reportSent,
+        busy,
     };
     Q_ENUM(Property)
 
@@ -85,7 +86,8 @@ public:
     static constexpr qsizetype maxLines = 5000;
 
     // payload: the payload folder, or absent. desktop: the desktop seam, kept by reference (it must outlive the
-    // model). fileSystem: where Homebrew is looked for (kept by reference).
+    // model). fileSystem: where Homebrew and installations are looked for (kept by reference; read on workers too,
+    // it must outlive the work the model started).
     WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop,
                 const FileSystem& fileSystem = FileSystem::standard(), Timing timing = Timing(),
                 QObject* parent = nullptr);
@@ -184,6 +186,11 @@ public:
 
     bool reportSent() const { return reportSent_; }
     void setReportSent(bool reportSent) { update(reportSent_, reportSent, Property::reportSent); }
+
+    // Files are being read on a worker (the folder's existing installation, the finished run's installation, the
+    // failure report); the forward button and "Try again" wait for it.
+    bool busy() const { return busy_; }
+    void setBusy(bool busy) { update(busy_, busy, Property::busy); }
 
     // ---- Unpublished state -------------------------------------------------------------------------------------
     // The user chose the product's own language (config.uiLang) explicitly; nothing in the model resets it.
@@ -292,8 +299,15 @@ private:
     }
 
     void append(const QStringList& batch, qint64 total, const std::optional<QString>& step);
+    void advance();
+    void checkFolder();
+    void folderChecked(const QString& dir, const std::optional<ExistingInstall>& install);
     void done(const Engine::Outcome& outcome);
+    void readInstallation();
     void makeReport(const Engine::Outcome& outcome);
+    void triedAgain(const std::optional<ExistingInstall>& left);
+    // Background file work has ended: busy is cleared and a pending quit goes ahead.
+    void endWork();
     bool writeCommandFile(const QString& path, const QString& text) const;
     void pollDocker(const QString& text, std::chrono::milliseconds limit, std::optional<Platform::Command> first);
     void engineStarted();
@@ -327,6 +341,7 @@ private:
     bool reportSending_ = false;
     std::optional<QString> reportResult_;
     bool reportSent_ = false;
+    bool busy_ = false;
 
     bool uiLangTouched_ = false;
     std::shared_ptr<Engine> engine_;

@@ -99,7 +99,10 @@ bool WizardModel::requestClose() {
 void WizardModel::quitRequested() {
     if (++quitRequests_ == 1) {
         if (!running_) {
-            desktop_.quit();
+            // A report being written is waited for; the application quits once it is done.
+            quitWhenDone_ = busy_;
+            if (!busy_)
+                desktop_.quit();
             return;
         }
         quitWhenDone_ = true;
@@ -136,16 +139,35 @@ void WizardModel::done(const Engine::Outcome& outcome) {
         LastInstall::set(std::nullopt);
     } else {
         LastInstall::set(config_.dir);
-        setSetupCode(config_.action == Action::install && config_.adminEmail.isEmpty()
-                         ? ExistingInstall::readSetupCode(config_.dir)
-                         : QString());
-        if (const auto install = ExistingInstall::detect(config_.dir, fileSystem_))
-            editConfig([port = install->port](InstallConfig& c) { c.port = port; });
-        setInstallInfo(InstallInfo::read(config_.dir).value_or(QString()));
+        readInstallation();
     }
     setPage(Page::finish);
-    if (quitWhenDone_)
+    // With files still being read, the quit waits for them (the report must be written first).
+    if (quitWhenDone_ && !busy_)
         desktop_.quit();
+}
+
+void WizardModel::endWork() {
+    setBusy(false);
+    if (quitWhenDone_ && !running_)
+        desktop_.quit();
+}
+
+void WizardModel::readInstallation() {
+    setBusy(true);
+    const bool wantCode = config_.action == Action::install && config_.adminEmail.isEmpty();
+    Background::start(*pool_, [queue = queue_, model = this, dir = config_.dir, wantCode, fs = &fileSystem_] {
+        const QString code = wantCode ? ExistingInstall::readSetupCode(dir, *fs) : QString();
+        const std::optional<ExistingInstall> install = ExistingInstall::detect(dir, *fs);
+        const QString info = InstallInfo::read(dir).value_or(QString());
+        queue->post([model, code, install, info] {
+            model->setSetupCode(code);
+            if (install)
+                model->editConfig([port = install->port](InstallConfig& c) { c.port = port; });
+            model->setInstallInfo(info);
+            model->endWork();
+        });
+    });
 }
 
 void WizardModel::makeReport(const Engine::Outcome& outcome) {
@@ -154,21 +176,30 @@ void WizardModel::makeReport(const Engine::Outcome& outcome) {
     setReportEmail(QString());
     setReportResult(std::nullopt);
     setReportSent(false);
+    setBusy(true);
 
-    const QStringList known = {config_.adminPassword, ExistingInstall::readSetupCode(config_.dir)};
     // The end of the output is all a report can carry, and all the runner keeps (the log on disk has the rest).
     const QString output = engine_ ? engine_->runner().tail() : lines_.join(QLatin1Char('\n'));
-    const Report::Fields fields = Report::make(outcome.failure, stepTitle_, output, version_, lang_, known);
-    setReport(fields);
-
-    const QString dir = logURL_ ? QFileInfo(*logURL_).absolutePath() : ScriptRunner::defaultLogDir();
-    std::optional<QString> file;
-    try {
-        file = Report::write(fields, dir, QDateTime::currentDateTime());
-    } catch (const std::exception&) {
-        // No report file; the report can still be sent or mailed.
-    }
-    setReportFile(file);
+    // Reading the setup code, cleaning the output and writing the file happen on a worker; the finish page shows
+    // the report as busy meanwhile. The file is written even when the model is gone by then.
+    Background::start(*pool_, [queue = queue_, model = this, failure = outcome.failure, step = stepTitle_, output,
+                               version = version_, lang = lang_, password = config_.adminPassword, dir = config_.dir,
+                               logURL = logURL_, fs = &fileSystem_] {
+        const QStringList known = {password, ExistingInstall::readSetupCode(dir, *fs)};
+        const Report::Fields fields = Report::make(failure, step, output, version, lang, known);
+        const QString reportDir = logURL ? QFileInfo(*logURL).absolutePath() : ScriptRunner::defaultLogDir();
+        std::optional<QString> file;
+        try {
+            file = Report::write(fields, reportDir, QDateTime::currentDateTime());
+        } catch (const std::exception&) {
+            // No report file; the report can still be sent or mailed.
+        }
+        queue->post([model, fields, file] {
+            model->setReport(fields);
+            model->setReportFile(file);
+            model->endWork();
+        });
+    });
 }
 
 void WizardModel::sendReport() {
@@ -246,7 +277,7 @@ void WizardModel::openLink(const QUrl& url) {
 
 bool WizardModel::canTryAgain() const {
     // An uninstall that failed is not repeated from here, and without the installation files no run can start.
-    return page_ == Page::finish && outcome_ && !outcome_->isSuccess() && !running_ && payload_ &&
+    return page_ == Page::finish && outcome_ && !outcome_->isSuccess() && !running_ && !busy_ && payload_ &&
            config_.action != Action::uninstall;
 }
 
@@ -254,6 +285,23 @@ void WizardModel::tryAgain() {
     // While the report is being sent its answer still belongs to this outcome.
     if (!canTryAgain() || reportSending_)
         return;
+    if (existing_ || (engine_ && engine_->copyFailed())) {
+        triedAgain(std::nullopt);
+        return;
+    }
+    // A run that got as far as writing the installation's settings left an installation behind. The folder is
+    // looked at on a worker; the finish page stays, busy, until the answer is in.
+    setBusy(true);
+    Background::start(*pool_, [queue = queue_, model = this, dir = config_.dir, fs = &fileSystem_] {
+        const std::optional<ExistingInstall> left = ExistingInstall::detect(dir, *fs);
+        queue->post([model, left] {
+            model->setBusy(false);
+            model->triedAgain(left);
+        });
+    });
+}
+
+void WizardModel::triedAgain(const std::optional<ExistingInstall>& left) {
     const Failure failure = outcome_->failure;
     const bool folderProblem = engine_ && engine_->copyFailed();
 
@@ -280,9 +328,8 @@ void WizardModel::tryAgain() {
         setPage(Page::folder);
         return;
     }
-    // A run that got as far as writing the installation's settings left an installation behind: it is updated or
-    // repaired from now on, as the folder page would insist.
-    if (const std::optional<ExistingInstall> left = ExistingInstall::detect(config_.dir, fileSystem_)) {
+    // The installation left behind is updated or repaired from now on, as the folder page would insist.
+    if (left) {
         enterMaintenance(*left);
         return;
     }

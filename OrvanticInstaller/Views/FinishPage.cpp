@@ -305,8 +305,10 @@ void FinishPage::syncFailure(const Failure& failure) {
     Bind::text(reportPath_, file ? t(QStringLiteral("Rapor dosyası: "), QStringLiteral("Report file: ")) + *file
                                  : QString());
 
-    Bind::visible(reportBox_, m.report().has_value());
-    if (m.report())
+    // While the report is being built the box is shown busy.
+    const bool reportShown = m.report().has_value() || m.busy();
+    Bind::visible(reportBox_, reportShown);
+    if (reportShown)
         reportBox_->sync();
 
     details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));

@@ -1,6 +1,7 @@
 #include "FolderPage.h"
 
 #include "Bind.h"
+#include "Spinner.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -11,13 +12,15 @@
 
 FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)), folder_(new QLineEdit),
-      choose_(new QPushButton), dirProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::red)),
+      choose_(new QPushButton), spinner_(new Spinner),
+      dirProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::red)),
       existingProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::orange)), maintenance_(new QPushButton),
       footer_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary)) {
     intro_->setObjectName(QStringLiteral("intro"));
     folder_->setObjectName(QStringLiteral("folder"));
     folder_->setFont(Theme::mono(Theme::Text::body));
     choose_->setObjectName(QStringLiteral("choose"));
+    spinner_->setObjectName(QStringLiteral("folderSpinner"));
     dirProblem_->setObjectName(QStringLiteral("dirProblem"));
     existingProblem_->setObjectName(QStringLiteral("existingProblem"));
     maintenance_->setObjectName(QStringLiteral("switchToMaintenance"));
@@ -28,12 +31,14 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(folder_, 1);
     row->addWidget(choose_);
+    row->addWidget(spinner_, 0, Qt::AlignVCenter);
     column->addLayout(row);
     column->addWidget(dirProblem_);
     column->addWidget(existingProblem_);
     column->addWidget(maintenance_, 0, Qt::AlignLeft);
     column->addWidget(footer_);
     column->addStretch(1);
+    spinner_->hide();
     dirProblem_->hide();
     existingProblem_->hide();
     maintenance_->hide();
@@ -64,6 +69,7 @@ void FolderPage::sync() {
     // The field has no visible title: it is announced by the page's.
     Bind::name(folder_, m.title(WizardModel::Page::folder));
     Bind::text(choose_, t(QStringLiteral("Seç…"), QStringLiteral("Choose…")));
+    Bind::visible(spinner_, m.busy());
 
     const std::optional<QString> dir = m.problem(Problem::Field::dir);
     Bind::text(dirProblem_, dir.value_or(QString()));

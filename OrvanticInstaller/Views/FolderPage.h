@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class Spinner;
 
 // Where to install: the folder field (edited as typed) with "Choose…", the folder's problem, and, when the folder
 // already holds an installation, the way over to its maintenance.
@@ -19,6 +20,7 @@ public:
     QLineEdit* folderField() const { return folder_; }
     QPushButton* chooseButton() const { return choose_; }
     QPushButton* maintenanceButton() const { return maintenance_; }
+    Spinner* spinner() const { return spinner_; }
 
 private:
     // The installation in the folder being shown, looked for while the "existing" problem is shown.
@@ -27,6 +29,7 @@ private:
     QLabel* intro_;
     QLineEdit* folder_;
     QPushButton* choose_;
+    Spinner* spinner_; // turning while the folder is being looked at
     QLabel* dirProblem_;
     QLabel* existingProblem_;
     QPushButton* maintenance_;

@@ -138,10 +138,12 @@ void ReportBox::sync() {
     Bind::name(email_, placeholder);
     Bind::text(email_, m.reportEmail());
     Bind::text(send_, t(QStringLiteral("Hatayı gönder"), QStringLiteral("Send error report")));
-    const bool locked = m.reportSending() || m.reportSent();
+    // No report yet: it is still being built.
+    const bool building = !m.report().has_value();
+    const bool locked = building || m.reportSending() || m.reportSent();
     Bind::enabled(email_, !locked);
     Bind::enabled(send_, !locked);
-    Bind::visible(spinner_, m.reportSending());
+    Bind::visible(spinner_, building || m.reportSending());
 
     const auto& result = m.reportResult();
     Bind::text(result_, result.value_or(QString()));

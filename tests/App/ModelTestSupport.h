@@ -104,6 +104,11 @@ inline void writeInstallation(const QString& dir, int port, int grpcPort, const 
     TestSupport::writeFile(dir + QStringLiteral("/VERSION"), version.toUtf8() + "\n");
 }
 
+// Waits until the model's background file work has ended (the answer applied); false on time-out.
+inline bool settled(const WizardModel& model) {
+    return TestSupport::waitUntil([&] { return !model.busy(); });
+}
+
 inline const WizardModel::Timing& fastTiming() {
     static const WizardModel::Timing timing = [] {
         WizardModel::Timing t;

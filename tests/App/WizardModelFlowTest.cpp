@@ -90,13 +90,14 @@ TEST_F(WizardModelFlow, FreshInstallWalksEveryPageToFinish) {
             break;
         case Page::progress:
             EXPECT_FALSE(model->canGoNext());
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return model->page() == Page::finish; }));
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return model->page() == Page::finish && !model->busy(); }));
             continue;
         default:
             break;
         }
         const int before = model->index();
         model->next();
+        ASSERT_TRUE(ModelTest::settled(*model));
         EXPECT_TRUE(model->problems().isEmpty()) << model->problems().value(0).en.toStdString();
         if (step.page != Page::progress) {
             EXPECT_EQ(model->index(), before + 1);
@@ -259,6 +260,7 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         model->setConfirm(c.confirm);
         model->setPage(c.page);
         model->next();
+        ASSERT_TRUE(ModelTest::settled(*model));
         QStringList fields;
         for (const Problem& p : model->problems())
             fields << Problem::key(p.field);
@@ -289,6 +291,7 @@ TEST_F(WizardModelFlow, FolderPageExpandsTheTildeBeforeValidating) {
         model->setPage(Page::folder);
         model->editConfig([&](InstallConfig& cfg) { cfg.dir = c.typed; });
         model->next();
+        ASSERT_TRUE(ModelTest::settled(*model));
         EXPECT_EQ(model->config().dir, c.stored);
         EXPECT_EQ(model->page(), c.blocked ? Page::folder : Page::settings);
         EXPECT_EQ(model->problem(Problem::Field::dir).has_value(), c.blocked);
@@ -302,6 +305,7 @@ TEST_F(WizardModelFlow, FolderWithAnInstallationOffersMaintenance) {
     model->setPage(Page::folder);
     model->editConfig([&](InstallConfig& c) { c.dir = dir; });
     model->next();
+    ASSERT_TRUE(ModelTest::settled(*model));
     EXPECT_EQ(model->page(), Page::folder);
     ASSERT_EQ(model->problems().size(), 1);
     const Problem& p = model->problems().first();

@@ -53,6 +53,7 @@ TEST_P(WizardModelHostileFiles, NeitherWaitedOnNorReadWhole) {
     fresh->editConfig([&](InstallConfig& c) { c.dir = dir; });
     fresh->setPage(Page::folder);
     fresh->next();
+    ASSERT_TRUE(ModelTest::settled(*fresh));
     EXPECT_EQ(fresh->page(), envIsHostile ? Page::settings : Page::folder);
 }
 

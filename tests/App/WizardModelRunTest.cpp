@@ -35,7 +35,7 @@ const QByteArray failingScript = "echo '==> [1/3] Checking ports'\n"
                                  "exit 3\n";
 
 bool finished(const WizardModel& model) {
-    return model.page() == Page::finish && !model.running();
+    return model.page() == Page::finish && !model.running() && !model.busy();
 }
 
 // A report endpoint on the loopback address, where the model sends its reports while this object lives.

@@ -24,7 +24,7 @@ const QByteArray leavesAnInstallation = "mkdir -p deploy/docker\n"
                                         "exit 4\n";
 
 bool finished(const WizardModel& model) {
-    return model.page() == Page::finish && !model.running();
+    return model.page() == Page::finish && !model.running() && !model.busy();
 }
 
 } // namespace
@@ -63,6 +63,7 @@ TEST_F(WizardModelTryAgain, FailedInstallGoesBackToTheSettingsWithEverythingKept
     const InstallConfig chosen = model->config();
 
     model->tryAgain();
+    ASSERT_TRUE(ModelTest::settled(*model));
     EXPECT_EQ(model->page(), Page::settings);
     EXPECT_EQ(model->config(), chosen);
     EXPECT_EQ(model->confirm(), QStringLiteral("Zq9!longsecret"));
@@ -113,6 +114,7 @@ TEST_F(WizardModelTryAgain, WhereTheWizardGoesBack) {
         auto model = failedInstall(c.script, c.dir);
         ASSERT_TRUE(model->canTryAgain());
         model->tryAgain();
+        ASSERT_TRUE(ModelTest::settled(*model));
         EXPECT_EQ(model->page(), c.page);
         EXPECT_EQ(model->existing().has_value(), c.maintenance);
         if (c.maintenance) {
@@ -144,6 +146,7 @@ TEST_F(WizardModelTryAgain, MaintenanceKeepsItsActionAndAnUninstallIsNotRepeated
         const bool offered = action != Action::uninstall;
         EXPECT_EQ(model->canTryAgain(), offered);
         model->tryAgain();
+        ASSERT_TRUE(ModelTest::settled(*model));
         EXPECT_EQ(model->page(), offered ? Page::maintenance : Page::finish);
         EXPECT_EQ(model->config().action, action);
         EXPECT_EQ(model->outcome().has_value(), !offered);
@@ -164,6 +167,7 @@ TEST_F(WizardModelTryAgain, NotOfferedWithoutAFailedRunOrAPayload) {
     ASSERT_TRUE(model->outcome() && model->outcome()->isSuccess());
     EXPECT_FALSE(model->canTryAgain());
     model->tryAgain();
+    ASSERT_TRUE(ModelTest::settled(*model));
     EXPECT_EQ(model->page(), Page::finish);
     EXPECT_TRUE(model->outcome());
 }

@@ -255,7 +255,7 @@ TEST_F(FinishPageTest, SavedReportShowsWhereItIsAndCanBeRevealed) {
         QAbstractButton* reveal = button(show);
         ASSERT_NE(reveal, nullptr);
         // Beside the log's button.
-        EXPECT_EQ(reveal->y(), button(lang.t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")))->y());
+        EXPECT_EQ(reveal->y(), button(Lang(lang).t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")))->y());
         EXPECT_TRUE(shown(label("reportPath")));
         EXPECT_EQ(label("reportPath")->text(), prefix + file);
         desktop.revealed.clear();
@@ -398,4 +398,20 @@ TEST_F(FinishPageTest, TabFollowsTheReadingOrder) {
               (QStringList{QStringLiteral("mailSupport"), QStringLiteral("showLog"), QStringLiteral("reportEmail"),
                            QStringLiteral("sendReport"), QStringLiteral("disclosure"), QStringLiteral("QPlainTextEdit"),
                            QStringLiteral("disclosure")}));
+}
+
+TEST_F(FinishPageTest, ReportBoxIsBusyWhileTheReportIsBuilt) {
+    model->setBusy(true);
+    finish(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."), QString(), QString()}));
+    ASSERT_TRUE(shown(reportBox()));
+    EXPECT_TRUE(shown(inBox<QWidget>("reportSpinner")));
+    EXPECT_FALSE(inBox<QPushButton>("sendReport")->isEnabled());
+    EXPECT_FALSE(view->forwardButton()->isEnabled());
+
+    model->setReport(sampleReport());
+    model->setBusy(false);
+    settle();
+    EXPECT_FALSE(shown(inBox<QWidget>("reportSpinner")));
+    EXPECT_TRUE(inBox<QPushButton>("sendReport")->isEnabled());
+    EXPECT_TRUE(view->forwardButton()->isEnabled());
 }

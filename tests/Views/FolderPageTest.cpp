@@ -1,6 +1,7 @@
 // The folder page: its texts, the folder field and "Choose…", the folder's problems and the way to maintenance.
 #include "Views/FolderPage.h"
 #include "ViewTestSupport.h"
+#include "Views/Spinner.h"
 #include "Views/Theme.h"
 
 #include <QLineEdit>
@@ -32,6 +33,7 @@ protected:
     }
     void forward() {
         QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+        ASSERT_TRUE(ModelTest::settled(*model)); // the folder is looked at on a worker
         settle();
     }
 
@@ -151,4 +153,16 @@ TEST_F(FolderPageTest, TheSwitchFollowsTheFolderWhileTheProblemStays) {
     ASSERT_TRUE(model->existing());
     EXPECT_EQ(model->existing()->dir, dir);
     EXPECT_EQ(model->config().dir, dir);
+}
+
+TEST_F(FolderPageTest, SpinsWhileTheFolderIsLookedAt) {
+    openFolder();
+    model->setBusy(true);
+    settle();
+    EXPECT_TRUE(shown(folder->spinner()));
+    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    model->setBusy(false);
+    settle();
+    EXPECT_FALSE(shown(folder->spinner()));
+    EXPECT_TRUE(view->forwardButton()->isEnabled());
 }

@@ -36,6 +36,7 @@ class Walkthrough : public Window {
 protected:
     void press(Qt::Key key = Qt::Key_Return) {
         QTest::keyClick(view.get(), key);
+        ASSERT_TRUE(ModelTest::settled(*model)); // files may be read on a worker first
         settle();
     }
     template <typename W> W* find(const QString& name) {
@@ -51,7 +52,7 @@ protected:
         settle();
     }
     void waitForPage(Page p) {
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->page() == p; }, 30000));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->page() == p && !model->busy(); }, 30000));
         settle();
     }
 };

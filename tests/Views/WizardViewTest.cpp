@@ -4,8 +4,8 @@
 #include "Views/Theme.h"
 
 #include <QCloseEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 
 using namespace ViewTest;
 using Page = WizardModel::Page;
@@ -111,6 +111,7 @@ TEST_F(WizardViewTest, TryAgainSitsBeforeCloseAndGoesBackToTheSettings) {
     EXPECT_EQ(again->text(), QStringLiteral("Tekrar dene"));
     ASSERT_TRUE(again->isEnabled());
     QTest::mouseClick(again, Qt::LeftButton);
+    ASSERT_TRUE(ModelTest::settled(*model));
     settle();
     EXPECT_EQ(model->page(), Page::settings);
     EXPECT_FALSE(model->outcome());
