@@ -160,14 +160,30 @@ protected:
             return number.endsWith(QLatin1Char('\n'));
         }));
         display = QLatin1Char(':') + number.trimmed();
+        // The number is written once the server listens; wait until a client really gets through before the
+        // program is started, since it gives up at once when it cannot connect.
+        ASSERT_TRUE(waitFor([this] {
+            QProcess probe;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("DISPLAY"), display);
+            probe.setProcessEnvironment(env);
+            probe.start(xwininfo, {QStringLiteral("-root")});
+            return probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+        })) << "no client could connect to the X server "
+            << display.toStdString();
     }
     void TearDown() override {
         if (app.state() != QProcess::NotRunning) {
             app.kill();
             app.waitForFinished();
         }
+        // The server is gone before the next test starts one: a server still shutting down removes the socket and
+        // lock files of its display, which a new server may already have taken.
         server.terminate();
-        server.waitForFinished(5000);
+        if (!server.waitForFinished(10000)) {
+            server.kill();
+            server.waitForFinished(10000);
+        }
         Window::TearDown();
     }
 
