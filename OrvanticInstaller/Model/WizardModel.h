@@ -306,6 +306,7 @@ private:
     void readInstallation();
     void makeReport(const Engine::Outcome& outcome);
     void triedAgain(const std::optional<ExistingInstall>& left);
+    void clearRun();
     // Background file work has ended: busy is cleared and a pending quit goes ahead.
     void endWork();
     bool writeCommandFile(const QString& path, const QString& text) const;

@@ -34,12 +34,7 @@ void WizardModel::start() {
     if (config_.adminEmail.isEmpty())
         editConfig([](InstallConfig& c) { c.adminPassword.clear(); });
 
-    setLines({});
-    linesTotal_ = 0;
-    setStepTitle(QString());
-    setOutcome(std::nullopt);
-    setReport(std::nullopt);
-    setReportFile(std::nullopt);
+    clearRun();
 
     setRunning(true);
     setPage(Page::progress);
@@ -301,17 +296,22 @@ void WizardModel::tryAgain() {
     });
 }
 
-void WizardModel::triedAgain(const std::optional<ExistingInstall>& left) {
-    const Failure failure = outcome_->failure;
-    const bool folderProblem = engine_ && engine_->copyFailed();
-
-    engine_.reset();
+// Forgets what the last run showed: its lines, its step, its outcome and its report.
+void WizardModel::clearRun() {
     setLines({});
     linesTotal_ = 0;
     setStepTitle(QString());
     setOutcome(std::nullopt);
     setReport(std::nullopt);
     setReportFile(std::nullopt);
+}
+
+void WizardModel::triedAgain(const std::optional<ExistingInstall>& left) {
+    const Failure failure = outcome_->failure;
+    const bool folderProblem = engine_ && engine_->copyFailed();
+
+    engine_.reset();
+    clearRun();
     setReportEmail(QString());
     setReportResult(std::nullopt);
     setReportSent(false);
