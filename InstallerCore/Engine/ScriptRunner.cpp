@@ -31,9 +31,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t readChunkSize = 64 * 1024;
+// The most one read takes from the script's pipe: as much as the pipe holds once widened.
+constexpr size_t readChunkSize = 1024 * 1024;
+// A read that brought less than this is followed by a short pause (readPause), so that a script printing fast, a few
+// KiB per write, is read a batch at a time rather than woken for at every write; a line waits at most that long.
+constexpr size_t smallReadBytes = readChunkSize / 4;
+constexpr std::chrono::milliseconds readPause{1};
 // How far the handing over may fall behind the reading before the reading waits for it.
 constexpr qsizetype maxPendingBytes = 4 * 1024 * 1024;
+// Lines for the tail that come in smaller pieces than this are joined to the last piece kept.
+constexpr qsizetype joinBelowBytes = 64 * 1024;
 // How often a stop looks whether the script's process group is gone.
 constexpr std::chrono::milliseconds groupPoll{20};
 // How long killNow() waits for the script to be reaped.
@@ -187,10 +194,11 @@ struct ScriptRunner::Impl {
     std::condition_variable stopped; // to a stop and to killNow(): killNow(), the script's end
     int logFd = -1;
 
-    // What is kept of the output: the unfinished last line, the end of the output in whole lines (up to twice
-    // tailBytes, trimmed to tailBytes when it grows past that) and the failure of the complete lines.
+    // What is kept of the output: the unfinished last line, the end of the output in whole lines (pieces holding at
+    // least tailBytes, and fewer without the oldest piece; keptBytes in all) and the failure of the complete lines.
     QByteArray partial;
-    QByteArray kept;
+    std::deque<QByteArray> kept;
+    qsizetype keptBytes = 0;
     std::optional<Failure> found;
 
     // Lines waiting to be handed over, each ending with "\n", oldest first.
@@ -290,29 +298,32 @@ struct ScriptRunner::Impl {
         return lines;
     }
 
-    // Adds complete lines to the end of the output kept. Its room is taken once and reused: the tail moves to the
-    // front within it rather than into new memory.
+    // Adds complete lines to the end of the output kept. Large pieces are kept as they are, sharing their bytes with
+    // the queue rather than copied; small ones (from a script that prints slowly) join the last piece, so the number
+    // of pieces stays small. The oldest pieces go once the others hold tailBytes.
     void keepLocked(const QByteArray& lines) {
-        if (kept.capacity() < 2 * tailBytes)
-            kept.reserve(2 * tailBytes + maxLineBytes + qsizetype(readChunkSize));
-        if (kept.size() + lines.size() > kept.capacity()) {
-            const qsizetype from = tailStart();
-            std::memmove(kept.data(), kept.constData() + from, size_t(kept.size() - from));
-            kept.resize(kept.size() - from);
-        }
-        kept.append(lines);
-        if (kept.size() > 2 * tailBytes) {
-            const qsizetype from = tailStart();
-            std::memmove(kept.data(), kept.constData() + from, size_t(kept.size() - from));
-            kept.resize(kept.size() - from);
+        if (lines.isEmpty())
+            return;
+        if (!kept.empty() && kept.back().size() + lines.size() <= joinBelowBytes)
+            kept.back().append(lines);
+        else
+            kept.push_back(lines);
+        keptBytes += lines.size();
+        while (keptBytes - kept.front().size() >= tailBytes) {
+            keptBytes -= kept.front().size();
+            kept.pop_front();
         }
     }
 
-    // Where the lines of kept start that fit in tailBytes.
-    qsizetype tailStart() const {
-        if (kept.size() <= tailBytes)
-            return 0;
-        return kept.indexOf('\n', kept.size() - tailBytes - 1) + 1;
+    // The last complete lines of the output kept, at most tailBytes of them.
+    QByteArray tailLocked() const {
+        QByteArray all;
+        all.reserve(keptBytes);
+        for (const QByteArray& piece : kept)
+            all.append(piece);
+        if (all.size() > tailBytes)
+            all.remove(0, all.indexOf('\n', all.size() - tailBytes - 1) + 1);
+        return all;
     }
 
     void queueLocked(QByteArray lines) {
@@ -353,6 +364,9 @@ struct ScriptRunner::Impl {
                 changed.notify_one();
             }
             queueLocked(storeLocked(QByteArrayView(chunk.get(), n)));
+            guard.unlock();
+            if (size_t(n) < smallReadBytes)
+                std::this_thread::sleep_for(readPause);
         }
         ::close(fd);
         {
@@ -551,6 +565,7 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
     const std::shared_ptr<Impl> impl = d;
     const std::weak_ptr<ScriptRunner> weak = weak_from_this();
     const int fd = started.outputFd;
+    Platform::widenPipe(fd);
 
     std::thread handing;
     std::thread reader;
@@ -642,8 +657,7 @@ void ScriptRunner::note(const QString& text, const LineHandler& onLine) {
 
 QString ScriptRunner::tail() const {
     const std::lock_guard<std::mutex> guard(d->lock);
-    const qsizetype from = d->tailStart();
-    return QString::fromUtf8(d->kept.constData() + from, d->kept.size() - from);
+    return QString::fromUtf8(d->tailLocked());
 }
 
 std::optional<Failure> ScriptRunner::failure() const {

@@ -21,8 +21,9 @@
 // LogParser::failure would find it in the whole output), the unfinished last line, and the lines not yet handed over.
 // A line longer than maxLineBytes is handed over (and read) in pieces of at most that size; the log keeps it whole.
 //
-// Three threads serve a run. One reads the script's pipe: it writes the log, cuts the lines, follows the tail and the
-// failure and queues the lines. One hands the queued lines to the callback, many at a time, so the reading waits for
+// Three threads serve a run. One reads the script's pipe, a batch at a time (a widened pipe, and a pause of a
+// millisecond after a small read): it writes the log, cuts the lines, follows the tail and the failure and queues the
+// lines. One hands the queued lines to the callback, many at a time, so the reading waits for
 // a slow callback only once the queue is full (the script then waits for us, as for any slow reader of its output).
 // One waits for the script to end. onExit comes once every line of the run has been handed over.
 //

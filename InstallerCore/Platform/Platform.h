@@ -88,6 +88,10 @@ QMap<QString, QString> processEnvironment();
 // descriptor it was not told to keep). Answers false with errno set.
 bool closeOnExecPipe(int fds[2]);
 
+// Lets the pipe whose end fd is hold up to about a MiB of unread output where the system allows a pipe to grow, so a
+// child that prints fast waits for its reader less often. Where it cannot, the pipe stays as it is.
+void widenPipe(int fd);
+
 // socket(2), with the descriptor closed on exec as closeOnExecPipe's are; -1 with errno set on failure.
 int closeOnExecSocket(int domain, int type, int protocol);
 

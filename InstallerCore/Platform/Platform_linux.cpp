@@ -100,6 +100,10 @@ bool closeOnExecPipe(int fds[2]) {
     return ::pipe2(fds, O_CLOEXEC) == 0;
 }
 
+void widenPipe(int fd) {
+    ::fcntl(fd, F_SETPIPE_SZ, 1024 * 1024); // refused beyond the user's pipe limits: the pipe keeps its size
+}
+
 int closeOnExecSocket(int domain, int type, int protocol) {
     return ::socket(domain, type | SOCK_CLOEXEC, protocol);
 }

@@ -110,6 +110,10 @@ bool closeOnExecPipe(int fds[2]) {
     return false;
 }
 
+void widenPipe(int) {
+    // A pipe here grows by itself as output waits in it, up to its system-wide limit; it cannot be asked to.
+}
+
 int closeOnExecSocket(int domain, int type, int protocol) {
     const int fd = ::socket(domain, type, protocol);
     if (fd >= 0 && !setCloseOnExec(fd)) {
