@@ -1,29 +1,21 @@
 #include "ScriptRunner.h"
 
 #include "Environment/ChildProcess.h"
+#include "LineCleaning.h"
 #include "LogFile.h"
-#include "LogParser.h"
 #include "Platform/Platform.h"
+#include "ScriptOutput.h"
 #include "Util/Descriptor.h"
-#include "Util/Folders.h"
-
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
-#include <cstdint>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +31,6 @@ constexpr size_t smallReadBytes = readChunkSize / 4;
 constexpr std::chrono::milliseconds readPause{1};
 // How far the handing over may fall behind the reading before the reading waits for it.
 constexpr qsizetype maxPendingBytes = 4 * 1024 * 1024;
-// Lines for the tail that come in smaller pieces than this are joined to the last piece kept.
-constexpr qsizetype joinBelowBytes = 64 * 1024;
 // How often a stop looks whether the script's process group is gone.
 constexpr std::chrono::milliseconds groupPoll{20};
 // How long killNow() waits for the script to be reaped.
@@ -73,99 +63,6 @@ int waitForChild(const std::shared_ptr<ChildState>& child) {
     return status;
 }
 
-// Where to cut a line that has reached its longest: at most room bytes of data[0, size), not inside a UTF-8 sequence
-// when room allows.
-qsizetype cutPoint(const char* data, qsizetype size, qsizetype room) {
-    qsizetype cut = std::min(size, room);
-    if (cut == size)
-        return cut;
-    for (int back = 0; back < 3 && cut > 1 && (static_cast<unsigned char>(data[cut]) & 0xC0) == 0x80; ++back)
-        --cut;
-    return cut;
-}
-
-// One line as the callbacks get it: decoded on its own (bad bytes as U+FFFD), then cleaned.
-QString cleanLine(const char* data, qsizetype size) {
-    return LogParser::strip(QString::fromUtf8(data, size));
-}
-
-// Each of the complete lines in [data, data + size), every one ending with a line feed, to onLine.
-void handLines(const char* data, qsizetype size, const ScriptRunner::LineHandler& onLine) {
-    for (qsizetype from = 0; from < size;) {
-        const auto* end = static_cast<const char*>(std::memchr(data + from, '\n', size_t(size - from)));
-        const qsizetype to = end ? end - data : size;
-        onLine(cleanLine(data + from, to - from));
-        from = to + 1;
-    }
-}
-
-// The first byte in [from, size) that may make a line come out of decoding and cleaning different from how it came:
-// ESC and CR (cleaning removes sequences and carriage returns) and every byte from 0x80 on (decoding checks those);
-// size when there is none. Eight bytes at a time: a word holds none of them when no byte is ESC or CR and no high
-// bit is set.
-qsizetype findSpecial(const char* data, qsizetype from, qsizetype size) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t highs = 0x8080808080808080u;
-    qsizetype i = from;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        const std::uint64_t esc = word ^ (ones * 0x1B);
-        const std::uint64_t cr = word ^ (ones * 0x0D);
-        // Non-zero exactly when a byte of esc or cr is zero, or a byte of word has its high bit set.
-        if ((((esc - ones) & ~esc) | ((cr - ones) & ~cr) | word) & highs)
-            break;
-    }
-    for (; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        if (c == 0x1B || c == 0x0D || c >= 0x80)
-            return i;
-    }
-    return size;
-}
-
-// Whether a line with such bytes still comes out as it came: valid UTF-8 without ESC and CR, not starting with a
-// byte-order mark (decoding a line drops that).
-bool passesAsItIs(const char* data, qsizetype size) {
-    if (std::memchr(data, 0x1B, size_t(size)) || std::memchr(data, '\r', size_t(size)))
-        return false;
-    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0)
-        return false;
-    return QByteArrayView(data, size).isValidUtf8();
-}
-
-// The text a TextHandler gets for complete lines (each ending with a line feed): the lines as they came, except those
-// that would not come out of decoding and cleaning the same, which are decoded, cleaned and encoded again. Answers
-// the bytes themselves when no line changes, otherwise a view of out.
-QByteArrayView cleanText(QByteArrayView raw, QByteArray& out) {
-    const char* data = raw.data();
-    const qsizetype size = raw.size();
-    qsizetype copied = 0; // raw up to here is in out (while out is in use)
-    bool changed = false;
-    for (qsizetype at = findSpecial(data, 0, size); at < size; at = findSpecial(data, at, size)) {
-        qsizetype start = at;
-        while (start > 0 && data[start - 1] != '\n')
-            --start;
-        const auto* lineFeed = static_cast<const char*>(std::memchr(data + at, '\n', size_t(size - at)));
-        const qsizetype end = lineFeed ? lineFeed - data : size;
-        if (!passesAsItIs(data + start, end - start)) {
-            if (!changed) {
-                out.resize(0);
-                out.reserve(size + size / 4);
-                changed = true;
-            }
-            out.append(data + copied, start - copied);
-            out.append(cleanLine(data + start, end - start).toUtf8());
-            copied = end; // the line feed goes with what follows
-        }
-        at = end;
-    }
-    if (!changed)
-        return raw;
-    out.append(data + copied, size - copied);
-    return QByteArrayView(out);
-}
-
 } // namespace
 
 // Where a run's lines go: one at a time, or as text.
@@ -176,9 +73,9 @@ struct ScriptRunner::Sink {
     // Complete lines, each ending with a line feed; scratch is room for the text when lines have to be cleaned.
     void take(QByteArrayView lines, QByteArray& scratch) const {
         if (onText)
-            onText(cleanText(lines, scratch));
+            onText(LineCleaning::text(lines, scratch));
         else if (onLine)
-            handLines(lines.data(), lines.size(), onLine);
+            LineCleaning::eachLine(lines, onLine);
     }
 };
 
@@ -194,12 +91,7 @@ struct ScriptRunner::Impl {
     std::condition_variable stopped; // to a stop and to killNow(): killNow(), the script's end
     int logFd = -1;
 
-    // What is kept of the output: the unfinished last line, the end of the output in whole lines (pieces holding at
-    // least tailBytes, and fewer without the oldest piece; keptBytes in all) and the failure of the complete lines.
-    QByteArray partial;
-    std::deque<QByteArray> kept;
-    qsizetype keptBytes = 0;
-    std::optional<Failure> found;
+    ScriptOutput output;
 
     // Lines waiting to be handed over, each ending with "\n", oldest first.
     std::deque<QByteArray> queue;
@@ -236,94 +128,12 @@ struct ScriptRunner::Impl {
         }
     }
 
-    // One complete line: into the failure and the lines to hand over.
-    void lineLocked(QByteArrayView line, QByteArray& lines) {
-        LogParser::readLine(found, line);
-        lines.append(line);
-        lines.append('\n');
-    }
-
-    // Runs of complete lines that came whole in one piece of bytes go on to the lines at once.
-    struct Run {
-        const char* data;
-        qsizetype from = -1;
-        qsizetype to = -1;
-        void flush(QByteArray& lines) {
-            if (from >= 0)
-                lines.append(data + from, to - from);
-            from = -1;
-        }
-    };
-
-    // Bytes from the script or a note: to the log as they are, then cut into lines on line feeds (and where a line
-    // grows past maxLineBytes). Answers the lines they completed, each followed by "\n"; they are kept in the tail.
+    // Bytes from the script or a note: to the log as they are, then into the output kept. Answers the lines they
+    // completed, each followed by "\n".
     QByteArray storeLocked(QByteArrayView bytes) {
         if (logFd >= 0)
             Descriptor::writeAll(logFd, bytes); // a failed write must not stop the run
-        QByteArray lines;
-        const char* data = bytes.data();
-        const qsizetype size = bytes.size();
-        Run run{data};
-        for (qsizetype from = 0; from < size;) {
-            const auto* lineFeed = static_cast<const char*>(std::memchr(data + from, '\n', size_t(size - from)));
-            const qsizetype end = lineFeed ? lineFeed - data : size;
-            const qsizetype room = maxLineBytes - partial.size();
-            if (lineFeed && partial.isEmpty() && end - from <= room) {
-                LogParser::readLine(found, QByteArrayView(data + from, end - from));
-                if (run.from < 0)
-                    run.from = from;
-                run.to = end + 1;
-                from = end + 1;
-                continue;
-            }
-            run.flush(lines);
-            if (end - from > room) {
-                const qsizetype cut = cutPoint(data + from, end - from, room);
-                partial.append(data + from, cut);
-                lineLocked(partial, lines);
-                partial.resize(0);
-                from += cut;
-            } else if (!lineFeed) {
-                partial.append(data + from, end - from);
-                break;
-            } else {
-                partial.append(data + from, end - from);
-                lineLocked(partial, lines);
-                partial.resize(0);
-                from = end + 1;
-            }
-        }
-        run.flush(lines);
-        keepLocked(lines);
-        return lines;
-    }
-
-    // Adds complete lines to the end of the output kept. Large pieces are kept as they are, sharing their bytes with
-    // the queue rather than copied; small ones (from a script that prints slowly) join the last piece, so the number
-    // of pieces stays small. The oldest pieces go once the others hold tailBytes.
-    void keepLocked(const QByteArray& lines) {
-        if (lines.isEmpty())
-            return;
-        if (!kept.empty() && kept.back().size() + lines.size() <= joinBelowBytes)
-            kept.back().append(lines);
-        else
-            kept.push_back(lines);
-        keptBytes += lines.size();
-        while (keptBytes - kept.front().size() >= tailBytes) {
-            keptBytes -= kept.front().size();
-            kept.pop_front();
-        }
-    }
-
-    // The last complete lines of the output kept, at most tailBytes of them.
-    QByteArray tailLocked() const {
-        QByteArray all;
-        all.reserve(keptBytes);
-        for (const QByteArray& piece : kept)
-            all.append(piece);
-        if (all.size() > tailBytes)
-            all.remove(0, all.indexOf('\n', all.size() - tailBytes - 1) + 1);
-        return all;
+        return output.take(bytes);
     }
 
     void queueLocked(QByteArray lines) {
@@ -335,15 +145,7 @@ struct ScriptRunner::Impl {
     }
 
     // The unfinished last line becomes a line of its own.
-    void completeRestLocked() {
-        if (partial.isEmpty())
-            return;
-        QByteArray lines;
-        lineLocked(partial, lines);
-        partial.resize(0);
-        keepLocked(lines);
-        queueLocked(std::move(lines));
-    }
+    void completeRestLocked() { queueLocked(output.finish()); }
 
     // The reading thread: logs, keeps and queues whatever the pipe brings; waits only while the queue is full. Once
     // the runner is gone nobody can ask for the output, and what comes is dropped.
@@ -417,7 +219,7 @@ struct ScriptRunner::Impl {
                 continue;
             }
             if (reported && endOfFile) {
-                if (!partial.isEmpty()) {
+                if (output.hasUnfinishedLine()) {
                     completeRestLocked(); // a late unfinished line
                     continue;
                 }
@@ -652,15 +454,15 @@ void ScriptRunner::note(const QString& text, const LineHandler& onLine) {
         lines = d->storeLocked(bytes);
     }
     if (onLine)
-        handLines(lines.constData(), lines.size(), onLine);
+        LineCleaning::eachLine(lines, onLine);
 }
 
 QString ScriptRunner::tail() const {
     const std::lock_guard<std::mutex> guard(d->lock);
-    return QString::fromUtf8(d->tailLocked());
+    return QString::fromUtf8(d->output.tail());
 }
 
 std::optional<Failure> ScriptRunner::failure() const {
     const std::lock_guard<std::mutex> guard(d->lock);
-    return d->found;
+    return d->output.failure();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Failure.h"
+#include "ScriptOutput.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,16 +17,16 @@
 // Runs one script under /bin/bash, logs every byte it prints and hands every complete line, cleaned, to a callback as
 // it arrives. Serves exactly one run. Always owned by a shared_ptr (see create()).
 //
-// The log file is the complete record of the output; in memory the runner keeps only what is bounded: the end of the
-// output (tail()), the failure the output explains so far (failure(), found line by line as the lines go by, as
-// LogParser::failure would find it in the whole output), the unfinished last line, and the lines not yet handed over.
-// A line longer than maxLineBytes is handed over (and read) in pieces of at most that size; the log keeps it whole.
+// The log file is the complete record of the output; in memory the runner keeps only what is bounded: what
+// ScriptOutput keeps (the end of the output, the failure it explains so far, the unfinished last line) and the lines
+// not yet handed over. A line longer than maxLineBytes is handed over in pieces of at most that size; the log keeps
+// it whole. LineCleaning makes the lines into what the callbacks get.
 //
 // Three threads serve a run. One reads the script's pipe, a batch at a time (a widened pipe, and a pause of a
-// millisecond after a small read): it writes the log, cuts the lines, follows the tail and the failure and queues the
-// lines. One hands the queued lines to the callback, many at a time, so the reading waits for
-// a slow callback only once the queue is full (the script then waits for us, as for any slow reader of its output).
-// One waits for the script to end. onExit comes once every line of the run has been handed over.
+// millisecond after a small read): it writes the log, passes the bytes to ScriptOutput and queues the lines it
+// completes. One hands the queued lines to the callback, many at a time, so the reading waits for a slow callback
+// only once the queue is full (the script then waits for us, as for any slow reader of its output). One waits for
+// the script to end. onExit comes once every line of the run has been handed over.
 //
 // The script leads a process group of its own. cancel() stops that group: SIGINT first, then, for what is left
 // after stopGrace, SIGTERM, and after another stopGrace SIGKILL; a stopped run ends only once no process of the
@@ -39,9 +40,9 @@ public:
     using ExitHandler = std::function<void(int)>;
 
     // The most bytes of output that tail() answers.
-    static constexpr qsizetype tailBytes = 2 * 1024 * 1024;
+    static constexpr qsizetype tailBytes = ScriptOutput::tailBytes;
     // The longest line, in bytes, that reaches the callback, the tail and the failure in one piece.
-    static constexpr qsizetype maxLineBytes = 1024 * 1024;
+    static constexpr qsizetype maxLineBytes = ScriptOutput::maxLineBytes;
 
     // The log file is a new owner-only file of this run (LogFile::create: install-<yyyyMMdd-HHmmss>.log, a suffix when
     // the name is taken, in the owner-only log folder or the fallback folder).
