@@ -117,12 +117,14 @@ void blockInterrupts() {
 // The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. The interrupt signals stay
 // blocked in every thread (blockInterrupts) and, while the run goes on, are taken by sigwait on a thread of their own,
 // which turns them into Engine::cancel(); the script is interrupted and the run ends, as any other, with its RESULT
-// line. One that came earlier is taken as soon as the thread waits: the engine remembers a cancel that comes before
-// its script starts. Child processes start with a clear signal mask.
+// line. One that came earlier (during the checks) is taken here and now, before the run can start: the engine
+// remembers a cancel that comes before its script starts. Child processes start with a clear signal mask.
 class InterruptForwarder {
 public:
     explicit InterruptForwarder(std::shared_ptr<Engine> engine) : signals_(interruptSignals()) {
         pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+        if (takePending())
+            engine->cancel();
         thread_ = std::thread([this, engine] {
             for (;;) {
                 int signal = 0;
@@ -146,6 +148,21 @@ public:
     InterruptForwarder& operator=(const InterruptForwarder&) = delete;
 
 private:
+    // Takes an interrupt signal that is pending already, if there is one; sigwait answers at once for it.
+    bool takePending() {
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            if (sigismember(&pending, signal) == 1) {
+                int taken = 0;
+                sigwait(&signals_, &taken);
+                return true;
+            }
+        }
+        return false;
+    }
+
     sigset_t signals_{};
     std::atomic<bool> finished_{false};
     std::thread thread_;
