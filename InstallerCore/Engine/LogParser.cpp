@@ -58,11 +58,25 @@ bool startsWith(QByteArrayView text, QByteArrayView prefix) {
     return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), size_t(prefix.size())) == 0;
 }
 
+// Whether the bytes of word occur in line in their order, with anything between them. Cleaning only takes characters
+// out, and decoding turns every valid sequence into the character it encodes and nothing else into ASCII: a cleaned
+// line can hold a word only where its raw bytes hold the word's bytes in this way.
+bool holdsInOrder(QByteArrayView line, QByteArrayView word) {
+    qsizetype at = 0;
+    for (const char c : word) {
+        const auto* found = static_cast<const char*>(std::memchr(line.data() + at, c, size_t(line.size() - at)));
+        if (!found)
+            return false;
+        at = found - line.data() + 1;
+    }
+    return true;
+}
+
 // Whether a line of bytes can change the failure. Without ESC and carriage returns cleaning changes nothing, and
 // decoding leaves every ASCII byte as it is and never makes one (bad bytes become U+FFFD): the prefixes and the code,
 // all ASCII, are then found in the bytes as in the text. Trimming takes spaces and tabs, and Unicode spaces, which
 // are not ASCII: a line whose first byte after spaces and tabs is from 0x80 on is read in full, and so is one with
-// ESC or CR anywhere.
+// ESC or CR anywhere that holds the bytes of a prefix or a code in their order.
 bool canChangeFailure(QByteArrayView line, bool hasFailure) {
     const char* data = line.data();
     const auto size = size_t(line.size());
@@ -72,7 +86,9 @@ bool canChangeFailure(QByteArrayView line, bool hasFailure) {
     if (!std::memchr(data, ':', size) && !(hasFailure && std::memchr(data, '-', size)))
         return false;
     if (std::memchr(data, ESC, size) || std::memchr(data, CR, size))
-        return true;
+        return holdsInOrder(line, "ERROR:") || holdsInOrder(line, "HATA:") ||
+               (hasFailure && (holdsInOrder(line, "Fix:") || holdsInOrder(line, "\xc3\x87\xc3\xb6z\xc3\xbcm:") ||
+                               holdsInOrder(line, "OV-")));
     qsizetype start = 0;
     while (start < line.size() && (data[start] == ' ' || data[start] == '\t'))
         ++start;
@@ -104,15 +120,37 @@ QString strip(const QString& line) {
     // Characters are kept one by one; whenever the kept text ends a sequence, the sequence goes. Taking a sequence
     // out can bring an ESC next to what completes another one (as can a CR between them), and that one goes too
     // when it completes, so nothing the result holds is a sequence or a CR and cleaning it again changes nothing.
+    // Every sequence starts with ESC: while the kept text holds none, no character can end one.
     QString out(n, Qt::Uninitialized);
     QChar* o = out.data();
     std::copy(s, s + first, o);
     qsizetype len = first;
+    qsizetype escapes = 0; // ESC characters in o[0, len)
     for (qsizetype i = first; i < n; ++i) {
-        if (s[i].unicode() == CR)
+        if (escapes == 0) {
+            // Up to the next ESC or CR nothing can go: taken at once.
+            qsizetype next = i;
+            while (next < n && s[next].unicode() != ESC && s[next].unicode() != CR)
+                ++next;
+            std::copy(s + i, s + next, o + len);
+            len += next - i;
+            i = next;
+            if (i == n)
+                break;
+        }
+        const char16_t c = s[i].unicode();
+        if (c == CR)
             continue;
         o[len++] = s[i];
-        len = sequenceEndingAt(o, len);
+        if (c == ESC)
+            ++escapes;
+        if (escapes == 0)
+            continue;
+        const qsizetype start = sequenceEndingAt(o, len);
+        if (start < len) {
+            escapes -= std::count(o + start, o + len, QChar(ESC));
+            len = start;
+        }
     }
     out.truncate(len);
     return out;

@@ -147,7 +147,11 @@ TEST(LogParser, FailureReadFromTheBytesLineByLineIsTheWholeOutputsFailure) {
                                  "\xff",
                                  "\xef\xbb\xbf",
                                  "Fi",
-                                 "x: "};
+                                 "x: ",
+                                 "\xc3\x87\xc3\xb6",
+                                 "z\xc3\xbcm: ",
+                                 "O",
+                                 "V-1-L2"};
     std::mt19937 random(11);
     for (int round = 0; round < 20000; ++round) {
         QByteArray output;
