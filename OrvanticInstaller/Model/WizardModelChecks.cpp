@@ -8,10 +8,9 @@
 #include "Environment/Shell.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
+#include "Util/AtomicFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 std::optional<double> WizardModel::freeGB(const QString& near) {
     return Checks::freeGB(near);
@@ -78,15 +77,11 @@ void WizardModel::startDockerDesktop() {
 }
 
 bool WizardModel::writeCommandFile(const QString& path, const QString& text) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                           QFileDevice::ExeOther);
+    return AtomicFile::write(path, text.toUtf8(),
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                 QFileDevice::ExeOther)
+        .isEmpty();
 }
 
 void WizardModel::installDocker() {
