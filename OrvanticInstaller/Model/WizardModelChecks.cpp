@@ -9,8 +9,7 @@
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
 #include "Util/AtomicFile.h"
-
-#include <QDir>
+#include "Util/Paths.h"
 
 std::optional<double> WizardModel::freeGB(const QString& near) {
     return Checks::freeGB(near);
@@ -117,7 +116,7 @@ void WizardModel::installDocker() {
     if (desktop_.ask(Desktop::Style::informational, message, informative, install, cancel) != Desktop::Choice::first)
         return;
 
-    const QString path = QDir(Platform::userTempDir()).filePath(DockerSetup::commandFileName);
+    const QString path = Paths::join(Platform::userTempDir(), DockerSetup::commandFileName);
     // Without the command file, or without a terminal to run it in, the download page is the way left.
     if (!writeCommandFile(path, DockerSetup::commandFile(b, lang_)) || !desktop_.runCommandFile(path)) {
         desktop_.openUrl(DockerLocator::downloadPage());
