@@ -5,9 +5,9 @@
 #include "InstallScript.h"
 #include "Platform/Platform.h"
 #include "Util/Folders.h"
+#include "Util/Paths.h"
 #include "Util/Text.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -39,8 +39,8 @@ Engine::Engine(InstallConfig config, QString payload, QString logDir)
 std::optional<QString> Engine::bundledPayload(const QString& resourceDir) {
     if (resourceDir.isEmpty())
         return std::nullopt;
-    const QString candidate = QDir(resourceDir).filePath(QStringLiteral("payload"));
-    if (!QFileInfo(QDir(candidate).filePath(QStringLiteral("install.sh"))).isFile())
+    const QString candidate = Paths::join(resourceDir, QStringLiteral("payload"));
+    if (!QFileInfo(Paths::join(candidate, QStringLiteral("install.sh"))).isFile())
         return std::nullopt;
     return candidate;
 }
@@ -52,7 +52,7 @@ std::optional<QString> Engine::bundledPayload() {
 QString Engine::bundledVersion(const std::optional<QString>& payload) {
     if (!payload)
         return QString();
-    QFile file(QDir(*payload).filePath(QStringLiteral("VERSION")));
+    QFile file(Paths::join(*payload, QStringLiteral("VERSION")));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(file.readAll()).trimmed();

@@ -1,6 +1,7 @@
 #include "DockerLocator.h"
 
 #include "Platform/Platform.h"
+#include "Util/Paths.h"
 
 #include <QDir>
 #include <QSet>
@@ -9,7 +10,7 @@ namespace DockerLocator {
 
 QStringList candidateDirs(const QString& home) {
     return {QStringLiteral("/usr/local/bin"), QStringLiteral("/opt/homebrew/bin"),
-            QDir(home).filePath(QStringLiteral(".docker/bin")),
+            Paths::join(home, QStringLiteral(".docker/bin")),
             QStringLiteral("/Applications/Docker.app/Contents/Resources/bin")};
 }
 
@@ -33,7 +34,7 @@ std::optional<QString> docker(const QString& home, const std::optional<QString>&
         // A relative entry (".", "bin") would pick a docker from whatever folder we happen to run in.
         if (!QDir::isAbsolutePath(dir))
             continue;
-        const QString candidate = QDir(dir).filePath(QStringLiteral("docker"));
+        const QString candidate = Paths::join(dir, QStringLiteral("docker"));
         if (fm.isExecutableFile(candidate))
             return candidate;
     }

@@ -1,6 +1,8 @@
 // Linux stand-ins for the macOS behaviour, so every mode builds, runs and is tested here.
 #include "Platform.h"
 
+#include "Util/Paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -15,14 +17,14 @@ namespace Platform {
 QString resourceDir() {
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
     const QString binDir = QFileInfo(exe.canonicalFilePath()).absolutePath();
-    return QDir::cleanPath(binDir + QStringLiteral("/../share/orvantic-installer"));
+    return QDir::cleanPath(Paths::join(binDir, QStringLiteral("../share/orvantic-installer")));
 }
 
 QString logDir() {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || !QDir::isAbsolutePath(state))
-        state = homeDir() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/orvantic-installer/logs");
+        state = Paths::join(homeDir(), QStringLiteral(".local/state"));
+    return Paths::join(state, QStringLiteral("orvantic-installer/logs"));
 }
 
 QString fallbackLogDir() {
@@ -30,7 +32,7 @@ QString fallbackLogDir() {
     QString temp = QDir::tempPath(); // empty when TMPDIR names nothing
     if (temp.isEmpty())
         temp = QStringLiteral("/tmp");
-    return temp + QStringLiteral("/orvantic-installer-logs-") + QString::number(::geteuid());
+    return Paths::join(temp, QStringLiteral("orvantic-installer-logs-") + QString::number(::geteuid()));
 }
 
 std::unique_ptr<QSettings> userDefaults() {
@@ -67,7 +69,7 @@ Command startDockerDesktopCommand() {
 }
 
 QStringList dockerDesktopPaths(const QString& home) {
-    return {QStringLiteral("/Applications/Docker.app"), QDir(home).filePath(QStringLiteral("Applications/Docker.app")),
+    return {QStringLiteral("/Applications/Docker.app"), Paths::join(home, QStringLiteral("Applications/Docker.app")),
             QStringLiteral("/opt/docker-desktop")};
 }
 

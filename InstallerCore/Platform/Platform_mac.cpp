@@ -1,6 +1,8 @@
 // macOS, the product's platform.
 #include "Platform.h"
 
+#include "Util/Paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QOperatingSystemVersion>
@@ -37,11 +39,11 @@ QString resourceDir() {
         return {};
     // <bundle>/Contents/MacOS/<exe>  ->  <bundle>/Contents/Resources
     const QString exe = QFileInfo(QString::fromUtf8(buffer)).canonicalFilePath();
-    return QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/../Resources"));
+    return QDir::cleanPath(Paths::join(QFileInfo(exe).absolutePath(), QStringLiteral("../Resources")));
 }
 
 QString logDir() {
-    return homeDir() + QStringLiteral("/Library/Logs/Orvantic Installer");
+    return Paths::join(homeDir(), QStringLiteral("Library/Logs/Orvantic Installer"));
 }
 
 QString fallbackLogDir() {
@@ -49,7 +51,7 @@ QString fallbackLogDir() {
     QString temp = QDir::tempPath(); // empty when TMPDIR names nothing
     if (temp.isEmpty())
         temp = QStringLiteral("/tmp");
-    return temp + QStringLiteral("/orvantic-installer-logs-") + QString::number(::geteuid());
+    return Paths::join(temp, QStringLiteral("orvantic-installer-logs-") + QString::number(::geteuid()));
 }
 
 std::unique_ptr<QSettings> userDefaults() {
@@ -78,7 +80,7 @@ Command startDockerDesktopCommand() {
 }
 
 QStringList dockerDesktopPaths(const QString& home) {
-    return {QStringLiteral("/Applications/Docker.app"), QDir(home).filePath(QStringLiteral("Applications/Docker.app"))};
+    return {QStringLiteral("/Applications/Docker.app"), Paths::join(home, QStringLiteral("Applications/Docker.app"))};
 }
 
 std::optional<Command> revealFileCommand(const QString& file) {

@@ -1,7 +1,8 @@
 // How a failure report leaves the Mac: a private file, an HTTPS request, or an e-mail the user writes.
 #include "Report/ReportDelivery.h"
-#include "Util/Descriptor.h"
+#include "Util/AtomicFile.h"
 #include "Util/Folders.h"
+#include "Util/UniqueFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,6 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Report {
@@ -44,9 +43,6 @@ const Contact& contact(Lang lang) {
 
 // Answers bigger than this are not a report number.
 constexpr qint64 maxAnswerBytes = 64 * 1024;
-
-// Reports written in one second to one folder get "-2" … up to this suffix before writing gives up.
-constexpr int maxNameSuffix = 1000;
 
 // A cookie jar that neither keeps nor sends anything.
 class NoCookies : public QNetworkCookieJar {
@@ -94,47 +90,21 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
 
     const QString stamp = QLocale::c().toString(now.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
     const QString stem = safeNamePart(fields.product) + QStringLiteral("-install-report-") + stamp;
-    const QString extension = QStringLiteral(".json");
-    QString path = QDir(dir).absoluteFilePath(stem + extension);
-    const QByteArray contents = json(fields, QString()).toUtf8();
 
-    // A new file that only its owner can read from its first byte, given its name only once it is whole: the name
-    // never points at a half-written file. The name is taken exclusively (link fails on a name that is there), so an
-    // older report of the same second is never replaced: the new one gets a suffix.
-    QByteArray temp = QFile::encodeName(
-        QDir(dir).absoluteFilePath(QStringLiteral(".") + stem + extension + QStringLiteral(".XXXXXX")));
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        fail(QStringLiteral("cannot create"), path, errno);
-    auto discard = [&](const QString& what) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        fail(what, path, error);
-    };
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        discard(QStringLiteral("cannot set the permissions of"));
-    if (!Descriptor::writeAll(fd, contents))
-        discard(QStringLiteral("cannot write"));
-    if (::fsync(fd) != 0)
-        discard(QStringLiteral("cannot write"));
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        fail(QStringLiteral("cannot write"), path, error);
+    // The name is taken exclusively, so an older report of the same second is never replaced: the new one gets a
+    // suffix. Until the report is whole the name holds an empty private file, never a part of the report; the file
+    // that takes its place is owner-only from its first byte too.
+    const UniqueFile::Created name = UniqueFile::create(QDir(dir).absolutePath(), stem, QStringLiteral(".json"), 0600);
+    if (!name.ok())
+        fail(QStringLiteral("cannot create"), QDir(dir).absoluteFilePath(stem + QStringLiteral(".json")), name.error);
+    ::close(name.fd);
+    const QString error = AtomicFile::write(name.path, json(fields, QString()).toUtf8(),
+                                            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!error.isEmpty()) {
+        QFile::remove(name.path);
+        throw WriteError(QStringLiteral("cannot write %1: %2").arg(name.path, error).toStdString());
     }
-    for (int n = 2;; ++n) {
-        if (::link(temp.constData(), QFile::encodeName(path).constData()) == 0)
-            break;
-        const int error = errno;
-        if (error != EEXIST || n > maxNameSuffix) {
-            ::unlink(temp.constData());
-            fail(QStringLiteral("cannot create"), path, error);
-        }
-        path = QDir(dir).absoluteFilePath(stem + QLatin1Char('-') + QString::number(n) + extension);
-    }
-    ::unlink(temp.constData());
-    return path;
+    return name.path;
 }
 
 QUrl endpoint(Lang lang, const QMap<QString, QString>& env) {

@@ -16,8 +16,9 @@
 // How a failure report leaves the machine: the private file, the upload, and the texts that tell the user.
 namespace Report {
 
-// Writes <product>-install-report-<yyyyMMdd-HHmmss>.json (mode 0600 from the first byte, replaced atomically)
-// into dir and returns its path. Throws WriteError.
+// Writes <product>-install-report-<yyyyMMdd-HHmmss>.json (mode 0600 from the first byte, whole once it has its
+// contents; a name that is taken gets -2, -3, … and is never replaced) into dir and returns its absolute path.
+// Throws WriteError.
 class WriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -1,6 +1,7 @@
 #include "UniqueFile.h"
 
-#include <QDir>
+#include "Paths.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -20,7 +21,7 @@ Created create(const QString& dir, const QString& stem, const QString& extension
     Created result;
     for (int n = 1; n <= maxAttempts; ++n) {
         const QString name = stem + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + extension;
-        const QString path = QDir(dir).filePath(name);
+        const QString path = Paths::join(dir, name);
         int fd = -1;
         do {
             fd =

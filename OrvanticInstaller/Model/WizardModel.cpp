@@ -7,6 +7,7 @@
 #include "Engine/LastInstall.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
+#include "Util/Paths.h"
 
 #include <QFile>
 
@@ -28,7 +29,7 @@ QList<Problem> filtered(const QList<Problem>& all, const QList<Problem::Field>& 
 QString readLicense(const std::optional<QString>& payload) {
     if (!payload)
         return {};
-    QFile file(*payload + QStringLiteral("/LICENSE.md"));
+    QFile file(Paths::join(*payload, QStringLiteral("LICENSE.md")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll());

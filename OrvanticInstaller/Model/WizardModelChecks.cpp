@@ -8,10 +8,8 @@
 #include "Environment/Shell.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
-
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include "Util/AtomicFile.h"
+#include "Util/Paths.h"
 
 std::optional<double> WizardModel::freeGB(const QString& near) {
     return Checks::freeGB(near);
@@ -78,15 +76,11 @@ void WizardModel::startDockerDesktop() {
 }
 
 bool WizardModel::writeCommandFile(const QString& path, const QString& text) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                           QFileDevice::ExeOther);
+    return AtomicFile::write(path, text.toUtf8(),
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                 QFileDevice::ExeOther)
+        .isEmpty();
 }
 
 void WizardModel::installDocker() {
@@ -122,7 +116,7 @@ void WizardModel::installDocker() {
     if (desktop_.ask(Desktop::Style::informational, message, informative, install, cancel) != Desktop::Choice::first)
         return;
 
-    const QString path = QDir(Platform::userTempDir()).filePath(DockerSetup::commandFileName);
+    const QString path = Paths::join(Platform::userTempDir(), DockerSetup::commandFileName);
     // Without the command file, or without a terminal to run it in, the download page is the way left.
     if (!writeCommandFile(path, DockerSetup::commandFile(b, lang_)) || !desktop_.runCommandFile(path)) {
         desktop_.openUrl(DockerLocator::downloadPage());

@@ -35,10 +35,10 @@ AdminPage::AdminPage(WizardModel& model, QWidget* parent)
     }
 
     connect(edits_[email], &QLineEdit::textEdited, this,
-            [this](const QString& text) { m.editConfig([&text](InstallConfig& c) { c.adminEmail = text; }); });
+            [this](const QString& text) { model_.editConfig([&text](InstallConfig& c) { c.adminEmail = text; }); });
     connect(edits_[password], &QLineEdit::textEdited, this,
-            [this](const QString& text) { m.editConfig([&text](InstallConfig& c) { c.adminPassword = text; }); });
-    connect(edits_[confirm], &QLineEdit::textEdited, &m, &WizardModel::setConfirm);
+            [this](const QString& text) { model_.editConfig([&text](InstallConfig& c) { c.adminPassword = text; }); });
+    connect(edits_[confirm], &QLineEdit::textEdited, &model_, &WizardModel::setConfirm);
 }
 
 void AdminPage::sync() {
@@ -51,7 +51,7 @@ void AdminPage::sync() {
         QString help;
         QString value;
     };
-    const InstallConfig& c = m.config();
+    const InstallConfig& c = model_.config();
     const Texts texts[rowCount] = {
         {t(QStringLiteral("E-posta"), QStringLiteral("E-mail")),
          t(QStringLiteral("Yöneticinin giriş adresi."), QStringLiteral("The admin's sign-in address.")), c.adminEmail},
@@ -61,14 +61,14 @@ void AdminPage::sync() {
          c.adminPassword},
         {t(QStringLiteral("Parola (tekrar)"), QStringLiteral("Confirm password")),
          t(QStringLiteral("Aynı parolayı yeniden yazın."), QStringLiteral("Type the same password again.")),
-         m.confirm()},
+         model_.confirm()},
     };
     const Problem::Field problems[rowCount] = {Problem::Field::adminEmail, Problem::Field::adminPassword,
                                                Problem::Field::adminConfirm};
     for (int row = 0; row < rowCount; ++row) {
         fields_[row]->setLabel(texts[row].label);
         fields_[row]->setHelp(texts[row].help);
-        fields_[row]->setProblem(m.problem(problems[row]));
+        fields_[row]->setProblem(model_.problem(problems[row]));
         Bind::text(edits_[row], texts[row].value);
     }
 }

@@ -62,33 +62,33 @@ ChecksPage::ChecksPage(WizardModel& model, QWidget* parent)
     column->addWidget(buttons_);
     column->addStretch(1);
 
-    connect(install_, &QPushButton::clicked, &m, &WizardModel::installDocker);
-    connect(downloadPage_, &QPushButton::clicked, &m, &WizardModel::openDownloadPage);
-    connect(start_, &QPushButton::clicked, &m, &WizardModel::startDockerDesktop);
-    connect(retry_, &QPushButton::clicked, &m, &WizardModel::runChecks);
+    connect(install_, &QPushButton::clicked, &model_, &WizardModel::installDocker);
+    connect(downloadPage_, &QPushButton::clicked, &model_, &WizardModel::openDownloadPage);
+    connect(start_, &QPushButton::clicked, &model_, &WizardModel::startDockerDesktop);
+    connect(retry_, &QPushButton::clicked, &model_, &WizardModel::runChecks);
 }
 
 void ChecksPage::appeared() {
-    if (!(m.docker() && m.checksPass()))
-        m.runChecks();
+    if (!(model_.docker() && model_.checksPass()))
+        model_.runChecks();
 }
 
 void ChecksPage::sync() {
     syncMacOS();
-    processor_->set(CheckRows::processor(Checks::appleSilicon(), m.lang()));
+    processor_->set(CheckRows::processor(Checks::appleSilicon(), model_.lang()));
     syncDockerRow();
 
-    const auto& docker = m.docker();
+    const auto& docker = model_.docker();
     const bool running = docker && docker->isRunning();
     if (running)
         syncResources(docker->info);
     Bind::visible(resources_, running);
 
-    if (const auto free = m.freeDiskGB())
+    if (const auto free = model_.freeDiskGB())
         syncDisk(*free);
-    Bind::visible(disk_, m.freeDiskGB().has_value());
+    Bind::visible(disk_, model_.freeDiskGB().has_value());
 
-    const auto& busy = m.dockerBusy();
+    const auto& busy = model_.dockerBusy();
     Bind::text(busyText_, busy.value_or(QString()));
     Bind::visible(busyLine_, busy.has_value());
 
@@ -97,23 +97,23 @@ void ChecksPage::sync() {
 
 void ChecksPage::syncMacOS() {
     // Asked every time: the running system's version.
-    macOS_->set(CheckRows::macOS(Platform::osVersion(), m.lang()));
+    macOS_->set(CheckRows::macOS(Platform::osVersion(), model_.lang()));
 }
 
 void ChecksPage::syncDockerRow() {
-    dockerRow_->set(CheckRows::docker(m.docker(), m.checking(), m.lang()));
+    dockerRow_->set(CheckRows::docker(model_.docker(), model_.checking(), model_.lang()));
 }
 
 void ChecksPage::syncResources(const DockerInfo& info) {
-    resources_->set(CheckRows::resources(info, m.lang()));
+    resources_->set(CheckRows::resources(info, model_.lang()));
 }
 
 void ChecksPage::syncDisk(double freeGB) {
-    disk_->set(CheckRows::disk(freeGB, m.lang()));
+    disk_->set(CheckRows::disk(freeGB, model_.lang()));
 }
 
 void ChecksPage::syncButtons() {
-    const auto& docker = m.docker();
+    const auto& docker = model_.docker();
     Bind::text(install_, t(QStringLiteral("Docker'ı benim için kur"), QStringLiteral("Install Docker for me")));
     Bind::text(downloadPage_, t(QStringLiteral("İndirme sayfasını aç"), QStringLiteral("Open the download page")));
     Bind::text(start_, t(QStringLiteral("Docker'ı başlat"), QStringLiteral("Start Docker")));
@@ -123,9 +123,9 @@ void ChecksPage::syncButtons() {
     Bind::visible(install_, missing);
     Bind::visible(downloadPage_, missing);
     Bind::visible(start_, docker && docker->kind == Kind::notRunning);
-    Bind::visible(retry_, docker && !m.checksPass());
+    Bind::visible(retry_, docker && !model_.checksPass());
     // While Docker Desktop is being installed or started, every button of the row waits.
-    Bind::enabled(buttons_, !m.dockerBusy());
-    if (retry_->isEnabledTo(buttons_) == m.checking())
-        retry_->setEnabled(!m.checking());
+    Bind::enabled(buttons_, !model_.dockerBusy());
+    if (retry_->isEnabledTo(buttons_) == model_.checking())
+        retry_->setEnabled(!model_.checking());
 }

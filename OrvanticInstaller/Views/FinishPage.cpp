@@ -133,11 +133,11 @@ QWidget* FinishPage::buildReady() {
     layout->addLayout(buttonRow({open_, copyInfo_, showInfo_, readyShowLog_}));
     layout->addWidget(footer_);
 
-    connect(copyCode_, &QPushButton::clicked, &m, &WizardModel::copySetupCode);
-    connect(open_, &QPushButton::clicked, &m, &WizardModel::openOrvantic);
-    connect(copyInfo_, &QPushButton::clicked, &m, &WizardModel::copyInstallInfo);
-    connect(showInfo_, &QPushButton::clicked, &m, &WizardModel::showInstallInfo);
-    connect(readyShowLog_, &QPushButton::clicked, &m, &WizardModel::showLog);
+    connect(copyCode_, &QPushButton::clicked, &model_, &WizardModel::copySetupCode);
+    connect(open_, &QPushButton::clicked, &model_, &WizardModel::openOrvantic);
+    connect(copyInfo_, &QPushButton::clicked, &model_, &WizardModel::copyInstallInfo);
+    connect(showInfo_, &QPushButton::clicked, &model_, &WizardModel::showInstallInfo);
+    connect(readyShowLog_, &QPushButton::clicked, &model_, &WizardModel::showLog);
     return view;
 }
 
@@ -152,7 +152,7 @@ QWidget* FinishPage::buildRemoval() {
     layout->addWidget(removedTitle_);
     layout->addWidget(removedText_);
     layout->addLayout(buttonRow({removalShowLog_}));
-    connect(removalShowLog_, &QPushButton::clicked, &m, &WizardModel::showLog);
+    connect(removalShowLog_, &QPushButton::clicked, &model_, &WizardModel::showLog);
     return view;
 }
 
@@ -189,7 +189,7 @@ QWidget* FinishPage::buildFailure() {
     showReport_ = button("showReport");
     reportPath_ = named(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary), "reportPath");
     Theme::makeSelectable(reportPath_);
-    reportBox_ = new ReportBox(m);
+    reportBox_ = new ReportBox(model_);
     log_ = new LogView;
     log_->setObjectName(QStringLiteral("log"));
     log_->setMinimumHeight(logMinimumHeight);
@@ -210,17 +210,17 @@ QWidget* FinishPage::buildFailure() {
     layout->addWidget(reportBox_);
     layout->addWidget(details_);
 
-    connect(mail_, &QAbstractButton::clicked, &m, &WizardModel::mailSupport);
-    connect(failureShowLog_, &QPushButton::clicked, &m, &WizardModel::showLog);
-    connect(showReport_, &QPushButton::clicked, &m, &WizardModel::showReport);
-    connect(details_, &Disclosure::toggled, &m, &WizardModel::setShowDetails);
+    connect(mail_, &QAbstractButton::clicked, &model_, &WizardModel::mailSupport);
+    connect(failureShowLog_, &QPushButton::clicked, &model_, &WizardModel::showLog);
+    connect(showReport_, &QPushButton::clicked, &model_, &WizardModel::showReport);
+    connect(details_, &Disclosure::toggled, &model_, &WizardModel::setShowDetails);
     return view;
 }
 
 void FinishPage::sync() {
-    const auto& outcome = m.outcome();
+    const auto& outcome = model_.outcome();
     const bool failed = outcome && !outcome->isSuccess();
-    const bool removed = !failed && m.config().action == Action::uninstall;
+    const bool removed = !failed && model_.config().action == Action::uninstall;
     Bind::visible(ready_, !failed && !removed);
     Bind::visible(removal_, removed);
     Bind::visible(failure_, failed);
@@ -234,9 +234,9 @@ void FinishPage::sync() {
 
 void FinishPage::syncReady() {
     readyTitle_->setText(t(QStringLiteral("Orvantic hazır."), QStringLiteral("Orvantic is ready.")));
-    Bind::text(address_, m.orvanticURL());
+    Bind::text(address_, model_.orvanticURL());
 
-    const QString& code = m.setupCode();
+    const QString& code = model_.setupCode();
     Bind::visible(codeBox_, !code.isEmpty());
     Bind::text(codeIntro_, t(QStringLiteral("İlk açılışta yönetici hesabını oluşturun. Ekran bu kodu soracak:"),
                              QStringLiteral("Create the admin account when you first open it. The screen asks for "
@@ -244,7 +244,7 @@ void FinishPage::syncReady() {
     Bind::text(code_, code);
     Bind::text(copyCode_, t(QStringLiteral("Kopyala"), QStringLiteral("Copy")));
 
-    const QString& info = m.installInfo();
+    const QString& info = model_.installInfo();
     const bool hasInfo = !info.isEmpty();
     Bind::visible(infoSection_, hasInfo);
     Bind::text(infoIntro_, t(QStringLiteral("Kurulum bilgileri (adres, anahtarların yeri, yedek komutu):"),
@@ -256,7 +256,7 @@ void FinishPage::syncReady() {
     Bind::text(infoPath_,
                t(QStringLiteral("Bu bilgiler şu dosyada da duruyor (yalnız sizin okuyabileceğiniz izinle): "),
                  QStringLiteral("This is also saved in (readable only by you): ")) +
-                   InstallInfo::path(m.config().dir));
+                   InstallInfo::path(model_.config().dir));
 
     Bind::text(open_, t(QStringLiteral("Orvantic'ı aç"), QStringLiteral("Open Orvantic")));
     Bind::text(copyInfo_, t(QStringLiteral("Bilgileri kopyala"), QStringLiteral("Copy the details")));
@@ -271,7 +271,7 @@ void FinishPage::syncReady() {
 void FinishPage::syncRemoval() {
     removedTitle_->setText(t(QStringLiteral("Orvantic kaldırıldı."), QStringLiteral("Orvantic has been removed.")));
     Bind::text(removedText_,
-               m.config().keepData
+               model_.config().keepData
                    ? t(QStringLiteral("Veriler ve ayarlar duruyor: aynı klasöre yeniden kurarsanız kaldığınız "
                                       "yerden devam eder."),
                        QStringLiteral("Data and settings are kept: install into the same folder again to pick up "
@@ -295,10 +295,10 @@ void FinishPage::syncFailure(const Failure& failure) {
 
     Bind::text(help_, t(QStringLiteral("Çözemezseniz günlüğü kopyalayıp gönderin:"),
                         QStringLiteral("If you cannot fix it, copy the log and send it to")));
-    Bind::text(mail_, m.supportEmail());
+    Bind::text(mail_, model_.supportEmail());
     Bind::text(failureShowLog_, t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")));
     // Where the saved report is, for a user who would rather attach it to an e-mail than send it.
-    const std::optional<QString>& file = m.reportFile();
+    const std::optional<QString>& file = model_.reportFile();
     Bind::visible(showReport_, file.has_value());
     Bind::visible(reportPath_, file.has_value());
     Bind::text(showReport_, t(QStringLiteral("Raporu göster"), QStringLiteral("Show report")));
@@ -306,14 +306,14 @@ void FinishPage::syncFailure(const Failure& failure) {
                                  : QString());
 
     // While the report is being built the box is shown busy.
-    const bool reportShown = m.report().has_value() || m.busy();
+    const bool reportShown = model_.report().has_value() || model_.busy();
     Bind::visible(reportBox_, reportShown);
     if (reportShown)
         reportBox_->sync();
 
     details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
     Bind::name(log_->textView(), t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
-    if (details_->isExpanded() != m.showDetails())
-        details_->setExpanded(m.showDetails());
-    log_->setLines(m.lines(), m.linesTotal());
+    if (details_->isExpanded() != model_.showDetails())
+        details_->setExpanded(model_.showDetails());
+    log_->setLines(model_.lines(), model_.linesTotal());
 }

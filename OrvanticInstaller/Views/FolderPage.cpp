@@ -44,20 +44,20 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     maintenance_->hide();
 
     connect(folder_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m.editConfig([&text](InstallConfig& c) { c.dir = text; }); });
-    connect(choose_, &QPushButton::clicked, &m, &WizardModel::chooseFolder);
+            [this](const QString& text) { model_.editConfig([&text](InstallConfig& c) { c.dir = text; }); });
+    connect(choose_, &QPushButton::clicked, &model_, &WizardModel::chooseFolder);
     connect(maintenance_, &QPushButton::clicked, this, [this] {
         // Looked for again at the click: the folder on disk may have changed since the page was drawn.
         if (const std::optional<ExistingInstall> found = installationInFolder())
-            m.enterMaintenance(*found);
+            model_.enterMaintenance(*found);
     });
 }
 
 std::optional<ExistingInstall> FolderPage::installationInFolder() const {
-    if (!m.problem(Problem::Field::existing))
+    if (!model_.problem(Problem::Field::existing))
         return std::nullopt;
     // The folder as the forward button reads it: a leading "~" is the home folder, never a folder named "~".
-    return ExistingInstall::detect(WizardModel::expandTilde(m.config().dir));
+    return ExistingInstall::detect(WizardModel::expandTilde(model_.config().dir));
 }
 
 void FolderPage::sync() {
@@ -65,16 +65,16 @@ void FolderPage::sync() {
                                         "Veriler Docker birimlerinde tutulur."),
                          QStringLiteral("Orvantic's files and settings (deploy/docker/.env) go into this folder. "
                                         "The data lives in Docker volumes.")));
-    Bind::text(folder_, m.config().dir);
+    Bind::text(folder_, model_.config().dir);
     // The field has no visible title: it is announced by the page's.
-    Bind::name(folder_, m.title(WizardModel::Page::folder));
+    Bind::name(folder_, model_.title(WizardModel::Page::folder));
     Bind::text(choose_, t(QStringLiteral("Seç…"), QStringLiteral("Choose…")));
-    Bind::visible(spinner_, m.busy());
+    Bind::visible(spinner_, model_.busy());
 
-    const std::optional<QString> dir = m.problem(Problem::Field::dir);
+    const std::optional<QString> dir = model_.problem(Problem::Field::dir);
     Bind::text(dirProblem_, dir.value_or(QString()));
     Bind::visible(dirProblem_, dir.has_value());
-    const std::optional<QString> existing = m.problem(Problem::Field::existing);
+    const std::optional<QString> existing = model_.problem(Problem::Field::existing);
     Bind::text(existingProblem_, existing.value_or(QString()));
     Bind::visible(existingProblem_, existing.has_value());
     Bind::text(maintenance_, t(QStringLiteral("Bakıma geç"), QStringLiteral("Switch to maintenance")));

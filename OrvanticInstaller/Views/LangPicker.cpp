@@ -9,7 +9,7 @@
 #include <QLabel>
 
 LangPicker::LangPicker(WizardModel& model, QWidget* parent)
-    : QWidget(parent), m(model), label_(Theme::label(Theme::Text::body)), menu_(new QComboBox) {
+    : QWidget(parent), model_(model), label_(Theme::label(Theme::Text::body)), menu_(new QComboBox) {
     setFixedWidth(240);
     menu_->setObjectName(QStringLiteral("langMenu"));
     addOptions(menu_);
@@ -19,7 +19,7 @@ LangPicker::LangPicker(WizardModel& model, QWidget* parent)
     row->addWidget(label_);
     row->addWidget(menu_, 1);
     connect(menu_, &QComboBox::activated, this,
-            [this](int i) { m.setLang(Lang(Lang::Value(menu_->itemData(i).toInt()))); });
+            [this](int i) { model_.setLang(Lang(Lang::Value(menu_->itemData(i).toInt()))); });
     sync();
 }
 
@@ -29,8 +29,8 @@ void LangPicker::addOptions(QComboBox* menu) {
 }
 
 void LangPicker::sync() {
-    const QString title = m.lang().t(QStringLiteral("Dil"), QStringLiteral("Language"));
+    const QString title = model_.lang().t(QStringLiteral("Dil"), QStringLiteral("Language"));
     Bind::text(label_, title);
     Bind::name(menu_, title);
-    Bind::currentData(menu_, int(m.lang()));
+    Bind::currentData(menu_, int(model_.lang()));
 }

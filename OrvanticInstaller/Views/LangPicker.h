@@ -12,7 +12,7 @@ class LangPicker : public QWidget {
     Q_OBJECT
 
 public:
-    explicit LangPicker(WizardModel& m, QWidget* parent = nullptr);
+    explicit LangPicker(WizardModel& model, QWidget* parent = nullptr);
 
     void sync();
     QComboBox* menu() const { return menu_; }
@@ -22,7 +22,7 @@ public:
     static void addOptions(QComboBox* menu);
 
 private:
-    WizardModel& m;
+    WizardModel& model_;
     QLabel* label_;
     QComboBox* menu_;
 };

@@ -94,12 +94,12 @@ MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
     // clicked, not toggled: only the user's choice (mouse, Space, arrow keys) reaches the model, never a sync.
     for (const Action action : {Action::update, Action::repair, Action::uninstall})
         connect(actionButton(action), &QRadioButton::clicked, this,
-                [this, action] { m.editConfig([action](InstallConfig& c) { c.action = action; }); });
+                [this, action] { model_.editConfig([action](InstallConfig& c) { c.action = action; }); });
     connect(keepData_, &QRadioButton::clicked, this,
-            [this] { m.editConfig([](InstallConfig& c) { c.keepData = true; }); });
+            [this] { model_.editConfig([](InstallConfig& c) { c.keepData = true; }); });
     connect(deleteData_, &QRadioButton::clicked, this,
-            [this] { m.editConfig([](InstallConfig& c) { c.keepData = false; }); });
-    connect(newInstall_, &QAbstractButton::clicked, &m, &WizardModel::leaveMaintenance);
+            [this] { model_.editConfig([](InstallConfig& c) { c.keepData = false; }); });
+    connect(newInstall_, &QAbstractButton::clicked, &model_, &WizardModel::leaveMaintenance);
 }
 
 QRadioButton* MaintenancePage::actionButton(Action action) const {
@@ -117,10 +117,10 @@ QRadioButton* MaintenancePage::actionButton(Action action) const {
 }
 
 void MaintenancePage::sync() {
-    const std::optional<ExistingInstall>& existing = m.existing();
+    const std::optional<ExistingInstall>& existing = model_.existing();
     const QString installed = existing ? existing->version : QString();
-    const QString version = m.version();
-    const InstallConfig& config = m.config();
+    const QString version = model_.version();
+    const InstallConfig& config = model_.config();
 
     Bind::text(heading_, t(QStringLiteral("Bu Mac'te Orvantic ") + installed + QStringLiteral(" kurulu:"),
                            QStringLiteral("Orvantic ") + installed + QStringLiteral(" is installed on this Mac:")));

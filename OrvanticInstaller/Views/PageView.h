@@ -10,7 +10,7 @@ class PageView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit PageView(WizardModel& model, QWidget* parent = nullptr) : QWidget(parent), m(model) {}
+    explicit PageView(WizardModel& model, QWidget* parent = nullptr) : QWidget(parent), model_(model) {}
 
     // Re-reads everything the page shows from the model.
     virtual void sync() = 0;
@@ -19,7 +19,9 @@ public:
 
 protected:
     // Picks the Turkish or the English text by the wizard's language.
-    QString t(const QString& trText, const QString& enText) const { return m.lang().t(trText, enText); }
+    QString t(const QString& trText, const QString& enText) const { return model_.lang().t(trText, enText); }
 
-    WizardModel& m;
+    WizardModel& model_;
+    // The model under its former name, for the licence page until it reads model_ as well.
+    WizardModel& m = model_;
 };

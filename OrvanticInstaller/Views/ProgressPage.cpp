@@ -37,11 +37,11 @@ ProgressPage::ProgressPage(WizardModel& model, QWidget* parent)
     column_->addWidget(details_, 0, Qt::AlignTop);
     column_->addItem(below_);
 
-    connect(details_, &Disclosure::toggled, &m, &WizardModel::setShowDetails);
+    connect(details_, &Disclosure::toggled, &model_, &WizardModel::setShowDetails);
 }
 
 void ProgressPage::sync() {
-    const QString& step = m.stepTitle();
+    const QString& step = model_.stepTitle();
     Bind::text(step_, step.isEmpty() ? t(QStringLiteral("Başlıyor…"), QStringLiteral("Starting…")) : step);
     Bind::text(hint_, t(QStringLiteral("Görüntünün indirilmesi ilk kurulumda birkaç dakika sürebilir. Pencereyi "
                                        "kapatmayın."),
@@ -51,7 +51,7 @@ void ProgressPage::sync() {
     // The log is announced by the heading it sits under.
     Bind::name(log_->textView(), t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
 
-    const bool open = m.showDetails();
+    const bool open = model_.showDetails();
     if (details_->isExpanded() != open)
         details_->setExpanded(open);
     // Open, the log takes the rest of the page; closed, the space below takes it.
@@ -65,5 +65,5 @@ void ProgressPage::sync() {
     // Appends only what is new since the last batch (the model counts every line it was given). A closed log is
     // not fed at all: opening it catches up in one go.
     if (open)
-        log_->setLines(m.lines(), m.linesTotal());
+        log_->setLines(model_.lines(), model_.linesTotal());
 }

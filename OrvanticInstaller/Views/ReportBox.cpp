@@ -82,7 +82,7 @@ void TextPane::paintEvent(QPaintEvent*) {
 }
 
 ReportBox::ReportBox(WizardModel& model, QWidget* parent)
-    : QWidget(parent), m(model), question_(Theme::wrappingLabel(Theme::Text::callout)), email_(new QLineEdit),
+    : QWidget(parent), model_(model), question_(Theme::wrappingLabel(Theme::Text::callout)), email_(new QLineEdit),
       send_(new QPushButton), spinner_(new Spinner), result_(Theme::wrappingLabel(Theme::Text::callout)),
       json_(new TextPane(Theme::monoPixels(11), previewMinimumHeight, previewMaximumHeight)),
       preview_(new Disclosure(json_)) {
@@ -110,11 +110,11 @@ ReportBox::ReportBox(WizardModel& model, QWidget* parent)
     spinner_->hide();
     result_->hide();
 
-    connect(email_, &QLineEdit::textEdited, &m, &WizardModel::setReportEmail);
+    connect(email_, &QLineEdit::textEdited, &model_, &WizardModel::setReportEmail);
     // Return in the address field sends the report; it must not reach the window's Close button.
     WizardView::keepReturn(email_);
-    connect(email_, &QLineEdit::returnPressed, &m, &WizardModel::sendReport);
-    connect(send_, &QPushButton::clicked, &m, &WizardModel::sendReport);
+    connect(email_, &QLineEdit::returnPressed, &model_, &WizardModel::sendReport);
+    connect(send_, &QPushButton::clicked, &model_, &WizardModel::sendReport);
     connect(preview_, &Disclosure::toggled, this, [this](bool open) {
         showPreview_ = open;
         syncPreview();
@@ -122,38 +122,38 @@ ReportBox::ReportBox(WizardModel& model, QWidget* parent)
 }
 
 QString ReportBox::t(const QString& trText, const QString& enText) const {
-    return m.lang().t(trText, enText);
+    return model_.lang().t(trText, enText);
 }
 
 void ReportBox::sync() {
-    if (m.report() != drawnFor_) {
-        drawnFor_ = m.report();
+    if (model_.report() != drawnFor_) {
+        drawnFor_ = model_.report();
         showPreview_ = false;
     }
-    Bind::text(question_, Report::question(m.lang()));
+    Bind::text(question_, Report::question(model_.lang()));
 
     const QString placeholder = t(QStringLiteral("E-posta (isteğe bağlı)"), QStringLiteral("E-mail (optional)"));
     if (email_->placeholderText() != placeholder)
         email_->setPlaceholderText(placeholder);
     Bind::name(email_, placeholder);
-    Bind::text(email_, m.reportEmail());
+    Bind::text(email_, model_.reportEmail());
     Bind::text(send_, t(QStringLiteral("Hatayı gönder"), QStringLiteral("Send error report")));
     // No report yet: it is still being built.
-    const bool building = !m.report().has_value();
-    const bool locked = building || m.reportSending() || m.reportSent();
+    const bool building = !model_.report().has_value();
+    const bool locked = building || model_.reportSending() || model_.reportSent();
     Bind::enabled(email_, !locked);
     Bind::enabled(send_, !locked);
-    Bind::visible(spinner_, building || m.reportSending());
+    Bind::visible(spinner_, building || model_.reportSending());
 
-    const auto& result = m.reportResult();
+    const auto& result = model_.reportResult();
     Bind::text(result_, result.value_or(QString()));
     Bind::visible(result_, result.has_value());
     // Primary once delivered, red otherwise.
     const bool red = result_->palette().color(QPalette::WindowText) == Theme::color(Theme::Tone::red, palette());
-    if (m.reportSent() && red) {
+    if (model_.reportSent() && red) {
         result_->setPalette(QPalette());
         Theme::setTone(result_, Theme::Tone::primary);
-    } else if (!m.reportSent() && !red) {
+    } else if (!model_.reportSent() && !red) {
         Theme::setTone(result_, Theme::Tone::red);
     }
 
@@ -167,7 +167,7 @@ void ReportBox::syncPreview() {
         preview_->setExpanded(showPreview_);
     // The JSON is only made while someone looks at it.
     if (showPreview_)
-        json_->setText(m.reportJSON());
+        json_->setText(model_.reportJSON());
 }
 
 void ReportBox::paintEvent(QPaintEvent*) {

@@ -56,7 +56,7 @@ private:
     void syncPreview();
     QString t(const QString& trText, const QString& enText) const;
 
-    WizardModel& m;
+    WizardModel& model_;
     bool showPreview_ = false;
     // The report the box was last drawn for, to notice a new one.
     std::optional<Report::Fields> drawnFor_;

@@ -99,25 +99,26 @@ SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);
 
-    connect(port_, &PortField::edited, this, [this](int v) { m.editConfig([v](InstallConfig& c) { c.port = v; }); });
+    connect(port_, &PortField::edited, this,
+            [this](int v) { model_.editConfig([v](InstallConfig& c) { c.port = v; }); });
     connect(grpcPort_, &PortField::edited, this,
-            [this](int v) { m.editConfig([v](InstallConfig& c) { c.grpcPort = v; }); });
+            [this](int v) { model_.editConfig([v](InstallConfig& c) { c.grpcPort = v; }); });
     connect(runners_, &QSpinBox::valueChanged, this,
-            [this](int v) { m.editConfig([v](InstallConfig& c) { c.runners = v; }); });
+            [this](int v) { model_.editConfig([v](InstallConfig& c) { c.runners = v; }); });
     connect(uiLang_, &QComboBox::activated, this,
-            [this](int i) { m.chooseProductLang(Lang(Lang::Value(uiLang_->itemData(i).toInt()))); });
+            [this](int i) { model_.chooseProductLang(Lang(Lang::Value(uiLang_->itemData(i).toInt()))); });
     connect(demo_, &QCheckBox::toggled, this,
-            [this](bool on) { m.editConfig([on](InstallConfig& c) { c.demo = on; }); });
+            [this](bool on) { model_.editConfig([on](InstallConfig& c) { c.demo = on; }); });
     connect(tower_, &QCheckBox::toggled, this,
-            [this](bool on) { m.editConfig([on](InstallConfig& c) { c.tower = on; }); });
+            [this](bool on) { model_.editConfig([on](InstallConfig& c) { c.tower = on; }); });
     connect(towerPort_, &PortField::edited, this,
-            [this](int v) { m.editConfig([v](InstallConfig& c) { c.towerPort = v; }); });
+            [this](int v) { model_.editConfig([v](InstallConfig& c) { c.towerPort = v; }); });
     connect(updater_, &QCheckBox::toggled, this,
-            [this](bool on) { m.editConfig([on](InstallConfig& c) { c.updater = on; }); });
+            [this](bool on) { model_.editConfig([on](InstallConfig& c) { c.updater = on; }); });
 }
 
 void SettingsPage::sync() {
-    const InstallConfig& c = m.config();
+    const InstallConfig& c = model_.config();
     struct Texts {
         QString label;
         QString help;
@@ -161,7 +162,7 @@ void SettingsPage::sync() {
     for (int row = 0; row < rowCount; ++row) {
         fields_[row]->setLabel(texts[row].label);
         fields_[row]->setHelp(texts[row].help);
-        fields_[row]->setProblem(texts[row].problem ? m.problem(*texts[row].problem) : std::nullopt);
+        fields_[row]->setProblem(texts[row].problem ? model_.problem(*texts[row].problem) : std::nullopt);
     }
 
     port_->setValue(c.port);

@@ -132,9 +132,9 @@ protected:
 };
 
 // The summary's rows for the configuration, the action's own rows after the folder.
-QList<std::pair<QString, QString>> entries(const WizardModel& m) {
-    const Lang lang = m.lang();
-    const InstallConfig& c = m.config();
+QList<std::pair<QString, QString>> entries(const WizardModel& model) {
+    const Lang lang = model.lang();
+    const InstallConfig& c = model.config();
     const auto pick = [lang](const char16_t* trText, const char16_t* enText) {
         return lang.t(QString::fromUtf16(trText), QString::fromUtf16(enText));
     };
@@ -143,7 +143,7 @@ QList<std::pair<QString, QString>> entries(const WizardModel& m) {
     QList<std::pair<QString, QString>> rows = {{pick(u"Klasör", u"Folder"), c.dir}};
     switch (c.action) {
     case Action::install:
-        rows.append({pick(u"Sürüm", u"Version"), c.version && !c.version->isEmpty() ? *c.version : m.version()});
+        rows.append({pick(u"Sürüm", u"Version"), c.version && !c.version->isEmpty() ? *c.version : model.version()});
         rows.append({pick(u"Adres", u"Address"), QStringLiteral("http://localhost:") + QString::number(c.port)});
         rows.append({pick(u"Runner portu", u"Runner port"), QString::number(c.grpcPort)});
         rows.append({pick(u"Runner sayısı", u"Runners"), QString::number(c.runners)});
@@ -159,11 +159,12 @@ QList<std::pair<QString, QString>> entries(const WizardModel& m) {
                          : c.adminEmail});
         break;
     case Action::update: {
-        const QString from = m.existing() ? m.existing()->version : QString();
-        rows.append({pick(u"İşlem", u"Action"), lang.t(from + QStringLiteral(" → ") + m.version() +
-                                                           QStringLiteral(" güncelleme; ayarlar ve veriler kalır"),
-                                                       QStringLiteral("update ") + from + QStringLiteral(" → ") +
-                                                           m.version() + QStringLiteral("; settings and data stay"))});
+        const QString from = model.existing() ? model.existing()->version : QString();
+        rows.append(
+            {pick(u"İşlem", u"Action"), lang.t(from + QStringLiteral(" → ") + model.version() +
+                                                   QStringLiteral(" güncelleme; ayarlar ve veriler kalır"),
+                                               QStringLiteral("update ") + from + QStringLiteral(" → ") +
+                                                   model.version() + QStringLiteral("; settings and data stay"))});
         break;
     }
     case Action::repair:
@@ -227,7 +228,7 @@ QString SummaryPage::shownCommand() const {
 }
 
 void SummaryPage::sync() {
-    const QList<std::pair<QString, QString>> rows = entries(m);
+    const QList<std::pair<QString, QString>> rows = entries(model_);
     for (int row = 0; row < maxRows; ++row) {
         const bool used = row < rows.size();
         auto* value = static_cast<SelectableText*>(values_.at(row));
@@ -241,7 +242,7 @@ void SummaryPage::sync() {
     }
     const QString caption = t(QStringLiteral("Çalışacak komut"), QStringLiteral("The command that runs"));
     Bind::text(caption_, caption);
-    static_cast<SelectableText*>(command_)->setText(InstallScript::commandLine(m.config()));
+    static_cast<SelectableText*>(command_)->setText(InstallScript::commandLine(model_.config()));
     Bind::name(command_, caption);
 }
 

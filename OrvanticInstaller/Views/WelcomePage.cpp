@@ -47,7 +47,7 @@ WelcomePage::WelcomePage(WizardModel& model, QWidget* parent)
 }
 
 void WelcomePage::sync() {
-    const QString version = m.version();
+    const QString version = model_.version();
     Bind::text(intro_, t(QStringLiteral("Bu sihirbaz Orvantic ") + version +
                              QStringLiteral(" sürümünü bu Mac'e Docker Desktop üzerinde kurar."),
                          QStringLiteral("This wizard installs Orvantic ") + version +

@@ -162,13 +162,13 @@ void WizardView::keepReturn(QWidget* control) {
     control->installEventFilter(new ReturnKeeper(control));
 }
 
-WizardView::WizardView(WizardModel& model, QWidget* parent) : QWidget(parent), m(model) {
+WizardView::WizardView(WizardModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     Accessibility::install();
     setObjectName(QStringLiteral("wizard"));
     adoptPalette();
     setFixedSize(width, height);
     build();
-    connect(&m, &WizardModel::changed, this, [this](WizardModel::Property) { sync(); });
+    connect(&model_, &WizardModel::changed, this, [this](WizardModel::Property) { sync(); });
     sync();
 }
 
@@ -197,11 +197,11 @@ void WizardView::build() {
     outer->addLayout(main, 1);
 
     const QList<std::pair<Page, PageView*>> pages = {
-        {Page::welcome, new WelcomePage(m)},   {Page::maintenance, new MaintenancePage(m)},
-        {Page::license, new LicensePage(m)},   {Page::checks, new ChecksPage(m)},
-        {Page::folder, new FolderPage(m)},     {Page::settings, new SettingsPage(m)},
-        {Page::admin, new AdminPage(m)},       {Page::summary, new SummaryPage(m)},
-        {Page::progress, new ProgressPage(m)}, {Page::finish, new FinishPage(m)}};
+        {Page::welcome, new WelcomePage(model_)},   {Page::maintenance, new MaintenancePage(model_)},
+        {Page::license, new LicensePage(model_)},   {Page::checks, new ChecksPage(model_)},
+        {Page::folder, new FolderPage(model_)},     {Page::settings, new SettingsPage(model_)},
+        {Page::admin, new AdminPage(model_)},       {Page::summary, new SummaryPage(model_)},
+        {Page::progress, new ProgressPage(model_)}, {Page::finish, new FinishPage(model_)}};
     for (const auto& [page, view] : pages) {
         view->setObjectName(QString::fromLatin1(QMetaEnum::fromType<Page>().valueToKey(int(page))) +
                             QStringLiteral("Page"));
@@ -230,10 +230,10 @@ void WizardView::build() {
     buttons->addWidget(forward_);
     outer->addLayout(buttons);
 
-    connect(copyLog_, &QPushButton::clicked, &m, &WizardModel::copyLog);
-    connect(back_, &QPushButton::clicked, &m, &WizardModel::back);
-    connect(tryAgain_, &QPushButton::clicked, &m, &WizardModel::tryAgain);
-    connect(forward_, &QPushButton::clicked, &m, &WizardModel::next);
+    connect(copyLog_, &QPushButton::clicked, &model_, &WizardModel::copyLog);
+    connect(back_, &QPushButton::clicked, &model_, &WizardModel::back);
+    connect(tryAgain_, &QPushButton::clicked, &model_, &WizardModel::tryAgain);
+    connect(forward_, &QPushButton::clicked, &model_, &WizardModel::next);
 
     // Return and Enter press the forward button, as the default button of the window (never while it is disabled).
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -281,20 +281,20 @@ QWidget* WizardView::buildSidebar() {
 }
 
 PageView* WizardView::currentPageView() const {
-    return pages_.value(m.page());
+    return pages_.value(model_.page());
 }
 
 void WizardView::sync() {
-    setWindowTitle(titleFor(m.lang()));
-    Bind::text(version_, m.version());
-    Bind::text(title_, m.title(m.page()));
+    setWindowTitle(titleFor(model_.lang()));
+    Bind::text(version_, model_.version());
+    Bind::text(title_, model_.title(model_.page()));
     syncSidebar();
     syncButtons();
     showPage();
 }
 
 void WizardView::syncSidebar() {
-    const QList<Page> flow = m.pages();
+    const QList<Page> flow = model_.pages();
     if (flow != rowPages_) {
         // The rows are identified by position: another flow rebuilds the list.
         qDeleteAll(rows_);
@@ -306,37 +306,37 @@ void WizardView::syncSidebar() {
         }
         rowPages_ = flow;
     }
-    const int index = m.index();
+    const int index = model_.index();
     // After a failed run the run's step is marked failed, not done; the finish entry stays the current one.
-    const bool failed = m.page() == Page::finish && m.outcome() && !m.outcome()->isSuccess();
+    const bool failed = model_.page() == Page::finish && model_.outcome() && !model_.outcome()->isSuccess();
     for (int i = 0; i < rows_.size(); ++i) {
         Marker marker = i < index ? Marker::done : i == index ? Marker::current : Marker::toCome;
         if (failed && flow.at(i) == Page::progress)
             marker = Marker::failed;
-        static_cast<StepRow*>(rows_.at(i))->set(marker, m.title(flow.at(i)));
+        static_cast<StepRow*>(rows_.at(i))->set(marker, model_.title(flow.at(i)));
     }
 }
 
 void WizardView::syncButtons() {
-    const Lang lang = m.lang();
-    const bool failed = m.outcome() && !m.outcome()->isSuccess();
+    const Lang lang = model_.lang();
+    const bool failed = model_.outcome() && !model_.outcome()->isSuccess();
     Bind::text(copyLog_, lang.t(QStringLiteral("Günlüğü kopyala"), QStringLiteral("Copy log")));
-    Bind::visible(copyLog_, m.page() == Page::finish && failed);
+    Bind::visible(copyLog_, model_.page() == Page::finish && failed);
     Bind::text(back_, lang.t(QStringLiteral("Geri"), QStringLiteral("Back")));
-    Bind::visible(back_, m.canGoBack());
+    Bind::visible(back_, model_.canGoBack());
     Bind::text(tryAgain_, lang.t(QStringLiteral("Tekrar dene"), QStringLiteral("Try again")));
-    Bind::visible(tryAgain_, m.canTryAgain());
-    Bind::enabled(tryAgain_, !m.reportSending());
-    Bind::text(forward_, m.nextLabel());
-    Bind::enabled(forward_, m.canGoNext());
+    Bind::visible(tryAgain_, model_.canTryAgain());
+    Bind::enabled(tryAgain_, !model_.reportSending());
+    Bind::text(forward_, model_.nextLabel());
+    Bind::enabled(forward_, model_.canGoNext());
 }
 
 void WizardView::showPage() {
     PageView* view = currentPageView();
     view->sync();
-    if (shownPage_ == m.page())
+    if (shownPage_ == model_.page())
         return;
-    shownPage_ = m.page();
+    shownPage_ = model_.page();
     stack_->setCurrentWidget(view);
     view->appeared();
 }
@@ -380,7 +380,7 @@ void WizardView::changeEvent(QEvent* event) {
 
 void WizardView::closeEvent(QCloseEvent* event) {
     // A running install is never left behind silently: the model asks whether to stop it, and quits once it ended.
-    if (m.requestClose())
+    if (model_.requestClose())
         event->accept();
     else
         event->ignore();

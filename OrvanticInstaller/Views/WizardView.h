@@ -60,7 +60,7 @@ private:
     void showPage();
     void adoptPalette();
 
-    WizardModel& m;
+    WizardModel& model_;
     QHash<WizardModel::Page, PageView*> pages_;
     QStackedWidget* stack_ = nullptr;
     QLabel* title_ = nullptr;

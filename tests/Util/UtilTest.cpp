@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+#include "Util/AtomicFile.h"
 #include "Util/Descriptor.h"
 #include "Util/Folders.h"
 #include "Util/Integer.h"
@@ -5,7 +7,9 @@
 #include "Util/Paths.h"
 #include "Util/Text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -203,6 +207,72 @@ TEST_F(FolderMaking, LeavesExistingFoldersAndRefusesFiles) {
     f.close();
     EXPECT_EQ(Folders::makeWithParents(file, 0777), ENOTDIR);
     EXPECT_EQ(Folders::makeWithParents(file + QStringLiteral("/below"), 0777), ENOTDIR);
+}
+
+class AtomicWriting : public testing::Test {
+protected:
+    void SetUp() override { saved_ = ::umask(022); }
+    void TearDown() override { ::umask(saved_); }
+    QTemporaryDir tmp_;
+    mode_t saved_ = 0;
+};
+
+TEST_F(AtomicWriting, GivesExactlyThePermissionsWhateverTheUmaskOrTheOldFile) {
+    const struct {
+        const char* name;
+        mode_t umask;
+        int oldMode; // 0: no file there before
+        QFileDevice::Permissions permissions;
+        int expected;
+    } cases[] = {
+        {"new private file", 022, 0, QFileDevice::ReadOwner | QFileDevice::WriteOwner, 0600},
+        {"readable file made private", 022, 0644, QFileDevice::ReadOwner | QFileDevice::WriteOwner, 0600},
+        {"private file under a write-protecting umask", 0277, 0600, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+         0600},
+        {"runnable file under a strict umask", 077, 0,
+         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+             QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther,
+         0755},
+    };
+    for (const auto& c : cases) {
+        const QString dir = tmp_.filePath(QString::fromLatin1(c.name));
+        const QString path = dir + QStringLiteral("/file");
+        QDir().mkpath(dir);
+        if (c.oldMode != 0)
+            TestSupport::writeFile(path, "old contents, longer than the new ones", c.oldMode);
+
+        ::umask(c.umask);
+        const QString error = AtomicFile::write(path, "new", c.permissions);
+        ::umask(022);
+
+        EXPECT_EQ(error, QString()) << c.name;
+        EXPECT_EQ(TestSupport::readFile(path), "new") << c.name;
+        EXPECT_EQ(TestSupport::fileMode(path), c.expected) << c.name;
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("file")})
+            << c.name << ": no temporary file left";
+    }
+}
+
+TEST_F(AtomicWriting, AnswersWhatWentWrongAndLeavesThePathAlone) {
+    const QString folder = tmp_.filePath(QStringLiteral("folder"));
+    const QString plainFile = tmp_.filePath(QStringLiteral("plain"));
+    QDir().mkpath(folder + QStringLiteral("/inside"));
+    TestSupport::writeFile(plainFile, "x");
+    const QString paths[] = {
+        folder,                                        // a folder is not replaced
+        tmp_.filePath(QStringLiteral("missing/file")), // no folder to put it in
+        plainFile + QStringLiteral("/file"),           // a file where the folder should be
+    };
+    for (const QString& path : paths) {
+        EXPECT_FALSE(AtomicFile::write(path, "new", QFileDevice::ReadOwner | QFileDevice::WriteOwner).isEmpty())
+            << s(path);
+        EXPECT_FALSE(QFileInfo(path).isFile()) << s(path);
+    }
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+    EXPECT_EQ(TestSupport::readFile(plainFile), "x");
+    EXPECT_EQ(QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("folder"), QStringLiteral("plain")}));
 }
 
 TEST(Descriptor, WritesEverythingThroughAFullNonBlockingPipe) {
