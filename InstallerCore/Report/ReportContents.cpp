@@ -3,6 +3,7 @@
 
 #include "Engine/LogParser.h"
 #include "Platform/Platform.h"
+#include "Report/KnownSecrets.h"
 #include "Report/Redaction.h"
 #include "Report/SecretForms.h"
 
@@ -112,7 +113,7 @@ QString tail(const QString& text, int max) {
 
 Fields make(const Failure& failure, const QString& step, const QString& output, const QString& version, Lang lang,
             const QStringList& known) {
-    const QStringList parts = Redaction::knownParts(known);
+    const QStringList parts = KnownSecrets::parts(known);
     Fields fields;
     fields.version = version;
     fields.step = Redaction::redact(step, parts);

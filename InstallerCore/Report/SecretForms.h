@@ -26,7 +26,6 @@ const char* ruleName(int rule);
 // table gives for each rule, folded the way the rules match (Unicode case folding with Turkish i and German ß).
 // Never leaves out a rule that would match; may let through one that does not.
 std::uint32_t candidates(QStringView line);
-inline constexpr std::uint32_t allRules = 0xFFFFFFFFu;
 
 // Appends the secret spans of the rules in the mask, in no particular order, possibly overlapping.
 void spans(QStringView line, std::uint32_t rules, std::vector<Span>& out);

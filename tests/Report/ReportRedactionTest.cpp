@@ -1,4 +1,5 @@
 #include "Engine/LogParser.h"
+#include "PlainRules.h"
 #include "Report/Redaction.h"
 #include "Report/ReportContents.h"
 #include "TestSupport.h"
@@ -193,7 +194,7 @@ TEST(ReportRedaction, QuickChecksNeverSkipALineARuleWouldChange) {
         lines << u8(c.input);
     int changed = 0;
     for (const QString& line : lines) {
-        const QString plain = Report::Redaction::applyRulesPlain(line);
+        const QString plain = PlainRules::apply(line);
         changed += plain != line;
         ASSERT_EQ(Report::redact(line, {}), plain) << line.toStdString();
     }
@@ -205,12 +206,12 @@ TEST(ReportRedaction, BigTextGivesTheSameLinesAsEachLineAlone) {
     QStringList big, expected;
     const QString filler = QStringLiteral("2024-06-01T10:11:12Z INFO container orvantic-web-1 is healthy, "
                                           "pulling layer sha256:0123456789abcdef (12.5 MB)");
-    const QString fillerRedacted = Report::Redaction::applyRulesPlain(filler);
+    const QString fillerRedacted = PlainRules::apply(filler);
     for (int i = 0; i < 150000; ++i) {
         const bool generated = i % 37 == 0;
         const QString& line = generated ? lines[(i / 37) % lines.size()] : filler;
         big << line;
-        expected << (generated ? Report::Redaction::applyRulesPlain(line) : fillerRedacted);
+        expected << (generated ? PlainRules::apply(line) : fillerRedacted);
     }
     EXPECT_EQ(Report::redact(big.join(QLatin1Char('\n')), {}), expected.join(QLatin1Char('\n')));
 }

@@ -2,6 +2,7 @@
 // stay), the blocks that span lines, known secrets, and a property test over Report::make.
 #include "Report/SecretForms.h"
 #include "Engine/LogParser.h"
+#include "PlainRules.h"
 #include "Report/Redaction.h"
 #include "Report/ReportContents.h"
 #include "TestSupport.h"
@@ -27,7 +28,7 @@ void expectTable(const char* rule, std::initializer_list<Case> cases) {
         const QString expected = c.expected ? u8(c.expected) : input;
         EXPECT_EQ(Report::redact(input, {}), expected) << rule << ": " << c.input;
         // the quick checks never hide a line from a rule
-        EXPECT_EQ(Report::Redaction::applyRulesPlain(input), expected) << rule << " (plain): " << c.input;
+        EXPECT_EQ(PlainRules::apply(input), expected) << rule << " (plain): " << c.input;
     }
 }
 
@@ -598,7 +599,7 @@ TEST(SecretForms, QuickChecksNeverSkipALineAnAddedRuleWouldChange) {
         QString line;
         for (int k = 1 + int(rng.bounded(10)); k > 0; --k)
             line += pieces[rng.bounded(int(pieces.size()))];
-        const QString plain = Report::Redaction::applyRulesPlain(line);
+        const QString plain = PlainRules::apply(line);
         changed += plain != line;
         ASSERT_EQ(Report::redact(line, {}), plain) << line.toStdString();
     }
