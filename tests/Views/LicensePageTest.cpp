@@ -140,17 +140,17 @@ TEST_F(LicensePageTest, ShowsTheHalfOfTheWizardLanguage) {
 TEST_F(LicensePageTest, CheckboxAcceptsTheLicence) {
     openLicence("tr\n---\nen\n", Lang::en);
     EXPECT_FALSE(accept->isChecked());
-    EXPECT_FALSE(view->forwardButton()->isEnabled());
-    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("I agree"));
+    EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), QStringLiteral("I agree"));
 
     QTest::mouseClick(accept, Qt::LeftButton);
     EXPECT_TRUE(model->accepted());
-    EXPECT_TRUE(view->forwardButton()->isEnabled());
+    EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
 
     accept->setFocus();
     QTest::keyClick(accept, Qt::Key_Space);
     EXPECT_FALSE(model->accepted());
-    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
 
     model->setAccepted(true);
     settle();
