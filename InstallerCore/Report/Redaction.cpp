@@ -9,7 +9,7 @@
 // The added rules (SecretForms) come after the seven: they find secret spans in the line the rules were given, and
 // whatever the seven left of those spans in the clear becomes a mark too. Bodies of private-key blocks and of YAML
 // block scalars under a secret key, and the value on the line after a secret key that stands alone, are found
-// across lines and replace those lines' own results.
+// across lines (SecretBlocks) and replace those lines' own results.
 //
 // A known secret may also be split over lines that a backslash continues (echo O0MO\ and EqMq on the next line):
 // such lines are joined for the known-secret search, and each line's piece of a secret found across the join is
@@ -17,6 +17,7 @@
 #include "Report/Redaction.h"
 #include "Report/KnownSecrets.h"
 #include "Report/LineRules.h"
+#include "Report/SecretBlocks.h"
 #include "Report/SecretForms.h"
 
 #include <optional>
@@ -140,7 +141,7 @@ void redactLines(QStringView text, const std::vector<qsizetype>& knownLines, con
         const std::vector<Range> extra = split.empty() ? std::vector<Range>() : piecesOfLine(piece, split.cend(), pos);
         const QStringView line(d + pos, end - pos);
         const std::uint32_t formBits = SecretForms::candidates(line);
-        if (formBits != 0 && SecretForms::mayAnchorBlock(line, formBits))
+        if (formBits != 0 && SecretBlocks::mayAnchorBlock(line, formBits))
             blocks.push_back(pos);
         if (holdsKnown || !extra.empty() || formBits != 0 || LineRules::candidates(line) != 0) {
             if (std::optional<QString> out = redactLine(line, holdsKnown, parts, formBits, extra))
@@ -153,7 +154,7 @@ void redactLines(QStringView text, const std::vector<qsizetype>& knownLines, con
 // Puts the block bodies into the edits: a body line replaces the line's own edit. The body lines come from the
 // text as it was, so the known parts they keep (beside a key's body) are taken out here, and the rest of a line
 // whose first word was a value is redacted as a line of its own.
-void mergeBodies(QStringView text, std::vector<Edit>& edits, const std::vector<SecretForms::BodyLine>& bodies,
+void mergeBodies(QStringView text, std::vector<Edit>& edits, const std::vector<SecretBlocks::BodyLine>& bodies,
                  const QStringList& parts) {
     if (bodies.empty())
         return;
@@ -191,7 +192,7 @@ QString redact(const QString& text, const QStringList& parts) {
     std::vector<qsizetype> anchors;
     redactLines(view, knownLines, split, parts, edits, anchors);
     if (!anchors.empty())
-        mergeBodies(view, edits, SecretForms::blockLines(view, anchors), parts);
+        mergeBodies(view, edits, SecretBlocks::blockLines(view, anchors), parts);
     if (edits.empty())
         return text;
 

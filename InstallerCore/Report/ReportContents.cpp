@@ -5,7 +5,7 @@
 #include "Platform/Platform.h"
 #include "Report/KnownSecrets.h"
 #include "Report/Redaction.h"
-#include "Report/SecretForms.h"
+#include "Report/SecretBlocks.h"
 
 namespace Report {
 
@@ -85,7 +85,7 @@ qsizetype blockOpeningBefore(QStringView raw, qsizetype p) {
         const qsizetype start = lineStart(raw, end - 1);
         const QStringView line = raw.mid(start, end - start);
         const bool escaped = line.contains(QChar(0x1B)) || line.contains(u'\r');
-        if (SecretForms::opensBlock(escaped ? QStringView(LogParser::strip(line.toString())) : line))
+        if (SecretBlocks::opensBlock(escaped ? QStringView(LogParser::strip(line.toString())) : line))
             opening = start;
         end = start - 1;
     }

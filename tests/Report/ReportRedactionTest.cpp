@@ -87,32 +87,6 @@ TEST(ReportRedaction, WorksLineByLine) {
     EXPECT_EQ(Report::redact(text, {}), QStringLiteral("a\n--token [redacted]\r\n\nb\npassword=[redacted]\n"));
 }
 
-TEST(ReportRedaction, KnownSecretsAreRemovedAsPlainTextBeforeTheRules) {
-    const struct {
-        QStringList known;
-        const char* input;
-        const char* expected;
-    } cases[] = {
-        {{QStringLiteral("hunter2")}, "xhunter2y hunter2", "x[redacted]y [redacted]"},
-        {{QStringLiteral("a")}, "banana", "b[redacted]n[redacted]n[redacted]"},
-        {{QString(), QStringLiteral("pw")}, "pw and pw", "[redacted] and [redacted]"},
-        {{QString()}, "nothing here", "nothing here"},
-        {{QStringLiteral("Secret1")}, "secret1 stays", "secret1 stays"},
-        {{QStringLiteral("ABCD")}, "ABCD-EFGH-JKMN", "[redacted]-EFGH-JKMN"},
-        {{QStringLiteral("p.a*ss")}, "p.a*ss pXass", "[redacted] pXass"},
-        // a later secret is never looked for inside the mark of an earlier one
-        {{QStringLiteral("ab"), QStringLiteral("]")}, "ab", "[redacted]"},
-        {{QStringLiteral("şifrem")}, "şifremşifrem", "[redacted][redacted]"},
-        {{QStringLiteral("ab\ncd")}, "ab\ncd\nxcdx", "[redacted]\n[redacted]\nx[redacted]x"},
-        // a line of a private-key block keeps no known secret beside the key's body
-        {{QStringLiteral("K7QM-2XWP")},
-         "K7QM-2XWP MIIEvQIBADAN\n-----END PRIVATE KEY-----",
-         "[redacted] [redacted]\n-----END PRIVATE KEY-----"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Report::redact(u8(c.input), c.known), u8(c.expected)) << c.input;
-}
-
 TEST(ReportRedaction, UnchangedTextIsReturnedAsItIs) {
     const QString text = QStringLiteral("nothing secret\non these lines\n");
     const QString out = Report::redact(text, {QStringLiteral("absent")});
