@@ -2,26 +2,11 @@
 
 #include "Environment/DockerLocator.h"
 #include "Util/Paths.h"
-#include "Util/Text.h"
 
 #include <QDir>
 #include <QRegularExpression>
 
 namespace InstallScript {
-
-const QSet<QString>& installFlags() {
-    static const QSet<QString> flags = {
-        QStringLiteral("--yes"),         QStringLiteral("--port"),       QStringLiteral("--grpc-port"),
-        QStringLiteral("--runners"),     QStringLiteral("--with-demo"),  QStringLiteral("--no-demo"),
-        QStringLiteral("--tower"),       QStringLiteral("--tower-port"), QStringLiteral("--updater"),
-        QStringLiteral("--admin-email"), QStringLiteral("--version"),    QStringLiteral("--image")};
-    return flags;
-}
-
-const QSet<QString>& uninstallFlags() {
-    static const QSet<QString> flags = {QStringLiteral("--yes"), QStringLiteral("--purge")};
-    return flags;
-}
 
 QString script(Action action) {
     return action == Action::uninstall ? QStringLiteral("uninstall.sh") : QStringLiteral("install.sh");
@@ -98,30 +83,6 @@ QMap<QString, QString> environment(const InstallConfig& config, const QMap<QStri
     if (config.composeProject && !config.composeProject->isEmpty())
         env.insert(QStringLiteral("ORVANTIC_COMPOSE_PROJECT"), *config.composeProject);
     return env;
-}
-
-QSet<QString> parseOptions(const QString& text) {
-    static const QString header = QStringLiteral("while [ $# -gt 0 ]; do");
-    const qsizetype start = text.indexOf(header);
-    if (start < 0)
-        return {};
-    const qsizetype bodyStart = start + header.size();
-    qsizetype end = text.indexOf(QLatin1String("\ndone"), bodyStart);
-    if (end < 0)
-        end = text.size();
-
-    QSet<QString> options;
-    const QStringView body = QStringView(text).mid(bodyStart, end - bodyStart);
-    for (QStringView line : body.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringView t = Text::trimSpaces(line);
-        const qsizetype paren = t.indexOf(QLatin1Char(')'));
-        if (!t.startsWith(QLatin1Char('-')) || paren < 0)
-            continue;
-        for (QStringView piece : t.left(paren).split(QLatin1Char('|'), Qt::SkipEmptyParts))
-            if (piece.startsWith(QLatin1Char('-')))
-                options.insert(piece.toString());
-    }
-    return options;
 }
 
 } // namespace InstallScript

@@ -3,18 +3,12 @@
 #include "Config/InstallConfig.h"
 
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
-// The contract with the payload's scripts on our side: which script, its arguments, its environment,
-// the shell-quoted line we show and log, and the options a script's argument loop accepts.
+// The contract with the payload's scripts on our side: which script, its arguments, its environment, and the
+// shell-quoted line we show and log.
 namespace InstallScript {
-
-// Every flag arguments() can pass to install.sh.
-const QSet<QString>& installFlags();
-// Every flag arguments() can pass to uninstall.sh.
-const QSet<QString>& uninstallFlags();
 
 QString script(Action action);
 QStringList arguments(const InstallConfig& config);
@@ -29,9 +23,6 @@ QString commandLine(const InstallConfig& config);
 // The script's complete environment; the administrator password travels only in ORVANTIC_ADMIN_PASSWORD.
 QMap<QString, QString> environment(const InstallConfig& config, const QMap<QString, QString>& base,
                                    const QString& home);
-
-// The option labels of the script's "while [ $# -gt 0 ]; do" loop.
-QSet<QString> parseOptions(const QString& script);
 
 // <dir>/<script for the action>, exactly one separator between them.
 QString scriptPath(const InstallConfig& config);

@@ -3,8 +3,9 @@
 
 #include "Engine/LogParser.h"
 #include "Platform/Platform.h"
+#include "Report/KnownSecrets.h"
 #include "Report/Redaction.h"
-#include "Report/SecretForms.h"
+#include "Report/SecretBlocks.h"
 
 namespace Report {
 
@@ -84,7 +85,7 @@ qsizetype blockOpeningBefore(QStringView raw, qsizetype p) {
         const qsizetype start = lineStart(raw, end - 1);
         const QStringView line = raw.mid(start, end - start);
         const bool escaped = line.contains(QChar(0x1B)) || line.contains(u'\r');
-        if (SecretForms::opensBlock(escaped ? QStringView(LogParser::strip(line.toString())) : line))
+        if (SecretBlocks::opensBlock(escaped ? QStringView(LogParser::strip(line.toString())) : line))
             opening = start;
         end = start - 1;
     }
@@ -112,7 +113,7 @@ QString tail(const QString& text, int max) {
 
 Fields make(const Failure& failure, const QString& step, const QString& output, const QString& version, Lang lang,
             const QStringList& known) {
-    const QStringList parts = Redaction::knownParts(known);
+    const QStringList parts = KnownSecrets::parts(known);
     Fields fields;
     fields.version = version;
     fields.step = Redaction::redact(step, parts);

@@ -10,10 +10,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <algorithm>
 #include <array>
 #include <bit>
-#include <optional>
+#include <vector>
 
 namespace Report::SecretForms {
 
@@ -319,196 +318,6 @@ const Compiled& compiled() {
     return c;
 }
 
-// ---- Blocks -------------------------------------------------------------------------------------------------------
-
-const QRegularExpression& pemBegin() {
-    static const QRegularExpression re(u"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----"_s);
-    return re;
-}
-
-const QRegularExpression& pemEnd() {
-    static const QRegularExpression re(u"-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----"_s);
-    return re;
-}
-
-// A key line that opens a YAML block scalar: indentation, an optional list dash, a key (quoted or not, possibly of
-// several words) whose last word holds a key word, a colon and | or > with optional chomping and indentation
-// indicators.
-const QRegularExpression& yamlKey() {
-    static const QRegularExpression re(
-        expand(uR"(^([ \t]*)(?:-[ \t]+)?["']?(?:[^:"'\n]*?[ \t])?%KEY["']?[ \t]*:[ \t]*[|>][1-9+-]{0,2}[ \t]*$)"_s),
-        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-// A line that is only a secret key and its colon (password:, "parola":, - api_key:): its value is on the next line.
-const QRegularExpression& keyAlone() {
-    static const QRegularExpression re(expand(uR"(^([ \t]*)(?:-[ \t]+)?["']?%KEY["']?[ \t]*:[ \t]*$)"_s),
-                                       QRegularExpression::UseUnicodePropertiesOption |
-                                           QRegularExpression::CaseInsensitiveOption);
-    return re;
-}
-
-inline bool isBase64(char16_t c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/' ||
-           c == u'=';
-}
-
-inline bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-
-qsizetype lineEnd(QStringView text, qsizetype start) {
-    const qsizetype lf = text.indexOf(u'\n', start);
-    return lf < 0 ? text.size() : lf;
-}
-
-// "Proc-Type: 4,ENCRYPTED", "DEK-Info: …", "Comment: …": the headers a key block may have after its first line.
-bool pemHeader(QStringView rest) {
-    const QStringView t = rest.trimmed();
-    const qsizetype colon = t.indexOf(u": ");
-    if (colon <= 0 || !t[0].isLetter())
-        return false;
-    for (qsizetype i = 0; i < colon; ++i)
-        if (!(t[i].isLetterOrNumber() || t[i] == u'-'))
-            return false;
-    return true;
-}
-
-enum class BodyKind { body, keep, stop };
-
-// What a line inside a key block is. prefix is what stood before the marker on the BEGIN or END line (a log prefix
-// or an indentation). The base64 at the end of a body line is replaced; a differing prefix (a time stamp) stays
-// when the base64 is long enough to be key material, or when the END line follows.
-BodyKind pemBodyLine(QStringView line, QStringView prefix, bool headersAllowed, bool endFollows, QString& out) {
-    qsizetype end = line.size();
-    while (end > 0 && isBlank(line[end - 1].unicode()))
-        --end;
-    const QStringView rest = line.startsWith(prefix) ? line.mid(prefix.size()) : line;
-    if (rest.trimmed().isEmpty())
-        return BodyKind::keep;
-    if (headersAllowed && pemHeader(rest))
-        return BodyKind::keep;
-    qsizetype run = end;
-    while (run > 0 && isBase64(line[run - 1].unicode()))
-        --run;
-    if (run == end)
-        return BodyKind::stop;
-    const bool wholeRest = rest.trimmed().size() == end - run && line.startsWith(prefix);
-    if (!wholeRest && end - run < 16 && !endFollows)
-        return BodyKind::stop;
-    if (!wholeRest && run > 0 && !isBlank(line[run - 1].unicode()) && line[run - 1] != u'|')
-        return BodyKind::stop;
-    out = line.left(run).toString() + u"[redacted]"_s + line.mid(end).toString();
-    return BodyKind::body;
-}
-
-struct LineRef {
-    qsizetype start;
-    qsizetype end;
-};
-
-void walkPem(QStringView text, LineRef marker, QStringView prefix, bool forward, std::vector<BodyLine>& out) {
-    LineRef cur = marker;
-    bool headers = forward;
-    auto next = [&](LineRef l) -> std::optional<LineRef> {
-        if (forward) {
-            if (l.end >= text.size())
-                return std::nullopt;
-            return LineRef{l.end + 1, lineEnd(text, l.end + 1)};
-        }
-        if (l.start == 0)
-            return std::nullopt;
-        const qsizetype start = l.start >= 2 ? text.lastIndexOf(u'\n', l.start - 2) + 1 : 0;
-        return LineRef{start, l.start - 1};
-    };
-    while (std::optional<LineRef> l = next(cur)) {
-        cur = *l;
-        const QStringView line = text.mid(cur.start, cur.end - cur.start);
-        if (line.contains(u"-----BEGIN "_s) || line.contains(u"-----END "_s))
-            return; // the block's other marker, or another block
-        bool endFollows = false;
-        if (forward) {
-            if (std::optional<LineRef> after = next(cur))
-                endFollows = text.mid(after->start, after->end - after->start).contains(u"-----END "_s);
-        } else {
-            endFollows = true; // walking up from the END line, the base64 belongs to the block
-        }
-        QString redacted;
-        const BodyKind kind = pemBodyLine(line, prefix, forward ? headers : true, endFollows, redacted);
-        if (kind == BodyKind::stop)
-            return;
-        if (kind == BodyKind::body) {
-            headers = false;
-            out.push_back({cur.start, cur.end, redacted});
-        }
-    }
-}
-
-qsizetype indentation(QStringView line) {
-    qsizetype i = 0;
-    while (i < line.size() && isBlank(line[i].unicode()))
-        ++i;
-    return i;
-}
-
-void walkYaml(QStringView text, LineRef key, qsizetype keyIndent, std::vector<BodyLine>& out) {
-    qsizetype pos = key.end;
-    while (pos < text.size()) {
-        const LineRef l{pos + 1, lineEnd(text, pos + 1)};
-        pos = l.end;
-        const QStringView line = text.mid(l.start, l.end - l.start);
-        const qsizetype indent = indentation(line);
-        if (indent == line.size())
-            continue; // blank lines belong to the block
-        if (indent <= keyIndent)
-            return;
-        out.push_back({l.start, l.end, line.left(indent).toString() + u"[redacted]"_s});
-    }
-}
-
-// The value of a key that stands alone: the first word of the next line when that line is indented deeper than the
-// key. A nested key (a word ending in ':'), a list item, a comment or a block indicator there is not a value.
-void walkNextLineValue(QStringView text, LineRef key, qsizetype keyIndent, std::vector<BodyLine>& out) {
-    if (key.end >= text.size())
-        return;
-    const LineRef l{key.end + 1, lineEnd(text, key.end + 1)};
-    const QStringView line = text.mid(l.start, l.end - l.start);
-    const qsizetype indent = indentation(line);
-    if (indent == line.size() || indent <= keyIndent)
-        return;
-    qsizetype wordEnd = indent;
-    while (wordEnd < line.size() && !line[wordEnd].isSpace())
-        ++wordEnd;
-    const QStringView word = line.mid(indent, wordEnd - indent);
-    if (word.endsWith(u':') || word == u"-" || word.startsWith(u'#') || word.startsWith(u'|') || word.startsWith(u'>'))
-        return;
-    out.push_back({l.start, l.end, line.left(indent).toString() + u"[redacted]"_s, l.start + wordEnd});
-}
-
-// The last non-blank character of the line is a colon.
-bool endsWithColon(QStringView line) {
-    qsizetype end = line.size();
-    while (end > 0 && isBlank(line[end - 1].unicode()))
-        --end;
-    return end > 0 && line[end - 1] == u':';
-}
-
-// The last non-blank characters of the line are a block-scalar indicator: | or > and at most two of 1-9, + and -.
-bool endsWithBlockIndicator(QStringView line) {
-    qsizetype end = line.size();
-    while (end > 0 && isBlank(line[end - 1].unicode()))
-        --end;
-    for (int k = 0; k < 3 && end > 0; ++k, --end) {
-        const char16_t c = line[end - 1].unicode();
-        if (c == u'|' || c == u'>')
-            return true;
-        if (!(c == u'+' || c == u'-' || (c >= u'1' && c <= u'9')))
-            return false;
-    }
-    return false;
-}
-
 } // namespace
 
 int ruleCount() {
@@ -570,52 +379,17 @@ void spans(QStringView line, std::uint32_t rules, std::vector<Span>& out) {
     }
 }
 
-bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits) {
-    const Compiled& c = compiled();
-    if ((candidateBits & c.pemRule) && (line.contains(u"-----BEGIN "_s) || line.contains(u"-----END "_s)))
-        return true;
-    return (candidateBits & c.keyRules) && (endsWithBlockIndicator(line) || endsWithColon(line));
+const QString& keyNamePattern() {
+    static const QString pattern = expand(u"%KEY"_s);
+    return pattern;
 }
 
-bool opensBlock(QStringView line) {
-    const std::uint32_t bits = candidates(line);
-    if (bits == 0 || !mayAnchorBlock(line, bits))
-        return false;
-    const QRegularExpressionMatch begin = pemBegin().match(line);
-    if (begin.hasMatch() && !line.mid(begin.capturedEnd()).contains(u"-----END "_s))
-        return true;
-    if (endsWithBlockIndicator(line) && yamlKey().match(line).hasMatch())
-        return true;
-    return endsWithColon(line) && keyAlone().match(line).hasMatch();
+std::uint32_t keyRules() {
+    return compiled().keyRules;
 }
 
-std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>& anchorLines) {
-    std::vector<BodyLine> out;
-    for (qsizetype start : anchorLines) {
-        const LineRef l{start, lineEnd(text, start)};
-        const QStringView line = text.mid(l.start, l.end - l.start);
-        const QRegularExpressionMatch begin = pemBegin().match(line);
-        const QRegularExpressionMatch end = pemEnd().match(line);
-        if (begin.hasMatch() && !line.mid(begin.capturedEnd()).contains(u"-----END "_s))
-            walkPem(text, l, line.left(begin.capturedStart()), true, out);
-        if (end.hasMatch() && !line.left(end.capturedStart()).contains(u"-----BEGIN "_s))
-            walkPem(text, l, line.left(end.capturedStart()), false, out);
-        if (endsWithBlockIndicator(line)) {
-            const QRegularExpressionMatch key = yamlKey().match(line);
-            if (key.hasMatch())
-                walkYaml(text, l, key.capturedLength(1), out);
-        }
-        if (endsWithColon(line)) {
-            const QRegularExpressionMatch key = keyAlone().match(line);
-            if (key.hasMatch())
-                walkNextLineValue(text, l, key.capturedLength(1), out);
-        }
-    }
-    std::stable_sort(out.begin(), out.end(), [](const BodyLine& a, const BodyLine& b) { return a.start < b.start; });
-    out.erase(
-        std::unique(out.begin(), out.end(), [](const BodyLine& a, const BodyLine& b) { return a.start == b.start; }),
-        out.end());
-    return out;
+std::uint32_t privateKeyRule() {
+    return compiled().pemRule;
 }
 
 } // namespace Report::SecretForms

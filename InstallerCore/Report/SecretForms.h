@@ -7,9 +7,8 @@
 #include <vector>
 
 // Secret forms the seven line rules do not cover. Each added rule finds the spans of a line that hold a secret;
-// the redaction engine replaces whatever the seven rules left of those spans. Three more rules work across lines:
-// the body of a private-key block, a YAML block scalar under a secret key, and the value on the line after a secret
-// key that stands alone with its colon.
+// the redaction replaces whatever the seven rules left of those spans. SecretBlocks finds the secrets that span
+// lines.
 namespace Report::SecretForms {
 
 // A half-open range of code units in a line.
@@ -26,33 +25,16 @@ const char* ruleName(int rule);
 // table gives for each rule, folded the way the rules match (Unicode case folding with Turkish i and German ß).
 // Never leaves out a rule that would match; may let through one that does not.
 std::uint32_t candidates(QStringView line);
-inline constexpr std::uint32_t allRules = 0xFFFFFFFFu;
 
 // Appends the secret spans of the rules in the mask, in no particular order, possibly overlapping.
 void spans(QStringView line, std::uint32_t rules, std::vector<Span>& out);
 
-// ---- Blocks that span lines ---------------------------------------------------------------------------------------
+// The pattern of a key name that holds a secret key word (password, token, api key, parola …), as the rules built
+// on a key word match it.
+const QString& keyNamePattern();
 
-// Whether the line may begin or end a block (a private-key marker, a key line that opens a YAML block scalar, or a
-// secret key alone with its colon).
-// A cheap necessary condition; blockLines gives the answer.
-bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits);
-
-// One line of a block body and what it becomes.
-struct BodyLine {
-    qsizetype start = 0;     // of the line, in the text
-    qsizetype end = 0;       // its end (the line feed or the end of the text)
-    QString text;            // the line as redacted (up to restFrom)
-    qsizetype restFrom = -1; // when not negative: the rest of the line from here (in the text) follows text, redacted
-                             // as a line of its own
-};
-
-// Whether the line opens a block that runs on over the following lines: a private-key BEGIN marker without its
-// END, a key line that opens a YAML block scalar, or a secret key alone with its colon (the value on the next line).
-bool opensBlock(QStringView line);
-
-// For the lines that start at the given positions (sorted, each a line that mayAnchorBlock let through), the body
-// lines of the blocks they open or close, sorted by start, each line at most once.
-std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>& anchorLines);
+// The added rules built on a secret key word, and the rule of a private key written on one line (as bits).
+std::uint32_t keyRules();
+std::uint32_t privateKeyRule();
 
 } // namespace Report::SecretForms

@@ -16,16 +16,8 @@ public:
 
     void sync() override;
 
-    // One half of the licence as styled text. A line that starts with "# " is shown bold without those two
-    // characters; inside a line, **strong** (or __strong__), *emphasis* (or _emphasis_), `code` and [text](address)
-    // are styled; a backslash before a punctuation character shows that character as it is. Everything else is
-    // shown as written: line breaks and spaces stay, block syntax (lists, "##" headings, quotes) is not interpreted,
-    // and markup of any other kind is only text.
-    //
-    // Markers follow the usual flanking rules, so a lone "*" between spaces or an "_" inside a word is plain text.
-    // A marker that does open or close but finds no partner on its line, a code span without its closing backticks,
-    // or a "[text](" without a well-formed address and ")" makes the half malformed: it is then shown entirely as
-    // plain text (with the headings' "**" in it), never half-styled.
+    // One half of the licence as styled text: the pieces InlineMarkdown::read gives (the whole half as plain text
+    // when it is malformed), each in its format; one block per line.
     static QTextDocumentFragment markdown(const QString& half);
 
 private:

@@ -10,6 +10,7 @@
 #include "MaintenancePage.h"
 #include "ProgressPage.h"
 #include "SettingsPage.h"
+#include "StepRow.h"
 #include "SummaryPage.h"
 #include "Symbols.h"
 #include "Theme.h"
@@ -30,6 +31,7 @@
 namespace {
 
 using Page = WizardModel::Page;
+using Marker = StepRow::Marker;
 
 // A one-pixel separator line in the secondary colour.
 class Divider : public QWidget {
@@ -56,86 +58,6 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter(this).fillRect(rect(), Theme::surface(Theme::Surface::sidebar, palette()));
     }
-};
-
-// The 20 × 20 circle of a sidebar row: a checkmark when done, the number otherwise.
-class StepMarker : public QWidget {
-public:
-    StepMarker(int number, QWidget* parent = nullptr) : QWidget(parent), number_(number) { setFixedSize(20, 20); }
-
-    void setMarker(WizardView::Marker marker) {
-        if (marker_ == marker)
-            return;
-        marker_ = marker;
-        update();
-    }
-    WizardView::Marker marker() const { return marker_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box(0, 0, 20, 20);
-        if (marker_ == WizardView::Marker::failed) {
-            // The checks page's error mark: the red cross in its circle.
-            Symbols::paint(p, QStringLiteral("xmark.circle.fill"), box, Theme::color(Theme::Tone::red, palette()));
-            return;
-        }
-        QColor fill, ink;
-        switch (marker_) {
-        case WizardView::Marker::done:
-            fill = Theme::accent();
-            ink = Qt::white;
-            break;
-        case WizardView::Marker::current:
-            fill = Theme::surface(Theme::Surface::currentMarker, palette());
-            ink = Theme::color(Theme::Tone::accent, palette());
-            break;
-        case WizardView::Marker::toCome:
-        case WizardView::Marker::failed:
-            fill = Theme::surface(Theme::Surface::comingMarker, palette());
-            ink = Theme::secondary(palette());
-            break;
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawEllipse(box);
-        if (marker_ == WizardView::Marker::done) {
-            Symbols::paint(p, QStringLiteral("checkmark"), box.adjusted(5, 5, -5, -5), ink);
-            return;
-        }
-        p.setFont(Theme::font(Theme::Text::caption, QFont::DemiBold));
-        p.setPen(ink);
-        p.drawText(box, Qt::AlignCenter, QString::number(number_));
-    }
-
-private:
-    int number_;
-    WizardView::Marker marker_ = WizardView::Marker::toCome;
-};
-
-// One row of the sidebar: the marker and the page's title.
-class StepRow : public QWidget {
-public:
-    explicit StepRow(int number, QWidget* parent = nullptr)
-        : QWidget(parent), marker(new StepMarker(number)), title(Theme::label(Theme::Text::callout)) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(8);
-        row->addWidget(marker);
-        row->addWidget(title, 1);
-    }
-
-    void set(WizardView::Marker m, const QString& text) {
-        marker->setMarker(m);
-        Bind::text(title, text);
-        title->setFont(
-            Theme::font(Theme::Text::callout, m == WizardView::Marker::current ? QFont::DemiBold : QFont::Normal));
-        Theme::setTone(title, m == WizardView::Marker::toCome ? Theme::Tone::secondary : Theme::Tone::primary);
-    }
-
-    StepMarker* marker;
-    QLabel* title;
 };
 
 // Claims Return and Enter for the control it watches, before the window's shortcut sees them.
@@ -339,20 +261,6 @@ void WizardView::showPage() {
     shownPage_ = model_.page();
     stack_->setCurrentWidget(view);
     view->appeared();
-}
-
-QStringList WizardView::sidebarTitles() const {
-    QStringList titles;
-    for (QWidget* row : rows_)
-        titles << static_cast<StepRow*>(row)->title->text();
-    return titles;
-}
-
-QList<WizardView::Marker> WizardView::sidebarMarkers() const {
-    QList<Marker> markers;
-    for (QWidget* row : rows_)
-        markers << static_cast<StepRow*>(row)->marker->marker();
-    return markers;
 }
 
 void WizardView::adoptPalette() {

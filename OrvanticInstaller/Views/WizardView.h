@@ -30,17 +30,7 @@ public:
     // Re-reads the whole model (the window title, the sidebar, the buttons and the current page).
     void sync();
 
-    PageView* pageView(WizardModel::Page page) const { return pages_.value(page); }
     PageView* currentPageView() const;
-    QPushButton* forwardButton() const { return forward_; }
-    QPushButton* backButton() const { return back_; }
-    QPushButton* copyLogButton() const { return copyLog_; }
-    QPushButton* tryAgainButton() const { return tryAgain_; }
-    QLabel* pageTitle() const { return title_; }
-    // The sidebar rows' titles, in order, and which of them are done (a checkmark) or current.
-    QStringList sidebarTitles() const;
-    enum class Marker { done, current, toCome, failed };
-    QList<Marker> sidebarMarkers() const;
 
     // Return and Enter pressed in this control go to the control itself, not to the forward button.
     static void keepReturn(QWidget* control);

@@ -1,4 +1,5 @@
 #include "Engine/InstallScript.h"
+#include "ScriptOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST(InstallScript, EmitsOnlyFlagsItsScriptKnowsAndEveryOneOfThem) {
         InstallConfig config = fresh();
         c.change(config);
         const bool uninstall = InstallScript::script(config.action) == QStringLiteral("uninstall.sh");
-        const QSet<QString>& known = uninstall ? InstallScript::uninstallFlags() : InstallScript::installFlags();
+        const QSet<QString>& known = uninstall ? ScriptOptions::uninstallFlags() : ScriptOptions::installFlags();
         QSet<QString>& emitted = uninstall ? emittedByUninstall : emittedByInstall;
         for (const QString& arg : InstallScript::arguments(config)) {
             if (arg.startsWith(QLatin1String("--"))) {
@@ -114,8 +115,8 @@ TEST(InstallScript, EmitsOnlyFlagsItsScriptKnowsAndEveryOneOfThem) {
             }
         }
     }
-    EXPECT_EQ(emittedByInstall, InstallScript::installFlags());
-    EXPECT_EQ(emittedByUninstall, InstallScript::uninstallFlags());
+    EXPECT_EQ(emittedByInstall, ScriptOptions::installFlags());
+    EXPECT_EQ(emittedByUninstall, ScriptOptions::uninstallFlags());
 }
 
 TEST(InstallScript, ShellQuote) {
@@ -199,7 +200,7 @@ TEST(InstallScript, EnvironmentSecretsAndPassThrough) {
     EXPECT_FALSE(InstallScript::environment(admin, base, home).contains(QStringLiteral("ORVANTIC_ADMIN_PASSWORD")));
 }
 
-TEST(InstallScript, ParseOptions) {
+TEST(ScriptOptions, ReadsTheLabelsOfTheArgumentLoop) {
     const QString script = QStringLiteral("#!/bin/bash\n"
                                           "while [ $# -gt 0 ]; do\n"
                                           "  case \"$1\" in\n"
@@ -216,9 +217,9 @@ TEST(InstallScript, ParseOptions) {
                                           "    --still-inside) ;;\n"
                                           "done\n"
                                           "--after-loop) ;;\n");
-    EXPECT_EQ(InstallScript::parseOptions(script),
+    EXPECT_EQ(ScriptOptions::parse(script),
               (QSet<QString>{QStringLiteral("--port"), QStringLiteral("--yes"), QStringLiteral("-y"),
                              QStringLiteral("--tower=*"), QStringLiteral("--a"), QStringLiteral("--b"),
                              QStringLiteral("--still-inside")}));
-    EXPECT_TRUE(InstallScript::parseOptions(QStringLiteral("--port) ;;\n")).isEmpty());
+    EXPECT_TRUE(ScriptOptions::parse(QStringLiteral("--port) ;;\n")).isEmpty());
 }

@@ -1,9 +1,9 @@
 // The sample payload's scripts on their own: the flags they accept, their syntax, the settings they write and keep,
 // and the error, fix and code of every failure, run by bash against the fake docker.
+#include "ScriptOptions.h"
 #include "TestSupport.h"
 
 #include "Engine/EnvFile.h"
-#include "Engine/InstallScript.h"
 #include "Engine/LogParser.h"
 
 #include <QDir>
@@ -80,11 +80,10 @@ protected:
 } // namespace
 
 TEST_F(PayloadScript, ScriptsAcceptEveryFlagTheInstallerPasses) {
-    EXPECT_EQ(InstallScript::parseOptions(readText(payloadSource() + QStringLiteral("/install.sh"))),
-              InstallScript::installFlags());
-    const QSet<QString> uninstall =
-        InstallScript::parseOptions(readText(payloadSource() + QStringLiteral("/uninstall.sh")));
-    EXPECT_TRUE(uninstall.contains(InstallScript::uninstallFlags()))
+    EXPECT_EQ(ScriptOptions::parse(readText(payloadSource() + QStringLiteral("/install.sh"))),
+              ScriptOptions::installFlags());
+    const QSet<QString> uninstall = ScriptOptions::parse(readText(payloadSource() + QStringLiteral("/uninstall.sh")));
+    EXPECT_TRUE(uninstall.contains(ScriptOptions::uninstallFlags()))
         << QStringList(uninstall.values()).join(' ').toStdString();
 }
 

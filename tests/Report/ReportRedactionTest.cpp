@@ -1,4 +1,5 @@
 #include "Engine/LogParser.h"
+#include "PlainRules.h"
 #include "Report/Redaction.h"
 #include "Report/ReportContents.h"
 #include "TestSupport.h"
@@ -86,32 +87,6 @@ TEST(ReportRedaction, WorksLineByLine) {
     EXPECT_EQ(Report::redact(text, {}), QStringLiteral("a\n--token [redacted]\r\n\nb\npassword=[redacted]\n"));
 }
 
-TEST(ReportRedaction, KnownSecretsAreRemovedAsPlainTextBeforeTheRules) {
-    const struct {
-        QStringList known;
-        const char* input;
-        const char* expected;
-    } cases[] = {
-        {{QStringLiteral("hunter2")}, "xhunter2y hunter2", "x[redacted]y [redacted]"},
-        {{QStringLiteral("a")}, "banana", "b[redacted]n[redacted]n[redacted]"},
-        {{QString(), QStringLiteral("pw")}, "pw and pw", "[redacted] and [redacted]"},
-        {{QString()}, "nothing here", "nothing here"},
-        {{QStringLiteral("Secret1")}, "secret1 stays", "secret1 stays"},
-        {{QStringLiteral("ABCD")}, "ABCD-EFGH-JKMN", "[redacted]-EFGH-JKMN"},
-        {{QStringLiteral("p.a*ss")}, "p.a*ss pXass", "[redacted] pXass"},
-        // a later secret is never looked for inside the mark of an earlier one
-        {{QStringLiteral("ab"), QStringLiteral("]")}, "ab", "[redacted]"},
-        {{QStringLiteral("şifrem")}, "şifremşifrem", "[redacted][redacted]"},
-        {{QStringLiteral("ab\ncd")}, "ab\ncd\nxcdx", "[redacted]\n[redacted]\nx[redacted]x"},
-        // a line of a private-key block keeps no known secret beside the key's body
-        {{QStringLiteral("K7QM-2XWP")},
-         "K7QM-2XWP MIIEvQIBADAN\n-----END PRIVATE KEY-----",
-         "[redacted] [redacted]\n-----END PRIVATE KEY-----"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Report::redact(u8(c.input), c.known), u8(c.expected)) << c.input;
-}
-
 TEST(ReportRedaction, UnchangedTextIsReturnedAsItIs) {
     const QString text = QStringLiteral("nothing secret\non these lines\n");
     const QString out = Report::redact(text, {QStringLiteral("absent")});
@@ -193,7 +168,7 @@ TEST(ReportRedaction, QuickChecksNeverSkipALineARuleWouldChange) {
         lines << u8(c.input);
     int changed = 0;
     for (const QString& line : lines) {
-        const QString plain = Report::Redaction::applyRulesPlain(line);
+        const QString plain = PlainRules::apply(line);
         changed += plain != line;
         ASSERT_EQ(Report::redact(line, {}), plain) << line.toStdString();
     }
@@ -205,12 +180,12 @@ TEST(ReportRedaction, BigTextGivesTheSameLinesAsEachLineAlone) {
     QStringList big, expected;
     const QString filler = QStringLiteral("2024-06-01T10:11:12Z INFO container orvantic-web-1 is healthy, "
                                           "pulling layer sha256:0123456789abcdef (12.5 MB)");
-    const QString fillerRedacted = Report::Redaction::applyRulesPlain(filler);
+    const QString fillerRedacted = PlainRules::apply(filler);
     for (int i = 0; i < 150000; ++i) {
         const bool generated = i % 37 == 0;
         const QString& line = generated ? lines[(i / 37) % lines.size()] : filler;
         big << line;
-        expected << (generated ? Report::Redaction::applyRulesPlain(line) : fillerRedacted);
+        expected << (generated ? PlainRules::apply(line) : fillerRedacted);
     }
     EXPECT_EQ(Report::redact(big.join(QLatin1Char('\n')), {}), expected.join(QLatin1Char('\n')));
 }

@@ -1,9 +1,8 @@
 // The secret forms the seven line rules miss: one table per added rule (what must go, and the look-alikes that must
-// stay), the blocks that span lines, known secrets, and a property test over Report::make.
+// stay), and a property test that the anchor scan never hides a line from a rule.
 #include "Report/SecretForms.h"
-#include "Engine/LogParser.h"
+#include "PlainRules.h"
 #include "Report/Redaction.h"
-#include "Report/ReportContents.h"
 #include "TestSupport.h"
 
 #include <QRandomGenerator>
@@ -27,7 +26,7 @@ void expectTable(const char* rule, std::initializer_list<Case> cases) {
         const QString expected = c.expected ? u8(c.expected) : input;
         EXPECT_EQ(Report::redact(input, {}), expected) << rule << ": " << c.input;
         // the quick checks never hide a line from a rule
-        EXPECT_EQ(Report::Redaction::applyRulesPlain(input), expected) << rule << " (plain): " << c.input;
+        EXPECT_EQ(PlainRules::apply(input), expected) << rule << " (plain): " << c.input;
     }
 }
 
@@ -345,183 +344,6 @@ TEST(SecretForms, OrdinaryOutputStays) {
                             });
 }
 
-// ---- Blocks over several lines ------------------------------------------------------------------------------------
-
-TEST(SecretForms, PrivateKeyBlocks) {
-    const struct {
-        const char* name;
-        const char* input;
-        const char* expected;
-    } cases[] = {
-        {"PEM",
-         "before\n-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA1\nq2w3e4==\n-----END RSA PRIVATE KEY-----\nafter",
-         "before\n-----BEGIN RSA PRIVATE KEY-----\n[redacted]\n[redacted]\n-----END RSA PRIVATE KEY-----\nafter"},
-        {"OpenSSH, indented",
-         "key: |\n  -----BEGIN OPENSSH PRIVATE KEY-----\n  b3BlbnNzaC1rZXk\n  -----END OPENSSH PRIVATE KEY-----\nx: 1",
-         "key: |\n  -----BEGIN OPENSSH PRIVATE KEY-----\n  [redacted]\n  -----END OPENSSH PRIVATE KEY-----\nx: 1"},
-        {"log prefix",
-         "web-1  | -----BEGIN PRIVATE KEY-----\nweb-1  | MIIEvQIBADANBg\nweb-1  | -----END PRIVATE KEY-----",
-         "web-1  | -----BEGIN PRIVATE KEY-----\nweb-1  | [redacted]\nweb-1  | -----END PRIVATE KEY-----"},
-        {"encrypted with headers",
-         "-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,AB12\n\nMIIE\n"
-         "-----END RSA PRIVATE KEY-----",
-         "-----BEGIN RSA PRIVATE KEY-----\nProc-Type: 4,ENCRYPTED\nDEK-Info: AES-128-CBC,AB12\n\n[redacted]\n"
-         "-----END RSA PRIVATE KEY-----"},
-        {"time stamps",
-         "10:00:01 -----BEGIN PRIVATE KEY-----\n10:00:01 MIIEvQIBADANBgkqhkiG9w0BAQEF\n10:00:02 Zm9v\n"
-         "10:00:02 -----END PRIVATE KEY-----",
-         "10:00:01 -----BEGIN PRIVATE KEY-----\n10:00:01 [redacted]\n10:00:02 [redacted]\n"
-         "10:00:02 -----END PRIVATE KEY-----"},
-        {"cut off before its end", "-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBg\nabc\nERROR: copy failed",
-         "-----BEGIN PRIVATE KEY-----\n[redacted]\n[redacted]\nERROR: copy failed"},
-        {"only its end in the text", "MIIEvQIBADANBg\nQ2w3==\n-----END EC PRIVATE KEY-----\nnext step",
-         "[redacted]\n[redacted]\n-----END EC PRIVATE KEY-----\nnext step"},
-        {"PGP", "-----BEGIN PGP PRIVATE KEY BLOCK-----\n\nlQOYBF\n=abcd\n-----END PGP PRIVATE KEY BLOCK-----",
-         "-----BEGIN PGP PRIVATE KEY BLOCK-----\n\n[redacted]\n[redacted]\n-----END PGP PRIVATE KEY BLOCK-----"},
-        // stays
-        {"certificate", "-----BEGIN CERTIFICATE-----\nMIIBkTCB+wIJAK\n-----END CERTIFICATE-----", nullptr},
-        {"public key", "-----BEGIN PUBLIC KEY-----\nMIIBIjANBgkq\n-----END PUBLIC KEY-----", nullptr},
-    };
-    for (const auto& c : cases) {
-        const QString input = u8(c.input);
-        EXPECT_EQ(Report::redact(input, {}), c.expected ? u8(c.expected) : input) << c.name;
-    }
-}
-
-TEST(SecretForms, YamlBlockScalarUnderASecretKey) {
-    const struct {
-        const char* name;
-        const char* input;
-        const char* expected;
-    } cases[] = {
-        {"literal", "db:\n  password: |\n    line one\n\n    line two\n  user: admin",
-         "db:\n  password: [redacted]\n    [redacted]\n\n    [redacted]\n  user: admin"},
-        {"folded, chomped, quoted key", "\"apiKey\": >-\n  abc\n  def\nnext: 1",
-         "\"apiKey\": >-\n  [redacted]\n  [redacted]\nnext: 1"},
-        {"list item", "- parola: |2\n    gizli\n- ad: x", "- parola: [redacted]\n    [redacted]\n- ad: x"},
-        {"Turkish key with a suffix", "Yönetici parolası: |\n  gizli\n", "Yönetici parolası: |\n  [redacted]\n"},
-        // stays
-        {"other key", "script: |\n  echo hello\nnext: 1", nullptr},
-        {"not a block", "password: a|\nnext line", "password: [redacted]\nnext line"},
-    };
-    for (const auto& c : cases) {
-        const QString input = u8(c.input);
-        EXPECT_EQ(Report::redact(input, {}), c.expected ? u8(c.expected) : input) << c.name;
-    }
-}
-
-TEST(SecretForms, ValueOnTheLineAfterALoneKey) {
-    const struct {
-        const char* name;
-        const char* input;
-        const char* expected;
-    } cases[] = {
-        {"password", "password:\n  hunter22\nnext", "password:\n  [redacted]\nnext"},
-        {"parola, with a comment", "  parola:\n    gizli123 # eski\n", "  parola:\n    [redacted] # eski\n"},
-        {"the rest of the line is redacted as a line", "- api_key:\n    k-123 and password=x",
-         "- api_key:\n    [redacted] and password=[redacted]"},
-        {"quoted key", "\"token\" :\n\tabc.def", "\"token\" :\n\t[redacted]"},
-        // stays
-        {"not indented", "password:\nhunter22", nullptr},
-        {"a nested key", "password:\n  min_length: 8", nullptr},
-        {"a blank line between", "password:\n\n  x", nullptr},
-        {"a list", "password:\n  - a", nullptr},
-        {"a prompt, not a key", "Enter the administrator password:\n  (typing is hidden)", nullptr},
-        {"another key", "username:\n  admin", nullptr},
-    };
-    for (const auto& c : cases) {
-        const QString input = u8(c.input);
-        EXPECT_EQ(Report::redact(input, {}), c.expected ? u8(c.expected) : input) << c.name;
-    }
-}
-
-TEST(SecretForms, BlocksOverManyLinesOfABigText) {
-    // A big text made mostly of one key block: walking on from its BEGIN line and back from its END line covers
-    // all of it.
-    const QString body = QStringLiteral("MIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7VJTUt9Us8cKj\n");
-    const QString text = QStringLiteral("before\n-----BEGIN PRIVATE KEY-----\n") + body.repeated(160000) +
-                         QStringLiteral("-----END PRIVATE KEY-----\nafter");
-    const QString expected = QStringLiteral("before\n-----BEGIN PRIVATE KEY-----\n") +
-                             QStringLiteral("[redacted]\n").repeated(160000) +
-                             QStringLiteral("-----END PRIVATE KEY-----\nafter");
-    EXPECT_TRUE(Report::redact(text, {}) == expected);
-}
-
-// ---- Known secrets ------------------------------------------------------------------------------------------------
-
-TEST(SecretForms, KnownSecrets) {
-    const struct {
-        QStringList known;
-        const char* input;
-        const char* expected;
-    } cases[] = {
-        {{u"pass"_s, u"password1"_s}, "x password1 y pass", "x [redacted] y [redacted]"},
-        {{u"abc"_s, u"bcd"_s}, "abcd", "[redacted]"},
-        {{u"aa"_s}, "aaa", "[redacted]"},
-        // the composed and the decomposed form of the same secret
-        {{QString::fromUtf8("şifreç")}, "s\u0327ifrec\u0327 ok", "[redacted] ok"},
-        {{QString::fromUtf8("s\u0327ifre")}, "şifre ok", "[redacted] ok"},
-        {{QString::fromUtf8("Ｈunter2")}, "Hunter2", "[redacted]"},
-        // split over lines that a backslash continues: each line's piece goes, the backslash stays
-        {{u"O0MOEqMq"_s}, "echo O0MO\\\nEqMq", "echo [redacted]\\\n[redacted]"},
-        {{u"O0MOEqMq"_s}, "x O0\\\r\nMOE\\\nqMq y\nO0MO", "x [redacted]\\\r\n[redacted]\\\n[redacted] y\nO0MO"},
-        {{u"O0MOEqMq"_s}, "echo O0MO\\\nEqMq\\\nO0MOEqMq", "echo [redacted]\\\n[redacted]\\\n[redacted]"},
-        // stays: a plain line break does not continue a line
-        {{u"O0MOEqMq"_s}, "echo O0MO\nEqMq", "echo O0MO\nEqMq"},
-        {{u"O0MOEqMq"_s}, "echo O0MO\\ EqMq", "echo O0MO\\ EqMq"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Report::redact(u8(c.input), c.known), u8(c.expected)) << c.input;
-}
-
-TEST(SecretForms, KnownSecretWithLineBreaksCannotBlowUpTheReport) {
-    // 35 characters whose pieces are single letters, each of them also a letter of the mark.
-    const QString secret = QStringLiteral("r\ne\nd\na\nc\nt\ne\nd\n[\n]\nr\ne\nd\na\nc\nt\ne\nd\n");
-    const QString line = QStringLiteral("redacted [redacted] red act ed x y z 123");
-    const QString out = Report::redact(line, {secret});
-    EXPECT_LE(out.size(), 10 * line.size());
-    QString rest = out;
-    rest.remove(u"[redacted]"_s);
-    EXPECT_EQ(rest, u"     x y z 123"_s);
-}
-
-// A known secret never survives Report::make, whatever surrounds it: random text around it (some of it close to
-// what the rules look for), escape sequences and carriage returns around and inside it, at random places in a log
-// long enough that make redacts only its end.
-TEST(SecretForms, KnownSecretNeverSurvivesMake) {
-    QRandomGenerator rng(7);
-    const QStringList noise = {u"--token "_s, u"password: "_s, u"\x1B[31m"_s, u"\x1B[0m"_s, u"\r"_s,
-                               u"\n"_s,       u" "_s,          u"\""_s,       u"ş"_s,       u"https://u:"_s,
-                               u"@h "_s,      u"[redacted]"_s, u"ab"_s,       u"-"_s,       u"\x1B]0;t\x07"_s};
-    const QString alphabet =
-        QStringLiteral("abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789şğüİı!$%&*+,.:;=?@");
-    const QString filler = QStringLiteral("2024-06-01 INFO pulling layer 3f4e5d6c7b8a (12 MB)\n").repeated(3000);
-    for (int round = 0; round < 300; ++round) {
-        QString secret;
-        const int length = 4 + int(rng.bounded(20));
-        for (int k = 0; k < length; ++k)
-            secret += alphabet[rng.bounded(int(alphabet.size()))];
-        auto randomText = [&] {
-            QString t;
-            for (int k = int(rng.bounded(8)); k > 0; --k)
-                t += noise[rng.bounded(int(noise.size()))];
-            return t;
-        };
-        // the secret as the log holds it: whole, or cut by an escape sequence that cleaning removes
-        QString written = secret;
-        if (rng.bounded(2) == 0)
-            written.insert(1 + rng.bounded(secret.size() - 1), rng.bounded(2) ? u"\x1B[1m"_s : u"\r"_s);
-        QString output = filler.left(rng.bounded(int(filler.size()))) + randomText() + written + randomText();
-        if (rng.bounded(2) == 0)
-            output += filler.left(rng.bounded(70000));
-        const Report::Fields f = Report::make({randomText() + secret, secret, QString()}, secret + randomText(), output,
-                                              QString(), Lang::en, {secret});
-        ASSERT_FALSE(f.logTail.contains(secret)) << round << " " << secret.toStdString();
-        ASSERT_FALSE(f.message.contains(secret)) << round;
-        ASSERT_FALSE(f.step.contains(secret)) << round;
-    }
-}
-
 // ---- Quick checks -------------------------------------------------------------------------------------------------
 
 // Lines glued from pieces close to every added rule; the anchor scan must never hide one of them from a rule.
@@ -598,7 +420,7 @@ TEST(SecretForms, QuickChecksNeverSkipALineAnAddedRuleWouldChange) {
         QString line;
         for (int k = 1 + int(rng.bounded(10)); k > 0; --k)
             line += pieces[rng.bounded(int(pieces.size()))];
-        const QString plain = Report::Redaction::applyRulesPlain(line);
+        const QString plain = PlainRules::apply(line);
         changed += plain != line;
         ASSERT_EQ(Report::redact(line, {}), plain) << line.toStdString();
     }

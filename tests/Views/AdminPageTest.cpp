@@ -96,7 +96,7 @@ TEST_F(AdminPageTest, ProblemsShowUnderTheirFieldsUntilFixed) {
     openAdmin();
     type(AdminPage::email, QStringLiteral("not-an-address"));
     type(AdminPage::password, QStringLiteral("short"));
-    QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+    QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->page(), Page::admin);
     EXPECT_EQ(shownProblem(AdminPage::email), QStringLiteral("Enter a valid e-mail address."));
@@ -106,7 +106,7 @@ TEST_F(AdminPageTest, ProblemsShowUnderTheirFieldsUntilFixed) {
     type(AdminPage::email, QStringLiteral("admin@example.com"));
     type(AdminPage::password, QStringLiteral("longenough"));
     type(AdminPage::confirm, QStringLiteral("longenough"));
-    QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+    QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->page(), Page::summary);
 }

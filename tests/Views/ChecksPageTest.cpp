@@ -47,7 +47,7 @@ TEST_F(ChecksPageTest, FirstVisitChecksAndComingBackAfterAPassDoesNot) {
     EXPECT_EQ(row("resourcesRow")->detail(), QStringLiteral("Profile: Medium — up to 5,000 VUs, ~25,000 requests/s."));
     EXPECT_TRUE(shown(row("diskRow")));
     EXPECT_TRUE(shownButtons(buttonRow()).isEmpty());
-    EXPECT_TRUE(view->forwardButton()->isEnabled());
+    EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
     EXPECT_EQ(FakeDockerCommand::instance().calls(QStringLiteral("info")), 1);
 
     model->next();
@@ -190,7 +190,7 @@ TEST_F(ChecksPageTest, MacOSBelow14FailsAndKeepsRetryEvenWithDockerRunning) {
         EXPECT_EQ(row("macOSRow")->title(), QStringLiteral("macOS 13.6.9"));
         EXPECT_EQ(row("macOSRow")->detail(), c.required);
         EXPECT_EQ(shownButtons(buttonRow()), QStringList{c.retry});
-        EXPECT_FALSE(view->forwardButton()->isEnabled());
+        EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
 
         qputenv("ORVANTIC_MACOS_VERSION", "14.5");
         model->setChecking(true); // any change redraws; the version is asked again

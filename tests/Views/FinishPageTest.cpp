@@ -10,8 +10,8 @@
 
 #include <QLineEdit>
 
-#include <tuple>
 #include <QToolButton>
+#include <tuple>
 
 using namespace ViewTest;
 using Page = WizardModel::Page;
@@ -406,12 +406,12 @@ TEST_F(FinishPageTest, ReportBoxIsBusyWhileTheReportIsBuilt) {
     ASSERT_TRUE(shown(reportBox()));
     EXPECT_TRUE(shown(inBox<QWidget>("reportSpinner")));
     EXPECT_FALSE(inBox<QPushButton>("sendReport")->isEnabled());
-    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
 
     model->setReport(sampleReport());
     model->setBusy(false);
     settle();
     EXPECT_FALSE(shown(inBox<QWidget>("reportSpinner")));
     EXPECT_TRUE(inBox<QPushButton>("sendReport")->isEnabled());
-    EXPECT_TRUE(view->forwardButton()->isEnabled());
+    EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
 }

@@ -32,7 +32,7 @@ protected:
         ASSERT_NE(folder, nullptr);
     }
     void forward() {
-        QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+        QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
         ASSERT_TRUE(ModelTest::settled(*model)); // the folder is looked at on a worker
         settle();
     }
@@ -160,9 +160,9 @@ TEST_F(FolderPageTest, SpinsWhileTheFolderIsLookedAt) {
     model->setBusy(true);
     settle();
     EXPECT_TRUE(shown(folder->spinner()));
-    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
     model->setBusy(false);
     settle();
     EXPECT_FALSE(shown(folder->spinner()));
-    EXPECT_TRUE(view->forwardButton()->isEnabled());
+    EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
 }

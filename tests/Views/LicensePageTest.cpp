@@ -1,8 +1,8 @@
 // The licence page: the half in the wizard's language, its inline styling, links, the accept checkbox.
 #include "ViewTestSupport.h"
 
-#include "Views/LicensePage.h"
 #include "Licence/Eula.h"
+#include "Views/LicensePage.h"
 
 #include <QRegularExpression>
 
@@ -51,40 +51,21 @@ QString dump(const QTextDocumentFragment& fragment) {
 
 } // namespace
 
-TEST(LicenseMarkdown, StylesInlineSyntaxOnly) {
+TEST(LicenseMarkdown, EachPieceInItsFormatAndEveryLineABlock) {
+    // What each input reads as is InlineMarkdownTest's; here the pieces become the text view's formats.
     const struct {
         const char* name;
         const char* half;
         const char* shown;
     } cases[] = {
-        {"top-level heading", "# Orvantic Licence\nText", "[b|Orvantic Licence]\nText"},
-        {"deeper headings stay", "## Terms\n### More\n#tag", "## Terms\n### More\n#tag"},
-        {"strong and emphasis", "a **b** c *d* e _f_ __g__", "a [b|b] c [i|d] e [i|f] [b|g]"},
-        {"nested", "**bold *both***", "[b|bold ][bi|both]"},
-        {"three on each side", "***both*** and ***x** y*", "[bi|both] and [bi|x][i| y]"},
-        {"heading with emphasis", "# Title *one*", "[b|Title ][bi|one]"},
-        {"code span keeps its markers", "run `a *b* [c](d)` now", "run [c|a *b* [c](d)] now"},
-        {"link", "see [the terms](https://orvantic.example/terms) here",
-         "see [a:https://orvantic.example/terms|the terms] here"},
-        {"styled link text", "[**EULA**](mailto:legal@orvantic.example)", "[ba:mailto:legal@orvantic.example|EULA]"},
-        {"line breaks and spaces", "one\n\n  two  spaces\n", "one\n\n  two  spaces\n"},
-        {"block syntax is text", "- item\n1. first\n> quote\n    indented\n***\n---",
-         "- item\n1. first\n> quote\n    indented\n***\n---"},
+        {"every style", "a **b** *c* `d` [e](https://f.example)", "a [b|b] [i|c] [c|d] [a:https://f.example|e]"},
+        {"styles together", "# Title *one*\n[**x**](https://y.example)",
+         "[b|Title ][bi|one]\n[ba:https://y.example|x]"},
+        {"line breaks and spaces", "one\r\n\n  two  spaces\n", "one\n\n  two  spaces\n"},
         {"markup is text", "<b>x</b> &amp; <a href=\"https://e.example\">y</a>",
          "<b>x</b> &amp; <a href=\"https://e.example\">y</a>"},
-        {"prose markers", "5 * 3 = 15, snake_case_name, [1] and [sic]", "5 * 3 = 15, snake_case_name, [1] and [sic]"},
-        {"escapes", "\\*not em\\* and \\[x](y)", "*not em* and [x](y)"},
-        {"CRLF line ends", "# T\r\nx\r\n", "[b|T]\nx\n"},
         // Malformed: the whole half as plain text, headings as the "**" lines they became.
-        {"unclosed strong", "# Title\n**open and *fine*", "**Title**\n**open and *fine*"},
-        {"unclosed emphasis", "fine **b**\na *b", "fine **b**\na *b"},
-        {"closer without opener", "a* b", "a* b"},
-        {"unclosed code span", "a `b", "a `b"},
-        {"link without its parenthesis", "[a](https://x.example", "[a](https://x.example"},
-        {"link address with a space", "[a](https://x.example y)", "[a](https://x.example y)"},
-        {"link without an address", "[a]() b", "[a]() b"},
-        {"crossing markers", "*a _b* c_", "*a _b* c_"},
-        {"run of four", "****a****", "****a****"},
+        {"malformed", "# Title\n**open and *fine*", "**Title**\n**open and *fine*"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dump(LicensePage::markdown(QString::fromUtf8(c.half))), QString::fromUtf8(c.shown)) << c.name;
@@ -93,7 +74,8 @@ TEST(LicenseMarkdown, StylesInlineSyntaxOnly) {
 TEST(BundledLicence, OneLinePerParagraphOrListItem) {
     // The page keeps every line break, so the payload's licence holds each paragraph and each list item on a line of
     // its own: no line continues the one before it.
-    const QString licence = QString::fromUtf8(TestSupport::readFile(QStringLiteral(ORVANTIC_PAYLOAD_DIR "/LICENSE.md")));
+    const QString licence =
+        QString::fromUtf8(TestSupport::readFile(QStringLiteral(ORVANTIC_PAYLOAD_DIR "/LICENSE.md")));
     ASSERT_FALSE(licence.isEmpty());
     for (const Lang lang : {Lang::tr, Lang::en}) {
         const QStringList lines = Eula::text(licence, lang).split(QLatin1Char('\n'));
@@ -158,17 +140,17 @@ TEST_F(LicensePageTest, ShowsTheHalfOfTheWizardLanguage) {
 TEST_F(LicensePageTest, CheckboxAcceptsTheLicence) {
     openLicence("tr\n---\nen\n", Lang::en);
     EXPECT_FALSE(accept->isChecked());
-    EXPECT_FALSE(view->forwardButton()->isEnabled());
-    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("I agree"));
+    EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), QStringLiteral("I agree"));
 
     QTest::mouseClick(accept, Qt::LeftButton);
     EXPECT_TRUE(model->accepted());
-    EXPECT_TRUE(view->forwardButton()->isEnabled());
+    EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
 
     accept->setFocus();
     QTest::keyClick(accept, Qt::Key_Space);
     EXPECT_FALSE(model->accepted());
-    EXPECT_FALSE(view->forwardButton()->isEnabled());
+    EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
 
     model->setAccepted(true);
     settle();

@@ -72,7 +72,7 @@ TEST_F(MaintenancePageTest, UninstallRevealsTheDataChoiceAndHidingKeepsIt) {
     EXPECT_EQ(radio("deleteData")->text(),
               QStringLiteral("Sil (tüm veriler, anahtarlar ve klasör silinir; geri alınamaz)"));
     EXPECT_TRUE(radio("keepData")->isChecked());
-    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("İleri"));
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), QStringLiteral("İleri"));
 
     model->setLang(Lang::en);
     settle();

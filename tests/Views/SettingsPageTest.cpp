@@ -250,7 +250,7 @@ TEST_F(SettingsPageTest, TabWalksTheControlsInReadingOrder) {
                                    settings->towerToggle(),
                                    settings->towerPortField()->edit(),
                                    settings->updaterToggle(),
-                                   view->backButton()};
+                                   WizardWindow::backButton(*view)};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
@@ -265,7 +265,7 @@ TEST_F(SettingsPageTest, ProblemsShowUnderTheirRowsAndKeepThePage) {
     QTest::keyClick(settings->towerToggle(), Qt::Key_Space);
     settle();
     retype(settings->towerPortField()->edit(), QStringLiteral("0"));
-    QTest::mouseClick(view->forwardButton(), Qt::LeftButton);
+    QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
     settle();
 
     EXPECT_EQ(model->page(), Page::settings);

@@ -7,6 +7,7 @@
 #include "Views/Field.h"
 #include "Views/PageView.h"
 #include "Views/WizardView.h"
+#include "WizardWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

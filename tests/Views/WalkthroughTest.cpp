@@ -63,7 +63,7 @@ TEST_F(Walkthrough, FreshInstallThenUninstallFromMaintenance) {
 
     press(); // welcome → checks, which starts the checks
     EXPECT_EQ(model->page(), Page::checks);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return view->forwardButton()->isEnabled(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return WizardWindow::forwardButton(*view)->isEnabled(); }));
     press(); // → licence
     ASSERT_EQ(model->page(), Page::license);
     press(); // not accepted yet: nothing happens
@@ -96,7 +96,7 @@ TEST_F(Walkthrough, FreshInstallThenUninstallFromMaintenance) {
     ASSERT_EQ(model->page(), Page::admin);
     press(); // no administrator → summary
     ASSERT_EQ(model->page(), Page::summary);
-    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("Install"));
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), QStringLiteral("Install"));
     press(); // Install
 
     waitForPage(Page::finish);
@@ -104,7 +104,7 @@ TEST_F(Walkthrough, FreshInstallThenUninstallFromMaintenance) {
     EXPECT_TRUE(ExistingInstall::detect(dir).has_value());
     EXPECT_TRUE(TestSupport::readFile(dir + QStringLiteral("/deploy/docker/.env"))
                     .contains("ORVANTIC_PORT=" + QByteArray::number(web)));
-    EXPECT_FALSE(shown(view->copyLogButton()));
+    EXPECT_FALSE(shown(WizardWindow::copyLogButton(*view)));
     EXPECT_TRUE(shownTexts(page()).contains(QStringLiteral("AB12-CD34"))); // the setup code
     press();                                                               // Close
     EXPECT_EQ(desktop.quits, 1);
@@ -119,10 +119,10 @@ TEST_F(Walkthrough, FreshInstallThenUninstallFromMaintenance) {
     click(find<QRadioButton>(QStringLiteral("Delete (all data, keys and the folder are deleted; cannot be undone)")));
     EXPECT_FALSE(model->config().keepData);
     press(); // → checks
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return view->forwardButton()->isEnabled(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return WizardWindow::forwardButton(*view)->isEnabled(); }));
     press(); // → summary
     ASSERT_EQ(model->page(), Page::summary);
-    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("Uninstall"));
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), QStringLiteral("Uninstall"));
     press(); // Uninstall
     waitForPage(Page::finish);
     ASSERT_TRUE(model->outcome() && model->outcome()->isSuccess());
@@ -143,10 +143,10 @@ TEST_F(Walkthrough, FailedRunOffersTheLogToCopy) {
     press(); // Install
     waitForPage(Page::finish);
     ASSERT_TRUE(model->outcome() && !model->outcome()->isSuccess());
-    EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Result"));
+    EXPECT_EQ(WizardWindow::pageTitle(*view)->text(), QStringLiteral("Result"));
     EXPECT_TRUE(shownTexts(page()).contains(QStringLiteral("Could not pull the images.")));
-    ASSERT_TRUE(shown(view->copyLogButton()));
-    click(view->copyLogButton());
+    ASSERT_TRUE(shown(WizardWindow::copyLogButton(*view)));
+    click(WizardWindow::copyLogButton(*view));
     ASSERT_EQ(desktop.copied.size(), 1);
     EXPECT_TRUE(desktop.copied.first().contains(QStringLiteral("ERROR: Could not pull the images.")));
     EXPECT_TRUE(desktop.copied.first().contains(QStringLiteral("==> [1] Pulling images")));

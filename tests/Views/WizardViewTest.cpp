@@ -9,7 +9,7 @@
 
 using namespace ViewTest;
 using Page = WizardModel::Page;
-using Marker = WizardView::Marker;
+using Marker = StepRow::Marker;
 
 class WizardViewTest : public Window {
 protected:
@@ -21,13 +21,13 @@ protected:
 
 TEST_F(WizardViewTest, FirstPageOfAFlow) {
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Orvantic Installer"));
-    EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Welcome"));
-    EXPECT_FALSE(shown(view->backButton()));
-    EXPECT_FALSE(shown(view->copyLogButton()));
-    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("Continue"));
-    EXPECT_EQ(view->sidebarTitles(), (QStringList{"Welcome", "Checks", "Licence", "Folder", "Settings", "First admin",
-                                                  "Summary", "Installing", "Finish"}));
-    const QList<Marker> markers = view->sidebarMarkers();
+    EXPECT_EQ(WizardWindow::pageTitle(*view)->text(), QStringLiteral("Welcome"));
+    EXPECT_FALSE(shown(WizardWindow::backButton(*view)));
+    EXPECT_FALSE(shown(WizardWindow::copyLogButton(*view)));
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), QStringLiteral("Continue"));
+    EXPECT_EQ(WizardWindow::sidebarTitles(*view), (QStringList{"Welcome", "Checks", "Licence", "Folder", "Settings",
+                                                               "First admin", "Summary", "Installing", "Finish"}));
+    const QList<Marker> markers = WizardWindow::sidebarMarkers(*view);
     EXPECT_EQ(markers.first(), Marker::current);
     EXPECT_EQ(markers.count(Marker::done), 0);
     EXPECT_EQ(markers.count(Marker::toCome), 8);
@@ -40,21 +40,22 @@ TEST_F(WizardViewTest, MarkersFollowThePageAndAPageOutsideTheFlowCountsAsTheFirs
     for (int i = 0; i < 4; ++i)
         expected[i] = Marker::done;
     expected[4] = Marker::current;
-    EXPECT_EQ(view->sidebarMarkers(), expected);
-    EXPECT_EQ(view->pageTitle()->text(), view->sidebarTitles().at(4));
-    EXPECT_TRUE(shown(view->backButton()));
+    EXPECT_EQ(WizardWindow::sidebarMarkers(*view), expected);
+    EXPECT_EQ(WizardWindow::pageTitle(*view)->text(), WizardWindow::sidebarTitles(*view).at(4));
+    EXPECT_TRUE(shown(WizardWindow::backButton(*view)));
 
     model->setPage(Page::maintenance); // not part of the fresh-install flow
     settle();
-    EXPECT_EQ(view->sidebarMarkers().first(), Marker::current);
-    EXPECT_EQ(view->sidebarMarkers().count(Marker::done), 0);
+    EXPECT_EQ(WizardWindow::sidebarMarkers(*view).first(), Marker::current);
+    EXPECT_EQ(WizardWindow::sidebarMarkers(*view).count(Marker::done), 0);
 }
 
 TEST_F(WizardViewTest, MaintenanceRebuildsTheSidebar) {
     model->enterMaintenance(ExistingInstall{path("inst"), QStringLiteral("1.2.0"), 8470, 8471, {}, {}});
     settle();
-    EXPECT_EQ(view->sidebarTitles(), (QStringList{"Maintenance", "Checks", "Summary", "Updating", "Finish"}));
-    EXPECT_EQ(view->sidebarMarkers().first(), Marker::current);
+    EXPECT_EQ(WizardWindow::sidebarTitles(*view),
+              (QStringList{"Maintenance", "Checks", "Summary", "Updating", "Finish"}));
+    EXPECT_EQ(WizardWindow::sidebarMarkers(*view).first(), Marker::current);
 }
 
 TEST_F(WizardViewTest, ButtonRowPerPageAndOutcome) {
@@ -82,16 +83,16 @@ TEST_F(WizardViewTest, ButtonRowPerPageAndOutcome) {
         model->setOutcome(c.outcome);
         model->setPage(c.page);
         settle();
-        const std::string what = view->pageTitle()->text().toStdString();
-        EXPECT_EQ(shown(view->backButton()), c.back) << what;
-        EXPECT_EQ(shown(view->copyLogButton()), c.copyLog) << what;
-        EXPECT_EQ(view->forwardButton()->isEnabled(), c.forwardEnabled) << what;
-        EXPECT_EQ(view->forwardButton()->text(), c.forward) << what;
-        EXPECT_EQ(shown(view->tryAgainButton()), c.tryAgain) << what;
+        const std::string what = WizardWindow::pageTitle(*view)->text().toStdString();
+        EXPECT_EQ(shown(WizardWindow::backButton(*view)), c.back) << what;
+        EXPECT_EQ(shown(WizardWindow::copyLogButton(*view)), c.copyLog) << what;
+        EXPECT_EQ(WizardWindow::forwardButton(*view)->isEnabled(), c.forwardEnabled) << what;
+        EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), c.forward) << what;
+        EXPECT_EQ(shown(WizardWindow::tryAgainButton(*view)), c.tryAgain) << what;
     }
     // The copy button copies the log.
     model->setLines({QStringLiteral("one"), QStringLiteral("two")});
-    QTest::mouseClick(view->copyLogButton(), Qt::LeftButton);
+    QTest::mouseClick(WizardWindow::copyLogButton(*view), Qt::LeftButton);
     EXPECT_EQ(desktop.copied, QStringList{QStringLiteral("one\ntwo")});
 }
 
@@ -100,10 +101,10 @@ TEST_F(WizardViewTest, TryAgainSitsBeforeCloseAndGoesBackToTheSettings) {
     model->setPage(Page::finish);
     model->setReportSending(true);
     settle();
-    QPushButton* again = view->tryAgainButton();
+    QPushButton* again = WizardWindow::tryAgainButton(*view);
     ASSERT_TRUE(shown(again));
     EXPECT_EQ(again->text(), QStringLiteral("Try again"));
-    EXPECT_LT(again->geometry().right(), view->forwardButton()->geometry().left());
+    EXPECT_LT(again->geometry().right(), WizardWindow::forwardButton(*view)->geometry().left());
     EXPECT_FALSE(again->isEnabled()); // the report being sent still belongs to this run
     model->setReportSending(false);
     model->setLang(Lang::tr);
@@ -116,7 +117,7 @@ TEST_F(WizardViewTest, TryAgainSitsBeforeCloseAndGoesBackToTheSettings) {
     EXPECT_EQ(model->page(), Page::settings);
     EXPECT_FALSE(model->outcome());
     EXPECT_FALSE(shown(again));
-    EXPECT_FALSE(shown(view->copyLogButton()));
+    EXPECT_FALSE(shown(WizardWindow::copyLogButton(*view)));
 }
 
 TEST_F(WizardViewTest, FailedRunMarksItsStepFailedAndTheFinishCurrent) {
@@ -126,19 +127,19 @@ TEST_F(WizardViewTest, FailedRunMarksItsStepFailedAndTheFinishCurrent) {
     QList<Marker> expected(9, Marker::done);
     expected[7] = Marker::failed; // "Installing"
     expected[8] = Marker::current;
-    EXPECT_EQ(view->sidebarMarkers(), expected);
+    EXPECT_EQ(WizardWindow::sidebarMarkers(*view), expected);
 
     model->setOutcome(Engine::Outcome::success());
     settle();
     expected[7] = Marker::done;
-    EXPECT_EQ(view->sidebarMarkers(), expected);
+    EXPECT_EQ(WizardWindow::sidebarMarkers(*view), expected);
 
     // In maintenance the run's step is the fourth.
     model->enterMaintenance(ExistingInstall{path("inst"), QStringLiteral("1.2.0"), 8470, 8471, {}, {}});
     model->setOutcome(Engine::Outcome::failed(Failure{"m", "f", "c"}));
     model->setPage(Page::finish);
     settle();
-    EXPECT_EQ(view->sidebarMarkers(),
+    EXPECT_EQ(WizardWindow::sidebarMarkers(*view),
               (QList<Marker>{Marker::done, Marker::done, Marker::done, Marker::failed, Marker::current}));
 }
 
@@ -146,12 +147,14 @@ TEST_F(WizardViewTest, ButtonsAndBrandKeepTheirSpacing) {
     model->setPage(Page::summary);
     settle();
     // Back and the forward button apart by the default spacing.
-    EXPECT_EQ(view->forwardButton()->geometry().left() - view->backButton()->geometry().right() - 1,
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->geometry().left() -
+                  WizardWindow::backButton(*view)->geometry().right() - 1,
               Theme::defaultSpacing);
     model->setOutcome(Engine::Outcome::failed(Failure{"m", "f", "c"}));
     model->setPage(Page::finish);
     settle();
-    EXPECT_EQ(view->forwardButton()->geometry().left() - view->tryAgainButton()->geometry().right() - 1,
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->geometry().left() -
+                  WizardWindow::tryAgainButton(*view)->geometry().right() - 1,
               Theme::defaultSpacing);
 
     // The brand row: 12 below it on top of the sidebar's spacing of 10.
@@ -186,10 +189,10 @@ TEST_F(WizardViewTest, LanguageSwitchRedrawsEveryText) {
     model->setLang(Lang::tr);
     settle();
     EXPECT_EQ(view->windowTitle(), QStringLiteral("Orvantic Kurulum"));
-    EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Ön kontroller"));
-    EXPECT_EQ(view->sidebarTitles().first(), QStringLiteral("Hoş geldiniz"));
-    EXPECT_EQ(view->backButton()->text(), QStringLiteral("Geri"));
-    EXPECT_EQ(view->forwardButton()->text(), QStringLiteral("İleri"));
+    EXPECT_EQ(WizardWindow::pageTitle(*view)->text(), QStringLiteral("Ön kontroller"));
+    EXPECT_EQ(WizardWindow::sidebarTitles(*view).first(), QStringLiteral("Hoş geldiniz"));
+    EXPECT_EQ(WizardWindow::backButton(*view)->text(), QStringLiteral("Geri"));
+    EXPECT_EQ(WizardWindow::forwardButton(*view)->text(), QStringLiteral("İleri"));
 }
 
 TEST_F(WizardViewTest, ClosingWhileIdleCloses) {

@@ -1,10 +1,10 @@
 // The option labels of a script's argument loop: each is a dash word found in the text, never with a separator.
-#include "Engine/InstallScript.h"
 #include "FuzzSupport.h"
+#include "ScriptOptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString script = Fuzz::text(data, size);
-    const QSet<QString> options = InstallScript::parseOptions(script);
+    const QSet<QString> options = ScriptOptions::parse(script);
     const bool hasLoop = script.contains(QLatin1String("while [ $# -gt 0 ]; do"));
     FUZZ_CHECK(hasLoop || options.isEmpty());
     for (const QString& option : options) {
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Text after the loop's "done" adds no option.
     if (hasLoop)
-        FUZZ_CHECK(InstallScript::parseOptions(script + QLatin1String("\ndone\n  --added-after) ;;\n")) ==
-                   InstallScript::parseOptions(script + QLatin1String("\ndone\n")));
+        FUZZ_CHECK(ScriptOptions::parse(script + QLatin1String("\ndone\n  --added-after) ;;\n")) ==
+                   ScriptOptions::parse(script + QLatin1String("\ndone\n")));
     return 0;
 }
