@@ -91,11 +91,11 @@ LicensePage::LicensePage(WizardModel& model, QWidget* parent)
     QPalette clear = text_->palette();
     clear.setColor(QPalette::Base, Qt::transparent);
     text_->setPalette(clear);
-    connect(text_, &QTextBrowser::anchorClicked, &m, &WizardModel::openLink);
+    connect(text_, &QTextBrowser::anchorClicked, &model_, &WizardModel::openLink);
 
     accept_->setObjectName(QStringLiteral("accept"));
     accept_->setFont(Theme::font(Theme::Text::body));
-    connect(accept_, &QCheckBox::clicked, &m, &WizardModel::setAccepted);
+    connect(accept_, &QCheckBox::clicked, &model_, &WizardModel::setAccepted);
 
     auto* column = Theme::column(this, 10);
     column->addWidget(box, 1);
@@ -103,7 +103,7 @@ LicensePage::LicensePage(WizardModel& model, QWidget* parent)
 }
 
 void LicensePage::sync() {
-    const QString half = Eula::text(m.license(), m.lang());
+    const QString half = Eula::text(model_.license(), model_.lang());
     if (half != shownHalf_) {
         QTextDocument* document = text_->document();
         document->clear();
@@ -114,8 +114,8 @@ void LicensePage::sync() {
         shownHalf_ = half;
     }
     // The licence text is announced by the page's title.
-    Bind::name(text_, m.title(WizardModel::Page::license));
+    Bind::name(text_, model_.title(WizardModel::Page::license));
     Bind::text(accept_, t(QStringLiteral("Lisans sözleşmesini okudum ve kabul ediyorum."),
                           QStringLiteral("I have read and accept the licence agreement.")));
-    Bind::checked(accept_, m.accepted());
+    Bind::checked(accept_, model_.accepted());
 }

@@ -22,6 +22,4 @@ protected:
     QString t(const QString& trText, const QString& enText) const { return model_.lang().t(trText, enText); }
 
     WizardModel& model_;
-    // The model under its former name, for the licence page until it reads model_ as well.
-    WizardModel& m = model_;
 };
