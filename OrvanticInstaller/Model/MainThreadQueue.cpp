@@ -36,24 +36,10 @@ void MainThreadQueue::post(Work work) {
     scheduleLocked();
 }
 
-bool MainThreadQueue::sleepFor(std::chrono::milliseconds duration) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, duration, [this] { return receiver_ == nullptr; });
-    return receiver_ != nullptr;
-}
-
-bool MainThreadQueue::isOpen() const {
-    std::lock_guard lock(mutex_);
-    return receiver_ != nullptr;
-}
-
 void MainThreadQueue::close() {
-    {
-        std::lock_guard lock(mutex_);
-        receiver_ = nullptr;
-        items_.clear();
-    }
-    wake_.notify_all();
+    std::lock_guard lock(mutex_);
+    receiver_ = nullptr;
+    items_.clear();
 }
 
 void MainThreadQueue::scheduleLocked() {
