@@ -1,38 +1,14 @@
 #include "Background.h"
 
+#include "HandOver.h"
+
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QRunnable>
 
 #include <utility>
 
-#if defined(__SANITIZE_THREAD__)
-#define ORVANTIC_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ORVANTIC_TSAN 1
-#endif
-#endif
-
-#ifdef ORVANTIC_TSAN
-#include <sanitizer/tsan_interface.h>
-#endif
-
 namespace {
-
-// Everything this thread wrote so far is for the thread that next takes over the same address.
-void handOver([[maybe_unused]] const void* address) {
-#ifdef ORVANTIC_TSAN
-    __tsan_release(const_cast<void*>(address));
-#endif
-}
-
-// Everything the thread that handed over the address wrote before is this thread's to read.
-void takeOver([[maybe_unused]] const void* address) {
-#ifdef ORVANTIC_TSAN
-    __tsan_acquire(const_cast<void*>(address));
-#endif
-}
 
 // What the pool thread and the context's thread share: both hold it, so it lives until the last of them is done.
 struct Job {
@@ -49,10 +25,10 @@ public:
     QFuture<void> future() { return promise_.future(); }
 
     void run() override {
-        takeOver(this); // the address, not a member: nothing of the task is read before
+        HandOver::acquire(this); // the address, not a member: nothing of the task is read before
         promise_.start();
         job_->work();
-        handOver(job_.get());
+        HandOver::release(job_.get());
         promise_.finish();
     }
 
@@ -75,11 +51,11 @@ void start(QThreadPool& pool, QObject& context, std::function<void()> work, std:
         watcher->deleteLater();
         if (watcher->isCanceled())
             return; // the task was deleted without running
-        takeOver(job.get());
+        HandOver::acquire(job.get());
         job->finished();
     });
     watcher->setFuture(task->future());
-    handOver(task);
+    HandOver::release(task);
     pool.start(task);
 }
 

@@ -71,8 +71,8 @@ void WizardModel::dockerChecked(const Checks::DockerState& state, std::chrono::s
     // Shown only while a wait's text is: once another wait has ended and taken it away, this one shows its end only.
     if (show && dockerBusy_)
         setDocker(state);
-    // The next check starts a poll interval after this one answered; the timer goes with the model, so a wait in
-    // progress never holds up its end.
+    // The next check starts a poll interval after this one answered. Between checks no thread waits: the timer goes
+    // with the model, so a wait in progress never holds up closing the window.
     QTimer::singleShot(timing_.pollInterval, Qt::PreciseTimer, this, [this, deadline] {
         Background::run(
             *pool_, *this, [] { return Checks::docker(); },
