@@ -30,6 +30,12 @@ constexpr std::chrono::milliseconds graceAfterTerminate{2000};
 // Children that were asked to terminate and have not ended yet. One helper thread, shared by all of them, collects
 // each as it ends, so none stays a zombie; it ends itself when the list is empty. If the helper cannot be started,
 // the children stay listed and every later run collects those that have ended meanwhile.
+//
+// The helper is a detached thread of its own, not a task on a thread pool: a child that ignores SIGTERM (nothing
+// here forces it) keeps it waiting for as long as the child lives, so nothing may ever wait for it — a pool is
+// waited for when it is destroyed (the global one when the application object goes), which would hold up quitting.
+// Nor can it poll from an event loop: Shell::run is called on worker threads and in the headless mode, where none
+// runs.
 class Reaper {
 public:
     static Reaper& instance() {

@@ -1,53 +1,62 @@
 #include "Background.h"
 
+#include "HandOver.h"
+
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QRunnable>
 
 #include <utility>
 
-#if defined(__SANITIZE_THREAD__)
-#define ORVANTIC_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ORVANTIC_TSAN 1
-#endif
-#endif
-
-#ifdef ORVANTIC_TSAN
-#include <sanitizer/tsan_interface.h>
-#endif
-
 namespace {
 
+// What the pool thread and the context's thread share: both hold it, so it lives until the last of them is done.
+struct Job {
+    std::function<void()> work;
+    std::function<void()> finished;
+};
+
+// The pool's task: runs the work and then reports the promise finished, which the watcher on the context's thread
+// hears about. The pool deletes it once it has run; one deleted unrun reports the promise cancelled.
 class Task final : public QRunnable {
 public:
-    explicit Task(std::function<void()> work) : work_(std::move(work)) {}
+    explicit Task(std::shared_ptr<Job> job) : job_(std::move(job)) {}
 
-    // Called before the pool takes the task: everything this thread wrote so far is the task's to read.
-    void handOver() {
-#ifdef ORVANTIC_TSAN
-        __tsan_release(this);
-#endif
-    }
+    QFuture<void> future() { return promise_.future(); }
 
     void run() override {
-#ifdef ORVANTIC_TSAN
-        __tsan_acquire(this);
-#endif
-        work_();
+        HandOver::acquire(this); // the address, not a member: nothing of the task is read before
+        promise_.start();
+        job_->work();
+        HandOver::release(job_.get());
+        promise_.finish();
     }
 
 private:
-    std::function<void()> work_;
+    std::shared_ptr<Job> job_;
+    QPromise<void> promise_;
 };
 
 } // namespace
 
-namespace Background {
+namespace Background::detail {
 
-void start(QThreadPool& pool, std::function<void()> work) {
-    auto* task = new Task(std::move(work)); // the pool deletes it once it has run
-    task->handOver();
+void start(QThreadPool& pool, QObject& context, std::function<void()> work, std::function<void()> finished) {
+    auto job = std::make_shared<Job>(Job{std::move(work), std::move(finished)});
+    auto* task = new Task(job); // the pool deletes it once it has run
+    // A child of the context: when the context goes, the watcher goes with it, and with it the call below and any
+    // notice of the end already on its way.
+    auto* watcher = new QFutureWatcher<void>(&context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, job] {
+        watcher->deleteLater();
+        if (watcher->isCanceled())
+            return; // the task was deleted without running
+        HandOver::acquire(job.get());
+        job->finished();
+    });
+    watcher->setFuture(task->future());
+    HandOver::release(task);
     pool.start(task);
 }
 
-} // namespace Background
+} // namespace Background::detail

@@ -1,12 +1,33 @@
 #include "MainThreadQueue.h"
 
 #include "Engine/LogParser.h"
+#include "HandOver.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
+// Lives on the receiver's thread; the one event it gets asks it to drain the queue there.
+class MainThreadQueue::Waker final : public QObject {
+public:
+    static constexpr QEvent::Type drainEvent = QEvent::User;
+
+    Waker(MainThreadQueue& queue, QObject* parent) : QObject(parent), queue_(queue) {}
+
+    bool event(QEvent* event) override {
+        HandOver::acquire(this); // before the event is read: it was made on the posting thread
+        if (event->type() != drainEvent)
+            return QObject::event(event);
+        queue_.drain();
+        return true;
+    }
+
+private:
+    MainThreadQueue& queue_;
+};
+
 MainThreadQueue::MainThreadQueue(QObject* receiver, qsizetype keptLines, LinesSink sink)
-    : receiver_(receiver), keptLines_(keptLines), sink_(std::move(sink)) {}
+    : receiver_(receiver), waker_(new Waker(*this, receiver)), keptLines_(keptLines), sink_(std::move(sink)) {}
 
 void MainThreadQueue::postLine(const QString& line) {
     // A heading holds "==> " after cleaning, which only removes characters: a line without '>' cannot be one.
@@ -36,34 +57,23 @@ void MainThreadQueue::post(Work work) {
     scheduleLocked();
 }
 
-bool MainThreadQueue::sleepFor(std::chrono::milliseconds duration) {
-    std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, duration, [this] { return receiver_ == nullptr; });
-    return receiver_ != nullptr;
-}
-
-bool MainThreadQueue::isOpen() const {
-    std::lock_guard lock(mutex_);
-    return receiver_ != nullptr;
-}
-
 void MainThreadQueue::close() {
-    {
-        std::lock_guard lock(mutex_);
-        receiver_ = nullptr;
-        items_.clear();
-    }
-    wake_.notify_all();
+    std::lock_guard lock(mutex_);
+    receiver_ = nullptr;
+    items_.clear();
+    delete waker_; // on its own thread; Qt discards the event on its way to it
+    waker_ = nullptr;
 }
 
 void MainThreadQueue::scheduleLocked() {
     if (scheduled_)
         return;
     scheduled_ = true;
-    // Posted while the lock is held: close() cannot run in between, so receiver_ is a live object here. If it is
-    // destroyed before the call runs, Qt drops the call together with the object's other posted events.
-    QMetaObject::invokeMethod(
-        receiver_, [this] { drain(); }, Qt::QueuedConnection);
+    // Posted while the lock is held: close() cannot run in between, so the waker is a live object here. The event is
+    // made here and handed over before it is posted, which ThreadSanitizer sees (Qt's event queue has its own lock).
+    auto* event = new QEvent(Waker::drainEvent);
+    HandOver::release(waker_);
+    QCoreApplication::postEvent(waker_, event);
 }
 
 void MainThreadQueue::drain() {

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -13,16 +11,19 @@
 
 class QObject;
 
-// Hands work from any thread to an object on the main thread, in posting order.
+// The run's line stream: hands the output lines of a run, and what must come after them (the run's end), from the
+// runner's threads to an object on the main thread, in posting order. One-shot work that needs no such order hands
+// its result back through Background::run instead.
 //
-// Posters append to a pending list under a lock; the first post into an empty list schedules ONE queued call on the
-// receiver's thread, which takes the whole list and applies it. Output lines, which can arrive by the million, are
-// gathered into runs: a run reaches the lines sink in one call, and a run never holds much more than keptLines,
-// since older lines would be dropped by the receiver anyway. The step title of a line is read on the posting thread.
+// Posters append to a pending list under a lock; the first post into an empty list posts ONE event to a small object
+// the queue keeps as the receiver's child, which takes the whole list and applies it on the receiver's thread. Output
+// lines, which can arrive by the million, are gathered into runs: a run reaches the lines sink in one call, and a run
+// never holds much more than keptLines, since older lines would be dropped by the receiver anyway. The step title of
+// a line is read on the posting thread.
 //
-// The receiver's owner closes the queue before the receiver goes (on the main thread): afterwards nothing is posted
-// and sleeping workers wake up. Calls already queued for the receiver are discarded by Qt with the receiver itself,
-// so posted work never runs once it is gone. Workers hold the queue; whatever they post runs on the main thread.
+// The receiver's owner closes the queue before the receiver goes (on the main thread): afterwards nothing is posted,
+// and the event already on its way is discarded by Qt with that child, so posted work never runs once the receiver
+// is gone. Workers hold the queue; whatever they post runs on the main thread.
 class MainThreadQueue {
 public:
     using Work = std::function<void()>;
@@ -36,11 +37,8 @@ public:
     // Any thread.
     void postLine(const QString& line);
     void post(Work work);
-    // Waits for the duration, or less when the queue is closed; answers whether it is still open.
-    bool sleepFor(std::chrono::milliseconds duration);
-    bool isOpen() const;
 
-    // Main thread, before the receiver goes.
+    // Main thread (the receiver's), before the receiver goes.
     void close();
 
 private:
@@ -50,13 +48,14 @@ private:
         std::optional<QString> step;
     };
     using Item = std::variant<Lines, Work>;
+    class Waker;
 
     void scheduleLocked();
     void drain();
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    std::mutex mutex_;
     QObject* receiver_;
+    Waker* waker_; // the receiver's child; null once closed
     const qsizetype keptLines_;
     const LinesSink sink_;
     std::vector<Item> items_;

@@ -47,7 +47,7 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
               append(lines, count, step);
           })),
       pool_(new QThreadPool) {
-    // The wait for Docker holds a thread for minutes; the checks must never queue behind it.
+    // A docker command that hangs holds its thread until its own time-out; other work must never queue behind it.
     pool_->setMaxThreadCount(8);
 
     payload_ = std::move(payload);
@@ -59,9 +59,10 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
 }
 
 WizardModel::~WizardModel() {
-    // Stop the background loops first (a sleeping wait wakes at once): none of them can reach this object
-    // afterwards. Work that already ended lets the pool go at once; a docker command that hangs keeps its thread
-    // until its own time-out, and the pool is left to it rather than holding up the window's closing.
+    // Close the run's queue first: the runner's threads post nothing more, and nothing they posted is applied. The
+    // one-shot work's answers are dropped with this object (Background::run); the wait for Docker's next check is a
+    // timer that goes with it. Work that already ended lets the pool go at once; a docker command that hangs keeps
+    // its thread until its own time-out, and the pool is left to it rather than holding up the window's closing.
     queue_->close();
     if (pool_->waitForDone(50))
         delete pool_;
@@ -262,10 +263,10 @@ void WizardModel::checkFolder() {
     // The folder can sit on a slow disk or a network volume that no longer answers: it is looked at on a worker.
     // The file system is kept by reference and outlives the model, as the constructor asks.
     setBusy(true);
-    Background::start(*pool_, [queue = queue_, model = this, dir = config_.dir, fs = &fileSystem_] {
-        const std::optional<ExistingInstall> install = ExistingInstall::detect(dir, *fs);
-        queue->post([model, dir, install] { model->folderChecked(dir, install); });
-    });
+    const QString dir = config_.dir;
+    Background::run(
+        *pool_, *this, [dir, fs = &fileSystem_] { return ExistingInstall::detect(dir, *fs); },
+        [this, dir](const std::optional<ExistingInstall>& install) { folderChecked(dir, install); });
 }
 
 void WizardModel::folderChecked(const QString& dir, const std::optional<ExistingInstall>& install) {

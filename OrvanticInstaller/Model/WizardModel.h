@@ -38,9 +38,10 @@ struct WizardTiming {
 // Lives on the main thread and is read, written and called there only. Every published property has a getter, a
 // setter that does nothing when the value is unchanged, and announces each change through the one signal
 // changed(property); views re-read the model when it fires (the argument says which property changed, for views
-// that care). Background work (the Docker check, the disk measurement, the wait for Docker, the run's lines and end)
-// hands its results to the main thread through a queue that keeps posting order and is applied in batches; nothing
-// posted is applied after the model is gone.
+// that care). One-shot background work (the checks, each check of the wait for Docker, the folder's installation, the
+// start of a run, the failure report) runs on the model's pool and hands its result back through Background::run; the
+// run's lines and its end come through a queue that keeps posting order and is applied in batches. Nothing is
+// applied after the model is gone.
 class WizardModel : public QObject {
     Q_OBJECT
 
@@ -310,7 +311,11 @@ private:
     // Background file work has ended: busy is cleared and a pending quit goes ahead.
     void endWork();
     bool writeCommandFile(const QString& path, const QString& text) const;
+    // Shows text in dockerBusy, runs first (when given) and checks Docker on a worker, and goes on as below.
     void pollDocker(const QString& text, std::chrono::milliseconds limit, std::optional<Platform::Command> first);
+    // A check of the wait for Docker answered: at the deadline or with Docker running the wait ends with that
+    // state; otherwise the state is shown when show is set, and the next check follows a poll interval later.
+    void dockerChecked(const Checks::DockerState& state, std::chrono::steady_clock::time_point deadline, bool show);
     void engineStarted();
 
     Desktop& desktop_;
@@ -356,8 +361,10 @@ private:
     int quitRequests_ = 0;
     bool quitNow_ = false;
 
+    // The run's line stream: its lines and its end, in order.
     std::shared_ptr<MainThreadQueue> queue_;
-    // Background work (checks, waits, the start of a run). Never waited for when the model goes: workers hold only
-    // the queue, so a hung docker command cannot hold up quitting.
+    // One-shot work (Background::run). Never waited for when the model goes: the work never uses the model, only what
+    // it shares with it (the engine, the run's queue), and its answer is dropped with the model, so a hung docker
+    // command cannot hold up quitting.
     QThreadPool* pool_;
 };

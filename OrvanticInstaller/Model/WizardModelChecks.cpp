@@ -6,10 +6,11 @@
 #include "Environment/DockerLocator.h"
 #include "Environment/DockerSetup.h"
 #include "Environment/Shell.h"
-#include "MainThreadQueue.h"
 #include "Platform/Platform.h"
 #include "Util/AtomicFile.h"
 #include "Util/Paths.h"
+
+#include <QTimer>
 
 std::optional<double> WizardModel::freeGB(const QString& near) {
     return Checks::freeGB(near);
@@ -19,18 +20,20 @@ void WizardModel::runChecks() {
     if (checking_)
         return;
     setChecking(true);
-    const QString dir = expandTilde(config_.dir);
-    Background::start(*pool_, [queue = queue_, model = this, dir] {
-        const Checks::DockerState state = Checks::docker();
-        if (!queue->isOpen())
-            return;
-        const std::optional<double> free = freeGB(dir);
-        queue->post([model, state, free] {
-            model->setDocker(state);
-            model->setFreeDiskGB(free);
-            model->setChecking(false);
+    struct Found {
+        Checks::DockerState docker;
+        std::optional<double> freeDiskGB;
+    };
+    Background::run(
+        *pool_, *this,
+        [dir = expandTilde(config_.dir)] {
+            return Found{Checks::docker(), freeGB(dir)};
+        },
+        [this](const Found& found) {
+            setDocker(found.docker);
+            setFreeDiskGB(found.freeDiskGB);
+            setChecking(false);
         });
-    });
 }
 
 void WizardModel::waitForDocker(const QString& text, int seconds) {
@@ -45,25 +48,34 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
                              std::optional<Platform::Command> first) {
     setDockerBusy(text);
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    Background::start(*pool_, [queue = queue_, model = this, deadline, poll = timing_.pollInterval,
-                               first = std::move(first), timeout = timing_.startCommandTimeout] {
-        // The command that starts Docker runs here too, so a slow start never holds up the window.
-        if (first)
-            Shell::run(first->program, first->arguments, std::nullopt, timeout);
-        Checks::DockerState state = Checks::docker();
-        while (!state.isRunning() && std::chrono::steady_clock::now() < deadline) {
-            if (!queue->sleepFor(poll))
-                return; // the model is gone
-            state = Checks::docker();
-            queue->post([model, state] {
-                if (model->dockerBusy())
-                    model->setDocker(state);
-            });
-        }
-        queue->post([model, state] {
-            model->setDocker(state);
-            model->setDockerBusy(std::nullopt);
-        });
+    // The command that starts Docker runs on the worker too, before the first check, so a slow start never holds
+    // up the window.
+    Background::run(
+        *pool_, *this,
+        [first = std::move(first), timeout = timing_.startCommandTimeout] {
+            if (first)
+                Shell::run(first->program, first->arguments, std::nullopt, timeout);
+            return Checks::docker();
+        },
+        [this, deadline](const Checks::DockerState& state) { dockerChecked(state, deadline, false); });
+}
+
+void WizardModel::dockerChecked(const Checks::DockerState& state, std::chrono::steady_clock::time_point deadline,
+                                bool show) {
+    if (state.isRunning() || std::chrono::steady_clock::now() >= deadline) {
+        setDocker(state);
+        setDockerBusy(std::nullopt);
+        return;
+    }
+    // Shown only while a wait's text is: once another wait has ended and taken it away, this one shows its end only.
+    if (show && dockerBusy_)
+        setDocker(state);
+    // The next check starts a poll interval after this one answered. Between checks no thread waits: the timer goes
+    // with the model, so a wait in progress never holds up closing the window.
+    QTimer::singleShot(timing_.pollInterval, Qt::PreciseTimer, this, [this, deadline] {
+        Background::run(
+            *pool_, *this, [] { return Checks::docker(); },
+            [this, deadline](const Checks::DockerState& state) { dockerChecked(state, deadline, true); });
     });
 }
 

@@ -45,15 +45,18 @@ void WizardModel::start() {
     stopRequested_ = false;
 
     // The engine copies the payload before it launches bash, which can take long on a slow disk: that happens on a
-    // worker, with the progress page already showing. The callbacks never touch the model: they hold the queue, and
-    // what they post is applied later on this thread, in order, and only while the model exists.
-    Background::start(*pool_, [engine = engine_, queue = queue_, model = this] {
-        engine->start([queue](const QString& line) { queue->postLine(line); },
-                      [queue, model](const Engine::Outcome& outcome) {
-                          queue->post([model, outcome] { model->done(outcome); });
-                      });
-        queue->post([model] { model->engineStarted(); });
-    });
+    // worker, with the progress page already showing. The engine's callbacks never touch the model: they hold the
+    // run's queue, and what they post (every line, then the end) is applied later on this thread, in order, and only
+    // while the model exists.
+    Background::run(
+        *pool_, *this,
+        [engine = engine_, queue = queue_, model = this] {
+            engine->start([queue](const QString& line) { queue->postLine(line); },
+                          [queue, model](const Engine::Outcome& outcome) {
+                              queue->post([model, outcome] { model->done(outcome); });
+                          });
+        },
+        [this] { engineStarted(); });
 }
 
 void WizardModel::engineStarted() {
@@ -151,18 +154,24 @@ void WizardModel::endWork() {
 void WizardModel::readInstallation() {
     setBusy(true);
     const bool wantCode = config_.action == Action::install && config_.adminEmail.isEmpty();
-    Background::start(*pool_, [queue = queue_, model = this, dir = config_.dir, wantCode, fs = &fileSystem_] {
-        const QString code = wantCode ? ExistingInstall::readSetupCode(dir, *fs) : QString();
-        const std::optional<ExistingInstall> install = ExistingInstall::detect(dir, *fs);
-        const QString info = InstallInfo::read(dir).value_or(QString());
-        queue->post([model, code, install, info] {
-            model->setSetupCode(code);
-            if (install)
-                model->editConfig([port = install->port](InstallConfig& c) { c.port = port; });
-            model->setInstallInfo(info);
-            model->endWork();
+    struct Found {
+        QString setupCode;
+        std::optional<ExistingInstall> install;
+        QString info;
+    };
+    Background::run(
+        *pool_, *this,
+        [dir = config_.dir, wantCode, fs = &fileSystem_] {
+            return Found{wantCode ? ExistingInstall::readSetupCode(dir, *fs) : QString(),
+                         ExistingInstall::detect(dir, *fs), InstallInfo::read(dir).value_or(QString())};
+        },
+        [this](const Found& found) {
+            setSetupCode(found.setupCode);
+            if (found.install)
+                editConfig([port = found.install->port](InstallConfig& c) { c.port = port; });
+            setInstallInfo(found.info);
+            endWork();
         });
-    });
 }
 
 void WizardModel::makeReport(const Engine::Outcome& outcome) {
@@ -177,24 +186,29 @@ void WizardModel::makeReport(const Engine::Outcome& outcome) {
     const QString output = engine_ ? engine_->runner().tail() : lines_.join(QLatin1Char('\n'));
     // Reading the setup code, cleaning the output and writing the file happen on a worker; the finish page shows
     // the report as busy meanwhile. The file is written even when the model is gone by then.
-    Background::start(*pool_, [queue = queue_, model = this, failure = outcome.failure, step = stepTitle_, output,
-                               version = version_, lang = lang_, password = config_.adminPassword, dir = config_.dir,
-                               logURL = logURL_, fs = &fileSystem_] {
-        const QStringList known = {password, ExistingInstall::readSetupCode(dir, *fs)};
-        const Report::Fields fields = Report::make(failure, step, output, version, lang, known);
-        const QString reportDir = logURL ? QFileInfo(*logURL).absolutePath() : ScriptRunner::defaultLogDir();
+    struct Made {
+        Report::Fields fields;
         std::optional<QString> file;
-        try {
-            file = Report::write(fields, reportDir, QDateTime::currentDateTime());
-        } catch (const std::exception&) {
-            // No report file; the report can still be sent or mailed.
-        }
-        queue->post([model, fields, file] {
-            model->setReport(fields);
-            model->setReportFile(file);
-            model->endWork();
+    };
+    Background::run(
+        *pool_, *this,
+        [failure = outcome.failure, step = stepTitle_, output, version = version_, lang = lang_,
+         password = config_.adminPassword, dir = config_.dir, logURL = logURL_, fs = &fileSystem_] {
+            const QStringList known = {password, ExistingInstall::readSetupCode(dir, *fs)};
+            Made made{Report::make(failure, step, output, version, lang, known), std::nullopt};
+            const QString reportDir = logURL ? QFileInfo(*logURL).absolutePath() : ScriptRunner::defaultLogDir();
+            try {
+                made.file = Report::write(made.fields, reportDir, QDateTime::currentDateTime());
+            } catch (const std::exception&) {
+                // No report file; the report can still be sent or mailed.
+            }
+            return made;
+        },
+        [this](const Made& made) {
+            setReport(made.fields);
+            setReportFile(made.file);
+            endWork();
         });
-    });
 }
 
 void WizardModel::sendReport() {
@@ -287,13 +301,12 @@ void WizardModel::tryAgain() {
     // A run that got as far as writing the installation's settings left an installation behind. The folder is
     // looked at on a worker; the finish page stays, busy, until the answer is in.
     setBusy(true);
-    Background::start(*pool_, [queue = queue_, model = this, dir = config_.dir, fs = &fileSystem_] {
-        const std::optional<ExistingInstall> left = ExistingInstall::detect(dir, *fs);
-        queue->post([model, left] {
-            model->setBusy(false);
-            model->triedAgain(left);
+    Background::run(
+        *pool_, *this, [dir = config_.dir, fs = &fileSystem_] { return ExistingInstall::detect(dir, *fs); },
+        [this](const std::optional<ExistingInstall>& left) {
+            setBusy(false);
+            triedAgain(left);
         });
-    });
 }
 
 // Forgets what the last run showed: its lines, its step, its outcome and its report.

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -70,30 +69,18 @@ TEST(MainThreadQueue, ALongRunKeepsOnlyItsNewestLinesButCountsThemAll) {
     EXPECT_EQ(r.seen, (QStringList{"lines:95:81..95|-"}));
 }
 
-TEST(MainThreadQueue, NothingRunsOnceClosedAndSleepersWake) {
+TEST(MainThreadQueue, NothingRunsOnceClosed) {
     Recorder r;
     const auto queue = std::make_shared<MainThreadQueue>(&r.receiver, 10, r.sink());
     queue->post(r.work(1)); // pending when the queue closes: dropped
-    bool stillOpen = true;
-    std::thread sleeper([&] { stillOpen = queue->sleepFor(std::chrono::hours(1)); });
+    queue->postLine(QStringLiteral("pending"));
     queue->close();
-    sleeper.join(); // returns at the close, not after an hour
-    EXPECT_FALSE(stillOpen);
-    EXPECT_FALSE(queue->isOpen());
-    EXPECT_FALSE(queue->sleepFor(std::chrono::hours(1)));
 
     queue->post(r.work(2));
     queue->postLine(QStringLiteral("late"));
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(r.seen.isEmpty());
-}
-
-TEST(MainThreadQueue, AnOpenQueueAnswersAndSleepsItsTime) {
-    Recorder r;
-    MainThreadQueue queue(&r.receiver, 10, r.sink());
-    EXPECT_TRUE(queue.isOpen());
-    EXPECT_TRUE(queue.sleepFor(std::chrono::milliseconds(1)));
 }
 
 } // namespace
