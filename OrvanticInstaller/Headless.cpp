@@ -123,7 +123,7 @@ class InterruptForwarder {
 public:
     explicit InterruptForwarder(std::shared_ptr<Engine> engine) : signals_(interruptSignals()) {
         pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-        thread_ = std::thread([this, engine] {
+        thread_ = std::thread([this, engine = std::move(engine)] {
             for (;;) {
                 int signal = 0;
                 if (sigwait(&signals_, &signal) != 0)
@@ -138,6 +138,7 @@ public:
     ~InterruptForwarder() {
         finished_.store(true);
         // A signal it waits for, sent to that thread alone, ends its wait; it takes nothing from the process.
+        // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): blocked in every thread, SIGTERM only wakes the sigwait
         pthread_kill(thread_.native_handle(), SIGTERM);
         thread_.join();
     }
