@@ -72,6 +72,11 @@ lint_tidy() {
     # Only the findings: not the command lines nor the count of warnings left out from outside the project.
     sed 's/\x1b\[[0-9;]*m//g' "$log" |
         grep -vE '^(clang-tidy(-[0-9]+)? |[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$)' || true
+    if [ "$status" -ne 0 ]; then
+        echo "clang-tidy findings (a header's once, however many files include it):"
+        sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' | sort -u |
+            sed "s|^$root/|  |"
+    fi
     rm -f "$log"
     return "$status"
 }
