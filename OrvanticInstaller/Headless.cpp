@@ -125,7 +125,7 @@ public:
         pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
         if (takePending())
             engine->cancel();
-        thread_ = std::thread([this, engine] {
+        thread_ = std::thread([this, engine = std::move(engine)] {
             for (;;) {
                 int signal = 0;
                 if (sigwait(&signals_, &signal) != 0)
@@ -140,6 +140,7 @@ public:
     ~InterruptForwarder() {
         finished_.store(true);
         // A signal it waits for, sent to that thread alone, ends its wait; it takes nothing from the process.
+        // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): blocked in every thread, SIGTERM only wakes the sigwait
         pthread_kill(thread_.native_handle(), SIGTERM);
         thread_.join();
     }

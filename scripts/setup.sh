@@ -12,6 +12,8 @@ debian_packages=(
     dpkg-dev binutils desktop-file-utils lintian
     # clang with its sanitizer and libFuzzer runtimes for the fuzz targets; llvm for symbolized sanitizer reports
     clang libclang-rt-dev llvm
+    # the lint (scripts/lint.sh): formatting, clang-tidy with its parallel runner, shell scripts
+    clang-format clang-tidy shellcheck
 )
 
 if [ "$(uname -s)" = "Darwin" ]; then

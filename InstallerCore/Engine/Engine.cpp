@@ -70,7 +70,7 @@ void Engine::copyPayload() {
 Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained, Lang lang) {
     if (status == 0)
         return Outcome::success();
-    Failure failure = explained.value_or(Failure{});
+    Failure failure = std::move(explained).value_or(Failure{});
     if (failure.message.isEmpty()) {
         const QString n = QString::number(status);
         failure.message = lang.t(QStringLiteral("Kurulum betiği ") + n + QStringLiteral(" koduyla durdu."),

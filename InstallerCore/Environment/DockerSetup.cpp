@@ -14,6 +14,7 @@ QString insideDoubleQuotes(const QString& word) {
     out.reserve(word.size());
     for (qsizetype i = 0; i < word.size(); ++i) {
         const QChar c = word[i];
+        // NOLINTNEXTLINE(bugprone-branch-clone): the quote characters and a final backslash are escaped for two reasons
         if (c == QLatin1Char('$') || c == QLatin1Char('`') || c == QLatin1Char('"')) {
             out += QLatin1Char('\\');
         } else if (c == QLatin1Char('\\') && i + 1 < word.size()) {

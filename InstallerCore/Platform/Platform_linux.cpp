@@ -85,7 +85,7 @@ std::optional<Command> commandFileRunner(const QString& file) {
 }
 
 QString userTempDir() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
     return QDir::tempPath();

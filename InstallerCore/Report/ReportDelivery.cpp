@@ -42,7 +42,7 @@ const Contact& contact(Lang lang) {
 }
 
 // Answers bigger than this are not a report number.
-constexpr qint64 maxAnswerBytes = 64 * 1024;
+constexpr qint64 maxAnswerBytes = qint64(64) * 1024;
 
 // A cookie jar that neither keeps nor sends anything.
 class NoCookies : public QNetworkCookieJar {
@@ -110,7 +110,7 @@ QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
 QUrl endpoint(Lang lang, const QMap<QString, QString>& env) {
     const QString override = env.value(QStringLiteral("ORVANTIC_REPORT_URL")).trimmed();
     if (!override.isEmpty()) {
-        const QUrl url(override, QUrl::StrictMode);
+        QUrl url(override, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
             !url.host().isEmpty())

@@ -15,6 +15,7 @@ bool writeAll(int fd, QByteArrayView bytes) {
         if (n > 0) {
             data += n;
             left -= size_t(n);
+            // NOLINTNEXTLINE(bugprone-branch-clone): taking nothing and a real error both end it, for two reasons
         } else if (n == 0) {
             return false; // takes nothing and says no error: it never will
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -224,7 +224,7 @@ void WizardModel::sendReport() {
     QPointer<WizardModel> self(this);
     Report::send(
         body, url, timing_.reportTimeout,
-        [self, lang, path](std::optional<QString> id) {
+        [self, lang, path](const std::optional<QString>& id) {
             if (!self)
                 return;
             self->setReportSending(false);

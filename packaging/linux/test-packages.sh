@@ -153,7 +153,9 @@ if $installed_by_us; then
         if [ -e "$path" ] && { [ ! -d "$path" ] || [[ "$path" == *orvantic-installer* ]]; }; then echo "$path"; fi
     done <"$work/files")
     check "nothing of it is left" test -z "$left"
+    # shellcheck disable=SC2001 # sed prefixes each line of the list, not only the first
     [ -z "$left" ] || sed 's/^/      left: /' <<<"$left"
+    # shellcheck disable=SC2016 # single quotes on purpose: the inner bash hands ${Status} to dpkg-query unexpanded
     check "dpkg no longer knows it" bash -c '! dpkg-query -W -f="\${Status}" orvantic-installer 2>/dev/null |
         grep -q "ok installed"'
 fi

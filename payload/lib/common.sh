@@ -4,11 +4,11 @@
 # file, FAILURE_FILE.
 #
 # Written for the bash that macOS ships (3.2): no associative arrays, no ${x,,}, no mapfile.
-
+# shellcheck shell=bash
 umask 022
-
-ENV_FILE="deploy/docker/.env"
+# shellcheck disable=SC2034 # COMPOSE_FILE is used by install.sh and uninstall.sh, which source this file
 COMPOSE_FILE="deploy/docker/compose.yaml"
+ENV_FILE="deploy/docker/.env"
 INSTALL_DIR=""
 
 # ---- Language and output ------------------------------------------------------------------------------------------
