@@ -20,7 +20,7 @@ public:
 
 private:
     // Pieces smaller than this are joined to the last piece kept.
-    static constexpr qsizetype joinBelowBytes = 64 * 1024;
+    static constexpr qsizetype joinBelowBytes = qsizetype(64) * 1024;
 
     qsizetype limit_;
     std::deque<QByteArray> pieces_; // at least limit_ bytes in all, and fewer without the oldest

@@ -17,9 +17,9 @@
 class ScriptOutput {
 public:
     // The most bytes of output that tail() answers.
-    static constexpr qsizetype tailBytes = 2 * 1024 * 1024;
+    static constexpr qsizetype tailBytes = qsizetype(2) * 1024 * 1024;
     // The longest line, in bytes.
-    static constexpr qsizetype maxLineBytes = 1024 * 1024;
+    static constexpr qsizetype maxLineBytes = qsizetype(1024) * 1024;
 
     // More output. Answers the lines it completed, each followed by "\n".
     QByteArray take(QByteArrayView bytes);

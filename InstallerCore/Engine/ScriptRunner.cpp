@@ -24,13 +24,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The most one read takes from the script's pipe: as much as the pipe holds once widened.
-constexpr size_t readChunkSize = 1024 * 1024;
+constexpr size_t readChunkSize = size_t(1024) * 1024;
 // A read that brought less than this is followed by a short pause (readPause), so that a script printing fast, a few
 // KiB per write, is read a batch at a time rather than woken for at every write; a line waits at most that long.
 constexpr size_t smallReadBytes = readChunkSize / 4;
 constexpr std::chrono::milliseconds readPause{1};
 // How far the handing over may fall behind the reading before the reading waits for it.
-constexpr qsizetype maxPendingBytes = 4 * 1024 * 1024;
+constexpr qsizetype maxPendingBytes = qsizetype(4) * 1024 * 1024;
 // How often a stop looks whether the script's process group is gone.
 constexpr std::chrono::milliseconds groupPoll{20};
 // How long killNow() waits for the script to be reaped.

@@ -5,12 +5,13 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 Field::Field(QWidget* content, QWidget* control, QWidget* parent)
-    : QWidget(parent), content_(content), control_(control ? control : content), label_(Theme::label(Theme::Text::body, Theme::Tone::primary, this)),
+    : QWidget(parent), content_(content), control_(control ? control : content),
+      label_(Theme::label(Theme::Text::body, Theme::Tone::primary, this)),
       help_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary, this)),
       problem_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::red, this)) {
     label_->setFixedWidth(labelWidth);

@@ -302,8 +302,8 @@ void FinishPage::syncFailure(const Failure& failure) {
     Bind::visible(showReport_, file.has_value());
     Bind::visible(reportPath_, file.has_value());
     Bind::text(showReport_, t(QStringLiteral("Raporu göster"), QStringLiteral("Show report")));
-    Bind::text(reportPath_, file ? t(QStringLiteral("Rapor dosyası: "), QStringLiteral("Report file: ")) + *file
-                                 : QString());
+    Bind::text(reportPath_,
+               file ? t(QStringLiteral("Rapor dosyası: "), QStringLiteral("Report file: ")) + *file : QString());
 
     // While the report is being built the box is shown busy.
     const bool reportShown = model_.report().has_value() || model_.busy();

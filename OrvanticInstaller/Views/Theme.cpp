@@ -339,16 +339,23 @@ QPalette lightPalette() {
 QPalette darkPalette() {
     QPalette p = lightPalette();
     const QColor text(0xe6, 0xe6, 0xe6);
-    const QList<std::pair<QPalette::ColorRole, QColor>> roles = {
-        {QPalette::Window, QColor(0x32, 0x32, 0x32)},  {QPalette::WindowText, text},
-        {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},    {QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a)},
-        {QPalette::Text, text},                        {QPalette::Button, QColor(0x46, 0x46, 0x46)},
-        {QPalette::ButtonText, text},                  {QPalette::Light, QColor(0x5a, 0x5a, 0x5a)},
-        {QPalette::Midlight, QColor(0x4a, 0x4a, 0x4a)}, {QPalette::Mid, QColor(0x2a, 0x2a, 0x2a)},
-        {QPalette::Dark, QColor(0x1a, 0x1a, 0x1a)},    {QPalette::Shadow, QColor(0x0a, 0x0a, 0x0a)},
-        {QPalette::Highlight, QColor(0x2f, 0x65, 0xca)}, {QPalette::HighlightedText, Qt::white},
-        {QPalette::Link, QColor(0x41, 0x9c, 0xff)},    {QPalette::ToolTipBase, QColor(0x46, 0x46, 0x46)},
-        {QPalette::ToolTipText, text}};
+    const QList<std::pair<QPalette::ColorRole, QColor>> roles = {{QPalette::Window, QColor(0x32, 0x32, 0x32)},
+                                                                 {QPalette::WindowText, text},
+                                                                 {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+                                                                 {QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2a)},
+                                                                 {QPalette::Text, text},
+                                                                 {QPalette::Button, QColor(0x46, 0x46, 0x46)},
+                                                                 {QPalette::ButtonText, text},
+                                                                 {QPalette::Light, QColor(0x5a, 0x5a, 0x5a)},
+                                                                 {QPalette::Midlight, QColor(0x4a, 0x4a, 0x4a)},
+                                                                 {QPalette::Mid, QColor(0x2a, 0x2a, 0x2a)},
+                                                                 {QPalette::Dark, QColor(0x1a, 0x1a, 0x1a)},
+                                                                 {QPalette::Shadow, QColor(0x0a, 0x0a, 0x0a)},
+                                                                 {QPalette::Highlight, QColor(0x2f, 0x65, 0xca)},
+                                                                 {QPalette::HighlightedText, Qt::white},
+                                                                 {QPalette::Link, QColor(0x41, 0x9c, 0xff)},
+                                                                 {QPalette::ToolTipBase, QColor(0x46, 0x46, 0x46)},
+                                                                 {QPalette::ToolTipText, text}};
     for (const auto& [role, colour] : roles) {
         p.setColor(QPalette::Active, role, colour);
         p.setColor(QPalette::Inactive, role, colour);

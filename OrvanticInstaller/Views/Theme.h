@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QList>
 #include <QFont>
+#include <QList>
 #include <QPalette>
 
 class QLabel;
@@ -27,8 +27,8 @@ enum class Tone { primary, secondary, red, green, orange, accent, link };
 // the sidebar's current and coming markers (the accent at 0.18, the dimmed colour at 0.12, over the sidebar) and
 // the text views (the palette's base).
 enum class Surface { window, sidebar, box, accentBox, currentMarker, comingMarker, textView };
-inline constexpr Surface surfaces[] = {Surface::window,        Surface::sidebar,      Surface::box,
-                                       Surface::accentBox,     Surface::currentMarker, Surface::comingMarker,
+inline constexpr Surface surfaces[] = {Surface::window,    Surface::sidebar,       Surface::box,
+                                       Surface::accentBox, Surface::currentMarker, Surface::comingMarker,
                                        Surface::textView};
 
 // No text is drawn smaller than this, in logical pixels.

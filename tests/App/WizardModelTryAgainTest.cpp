@@ -17,11 +17,12 @@ const QByteArray failsOnce = "if [ ! -f tried ]; then\n"
                              "echo '==> [2/2] Done'\n";
 
 // Writes the installation's settings, then fails.
-const QByteArray leavesAnInstallation = "mkdir -p deploy/docker\n"
-                                        "printf 'ORVANTIC_SECRET_KEY=k\\nORVANTIC_PORT=9555\\nORVANTIC_GRPC_PORT=9556\\n' > deploy/docker/.env\n"
-                                        "echo 1.4.2 > VERSION\n"
-                                        "echo 'ERROR: The containers did not start.'\n"
-                                        "exit 4\n";
+const QByteArray leavesAnInstallation =
+    "mkdir -p deploy/docker\n"
+    "printf 'ORVANTIC_SECRET_KEY=k\\nORVANTIC_PORT=9555\\nORVANTIC_GRPC_PORT=9556\\n' > deploy/docker/.env\n"
+    "echo 1.4.2 > VERSION\n"
+    "echo 'ERROR: The containers did not start.'\n"
+    "exit 4\n";
 
 bool finished(const WizardModel& model) {
     return model.page() == Page::finish && !model.running() && !model.busy();

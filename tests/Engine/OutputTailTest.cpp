@@ -21,8 +21,8 @@ TEST(OutputTail, KeepsTheLastWholeLinesThatFitWhateverThePieces) {
     const QByteArray all = numberedLines(0, count, 9); // 10 bytes a line, 1 MB in all
     const QByteArray expected = all.right(limit);      // 10-byte lines: the cut falls on a line's start
 
-    for (const qsizetype piece : {qsizetype(10), qsizetype(64 * 1024 - 10), qsizetype(64 * 1024 + 10),
-                                  qsizetype(300 * 1024), all.size()}) {
+    for (const qsizetype piece :
+         {qsizetype(10), qsizetype(64 * 1024 - 10), qsizetype(64 * 1024 + 10), qsizetype(300 * 1024), all.size()}) {
         SCOPED_TRACE(piece);
         OutputTail tail(limit);
         for (qsizetype at = 0; at < all.size(); at += piece)

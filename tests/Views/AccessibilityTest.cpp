@@ -37,9 +37,11 @@ std::optional<QAccessible::Role> expectedRole(const QWidget* w) {
         return QAccessible::ComboBox;
     if (qobject_cast<const QAbstractSpinBox*>(w))
         return QAccessible::SpinBox;
-    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+        qobject_cast<const QPlainTextEdit*>(w))
         // A read-only text view may also be announced as static text.
-        return readOnly(w) && qobject_cast<const QTextBrowser*>(w) ? QAccessible::StaticText : QAccessible::EditableText;
+        return readOnly(w) && qobject_cast<const QTextBrowser*>(w) ? QAccessible::StaticText
+                                                                   : QAccessible::EditableText;
     if (qobject_cast<const QLabel*>(w))
         return QAccessible::StaticText;
     return std::nullopt;
@@ -124,8 +126,8 @@ protected:
             report.code = QStringLiteral("OV-1");
             model->setReport(report);
             model->setReportFile(path("report.json"));
-            model->setOutcome(Outcome::failed(
-                Failure{QStringLiteral("Port 8470 is in use."), QStringLiteral("Pick another."), QStringLiteral("OV-1")}));
+            model->setOutcome(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."),
+                                                      QStringLiteral("Pick another."), QStringLiteral("OV-1")}));
             model->setPage(Page::finish);
             settle();
             // The preview of the report, open.
@@ -203,9 +205,10 @@ TEST_F(AccessibilityTest, EveryPageInTurkish) {
 }
 
 TEST(ThemeContrast, EveryTextColourReadsOnItsBackgroundInLightAndDark) {
-    const Theme::Tone tones[] = {Theme::Tone::primary, Theme::Tone::secondary, Theme::Tone::red,  Theme::Tone::green,
+    const Theme::Tone tones[] = {Theme::Tone::primary, Theme::Tone::secondary, Theme::Tone::red, Theme::Tone::green,
                                  Theme::Tone::orange,  Theme::Tone::accent,    Theme::Tone::link};
-    for (const auto& [name, palette] : {std::pair{"light", Theme::lightPalette()}, std::pair{"dark", Theme::darkPalette()}}) {
+    for (const auto& [name, palette] :
+         {std::pair{"light", Theme::lightPalette()}, std::pair{"dark", Theme::darkPalette()}}) {
         SCOPED_TRACE(name);
         for (const Theme::Surface surface : Theme::surfaces) {
             const QColor background = Theme::surface(surface, palette);
@@ -224,7 +227,8 @@ TEST(ThemeContrast, EveryTextColourReadsOnItsBackgroundInLightAndDark) {
         EXPECT_EQ(palette.color(QPalette::PlaceholderText), Theme::secondary(palette));
         EXPECT_EQ(palette.color(QPalette::Link), Theme::color(Theme::Tone::link, palette));
         // The dark palette is dark, the light one light.
-        EXPECT_EQ(palette.color(QPalette::Window).lightness() < 128, QString::fromLatin1(name) == QLatin1String("dark"));
+        EXPECT_EQ(palette.color(QPalette::Window).lightness() < 128,
+                  QString::fromLatin1(name) == QLatin1String("dark"));
     }
     // White text on the prominent buttons.
     EXPECT_GE(Theme::contrast(Qt::white, Theme::accentFill()), Theme::minimumContrast);

@@ -1,12 +1,12 @@
 // The widgets the pages share: Field, PortField, CheckRow, LogView, and the symbols.
 #include "ViewTestSupport.h"
-#include <QTextLayout>
 #include "Views/CheckRow.h"
 #include "Views/Field.h"
 #include "Views/LogView.h"
 #include "Views/PortField.h"
 #include "Views/Spinner.h"
 #include "Views/Symbols.h"
+#include <QTextLayout>
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
