@@ -320,7 +320,7 @@ std::optional<QList<Piece>> styled(const QString& line, Problem& problem) {
 
 } // namespace
 
-Text read(const QString& half) {
+QStringList sourceLines(const QString& half) {
     QStringList lines = half.split(QLatin1Char('\n'));
     for (QString& line : lines) {
         // A carriage return before the line feed is part of the line end (a file saved with CRLF).
@@ -329,6 +329,11 @@ Text read(const QString& half) {
         if (line.startsWith(QLatin1String("# ")))
             line = QStringLiteral("**") + line.mid(2) + QStringLiteral("**");
     }
+    return lines;
+}
+
+Text read(const QString& half) {
+    const QStringList lines = sourceLines(half);
     Text text;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         Problem problem = Problem::unpairedMarker;

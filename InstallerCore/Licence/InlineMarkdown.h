@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -57,5 +58,9 @@ struct Text {
 };
 
 Text read(const QString& half);
+
+// The lines of a half as read() reads them: split at line feeds, a carriage return before one dropped, a heading as
+// "**" + its text + "**".
+QStringList sourceLines(const QString& half);
 
 } // namespace InlineMarkdown

@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "Util/Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -9,11 +11,21 @@
 
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace Platform {
 
 QString homeDir() {
     return QDir::homePath();
+}
+
+QString fallbackLogDir() {
+    // The user's own folder under the temporary folder; where that folder is shared by every user (as /tmp is), the
+    // user's number in the name keeps it apart from the others'.
+    QString temp = QDir::tempPath(); // empty when TMPDIR names nothing
+    if (temp.isEmpty())
+        temp = QStringLiteral("/tmp");
+    return Paths::join(temp, QStringLiteral("orvantic-installer-logs-") + QString::number(::geteuid()));
 }
 
 QStringList preferredLanguages() {

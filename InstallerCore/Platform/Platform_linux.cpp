@@ -27,14 +27,6 @@ QString logDir() {
     return Paths::join(state, QStringLiteral("orvantic-installer/logs"));
 }
 
-QString fallbackLogDir() {
-    // The temporary folder is shared by every user: the folder carries the user's number in its name.
-    QString temp = QDir::tempPath(); // empty when TMPDIR names nothing
-    if (temp.isEmpty())
-        temp = QStringLiteral("/tmp");
-    return Paths::join(temp, QStringLiteral("orvantic-installer-logs-") + QString::number(::geteuid()));
-}
-
 std::unique_ptr<QSettings> userDefaults() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("orvantic"),
                                        QStringLiteral("orvantic-installer"));

@@ -46,14 +46,6 @@ QString logDir() {
     return Paths::join(homeDir(), QStringLiteral("Library/Logs/Orvantic Installer"));
 }
 
-QString fallbackLogDir() {
-    // The temporary folder ($TMPDIR) is the user's own already.
-    QString temp = QDir::tempPath(); // empty when TMPDIR names nothing
-    if (temp.isEmpty())
-        temp = QStringLiteral("/tmp");
-    return Paths::join(temp, QStringLiteral("orvantic-installer-logs-") + QString::number(::geteuid()));
-}
-
 std::unique_ptr<QSettings> userDefaults() {
     // The application's own defaults domain.
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("orvantic.com"),

@@ -8,13 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString half = Fuzz::text(data, size);
     const InlineMarkdown::Text text = InlineMarkdown::read(half);
-    QStringList lines = half.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.startsWith(QLatin1String("# ")))
-            line = QStringLiteral("**") + line.mid(2) + QStringLiteral("**");
-    }
+    const QStringList lines = InlineMarkdown::sourceLines(half);
     FUZZ_CHECK(text.lines.size() == lines.size());
     if (text.error)
         FUZZ_CHECK(text.error->line >= 0 && text.error->line < lines.size());
