@@ -7,6 +7,7 @@
 #include "Config/Validator.h"
 #include "Engine/Engine.h"
 #include "Engine/ExistingInstall.h"
+#include "Engine/InstallFolder.h"
 #include "Engine/ScriptRunner.h"
 #include "Environment/Checks.h"
 #include "Environment/ResourceProfile.h"
@@ -208,8 +209,12 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
         return QStringLiteral("RESULT: failed message=") + Text::oneLine(f.message) + QStringLiteral(" fix=") +
                Text::oneLine(f.fix) + QStringLiteral(" code=") + Text::oneLine(f.code);
     }
-    if (config.action == Action::uninstall)
+    if (config.action == Action::uninstall) {
+        // Removing with the data deletes what the installation made; a folder that held other files too stays.
+        if (!config.keepData && QFileInfo::exists(config.dir))
+            return QStringLiteral("RESULT: ok uninstalled folder-kept ") + Text::oneLine(config.dir);
         return QStringLiteral("RESULT: ok uninstalled");
+    }
     const std::optional<ExistingInstall> installed = ExistingInstall::detect(config.dir);
     QString line =
         QStringLiteral("RESULT: ok http://localhost:") + QString::number(installed ? installed->port : config.port);
@@ -268,6 +273,15 @@ std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out)
         return 1;
     }
 
+    // What the copy would overwrite or write through is refused before anything is copied.
+    if (config.action == Action::install || config.action == Action::update) {
+        const QString dir = InstallFolder::realPath(config.dir);
+        if (const std::optional<InstallFolder::Obstacle> obstacle = InstallFolder::inspect(dir, *payload).obstacle) {
+            out.error(errorPrefix + obstacle->text(dir, lang));
+            return 1;
+        }
+    }
+
     const Checks::DockerState docker = Checks::docker();
     if (!docker.isRunning()) {
         out.error(errorPrefix + lang.t(QStringLiteral("Docker Desktop çalışmıyor."),
@@ -307,7 +321,7 @@ int run(const QString& configPath) {
                       });
     box->done.acquire();
 
-    out.last(resultLine(config, *box->outcome));
+    out.last(resultLine(engine->config(), *box->outcome));
     return box->outcome->isSuccess() ? 0 : 1;
 }
 

@@ -2,12 +2,14 @@
 
 #include "Environment/ChildProcess.h"
 #include "Environment/Shell.h"
+#include "InstallFolder.h"
 #include "InstallScript.h"
 #include "Platform/Platform.h"
 #include "Util/Folders.h"
 #include "Util/Paths.h"
 #include "Util/Text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -29,8 +31,8 @@ Failure oneLine(Failure failure) {
 
 } // namespace
 
-Engine::CopyError::CopyError(int code, const QString& message)
-    : std::runtime_error(message.toStdString()), code(code) {}
+Engine::CopyError::CopyError(int code, const QString& message, QString fix)
+    : std::runtime_error(message.toStdString()), code(code), fix(std::move(fix)) {}
 
 Engine::Engine(InstallConfig config, QString payload, QString logDir)
     : config_(std::move(config)), payload_(std::move(payload)), logDir_(std::move(logDir)),
@@ -61,10 +63,18 @@ QString Engine::bundledVersion(const std::optional<QString>& payload) {
 void Engine::copyPayload() {
     if (const int error = Folders::makeWithParents(config_.dir, 0777); error != 0)
         throw CopyError(error, ChildProcess::errorText(error));
+    const InstallFolder::Clearing way = InstallFolder::clearWay(config_.dir, payload_);
+    if (way.obstacle)
+        throw CopyError(EEXIST, way.obstacle->text(config_.dir, config_.uiLang),
+                        config_.uiLang.t(QStringLiteral("Boş bir klasör seçin ya da bu öğeyi klasörden çıkarın."),
+                                         QStringLiteral("Pick an empty folder, or move that item out of this one.")));
     const Platform::Command copy = Platform::payloadCopyCommand(payload_, config_.dir);
     const Shell::Result result = Shell::run(copy.program, copy.arguments, std::nullopt, copyTimeoutSeconds);
     if (result.status != 0)
         throw CopyError(result.status, result.output.trimmed());
+    if (const QString error = InstallFolder::record(config_.dir, InstallFolder::payloadEntries(payload_));
+        !error.isEmpty())
+        throw CopyError(EIO, Paths::join(config_.dir, InstallFolder::manifestName()) + QStringLiteral(": ") + error);
 }
 
 Engine::Outcome Engine::exitOutcome(int status, std::optional<Failure> explained, Lang lang) {
@@ -104,6 +114,11 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
             onDone(Outcome::failed(oneLine(Failure{message, fix, QString()})));
     };
 
+    // The run works in the folder's real path: a link given as the folder (or on the way to it) is followed once,
+    // here, and said so, rather than by each step on its own.
+    const QString given = QDir::cleanPath(QDir(config_.dir).absolutePath());
+    const QString real = InstallFolder::realPath(config_.dir);
+    config_.dir = real;
     const QString script = InstallScript::scriptPath(config_);
 
     // Every run leaves its log, which the report and the user rely on: without one nothing starts.
@@ -118,6 +133,10 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
                              QStringLiteral("Make sure you can write to one of these folders, then try again.")));
         return;
     }
+
+    if (real != given)
+        note(lang.t(given + QStringLiteral(" bir bağlantıdan geçiyor; işlem gerçek yolunda yapılıyor: ") + real,
+                    given + QStringLiteral(" leads through a link; the run works in its real path: ") + real));
 
     // A cancel that came before the script started ends the run here; the log says what was left behind.
     bool copied = false;
@@ -160,8 +179,9 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
                 QStringLiteral("Could not copy the files to ") + config_.dir + QStringLiteral(": ") + reason);
             note(errorPrefix + message);
             copyFailed_.store(true);
-            fail(message, lang.t(QStringLiteral("Yazma izni olan başka bir klasör seçin."),
-                                 QStringLiteral("Pick a folder you can write to.")));
+            fail(message, !error.fix.isEmpty() ? error.fix
+                                               : lang.t(QStringLiteral("Yazma izni olan başka bir klasör seçin."),
+                                                        QStringLiteral("Pick a folder you can write to.")));
             return;
         }
         copied = true;

@@ -30,11 +30,13 @@ public:
     using TextHandler = ScriptRunner::TextHandler;
     using DoneHandler = std::function<void(const Outcome&)>;
 
-    // Thrown by copyPayload(); message is the platform's or the copy command's error text.
+    // Thrown by copyPayload(); message is the platform's or the copy command's error text, or what in the folder
+    // stands in the payload's way (then with a fix of its own).
     class CopyError : public std::runtime_error {
     public:
-        CopyError(int code, const QString& message);
+        CopyError(int code, const QString& message, QString fix = QString());
         const int code;
+        const QString fix;
         QString description() const { return QString::fromUtf8(what()); }
     };
 
@@ -46,6 +48,8 @@ public:
     // The payload's VERSION, trimmed; "" without one.
     static QString bundledVersion(const std::optional<QString>& payload);
 
+    // Copies the payload into the folder without overwriting what is not the installation's own and without writing
+    // through a link (InstallFolder::clearWay), then records the payload's entries in the folder's manifest.
     void copyPayload();
     // Runs on the caller's thread until bash is launched; onLine/onDone may then be called from other threads. A run
     // whose log could not be created anywhere (ScriptRunner::logURL() empty) ends failed at once: nothing is copied
@@ -66,6 +70,8 @@ public:
     // The run ended because the payload could not be copied into the installation folder (a problem of the folder).
     bool copyFailed() const { return copyFailed_.load(); }
 
+    // The run's settings; once the run has begun, dir is the folder's real path (links resolved), which is where the
+    // run works.
     const InstallConfig& config() const { return config_; }
     const QString& payload() const { return payload_; }
     ScriptRunner& runner() const { return *runner_; }

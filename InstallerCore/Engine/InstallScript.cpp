@@ -64,9 +64,39 @@ QString commandLine(const InstallConfig& config) {
     return words.join(QLatin1Char(' '));
 }
 
+namespace {
+
+// Read by bash before or while it runs the script: a file to run first, options such as xtrace (which would print
+// the password), the trace prefix, the word splitting, the folders cd searches, what globbing leaves out.
+const char* const shellVariables[] = {"BASH_ENV", "ENV", "SHELLOPTS",  "BASHOPTS",     "PS4",
+                                      "CDPATH",   "IFS", "GLOBIGNORE", "BASH_XTRACEFD"};
+
+// The settings the install script keeps in deploy/docker/.env. Compose reads its variables from the environment
+// before the file, so an inherited value would replace, behind the script's back, what it checked and wrote.
+// ORVANTIC_LANG and ORVANTIC_COMPOSE_PROJECT are the script's documented inputs and are set below.
+const char* const settingsKeys[] = {
+    "ORVANTIC_SECRET_KEY", "ORVANTIC_DB_PASSWORD", "ORVANTIC_IMAGE",   "ORVANTIC_VERSION",
+    "ORVANTIC_PORT",       "ORVANTIC_GRPC_PORT",   "ORVANTIC_RUNNERS", "ORVANTIC_DEMO",
+    "ORVANTIC_TOWER",      "ORVANTIC_TOWER_PORT",  "ORVANTIC_UPDATER", "ORVANTIC_SETUP_CODE",
+};
+
+bool isExportedFunction(const QString& key) {
+    // bash's names for exported functions ("BASH_FUNC_name%%", and "BASH_FUNC_name()" on older releases).
+    return key.startsWith(QLatin1String("BASH_FUNC_"));
+}
+
+} // namespace
+
 QMap<QString, QString> environment(const InstallConfig& config, const QMap<QString, QString>& base,
                                    const QString& home) {
-    QMap<QString, QString> env = base;
+    QMap<QString, QString> env;
+    for (auto it = base.begin(); it != base.end(); ++it)
+        if (!isExportedFunction(it.key()))
+            env.insert(it.key(), it.value());
+    for (const char* key : shellVariables)
+        env.remove(QLatin1String(key));
+    for (const char* key : settingsKeys)
+        env.remove(QLatin1String(key));
     const auto path = base.constFind(QStringLiteral("PATH"));
     env.insert(QStringLiteral("PATH"),
                DockerLocator::searchPath(home, path == base.constEnd() ? std::nullopt : std::optional(*path)));
@@ -82,6 +112,7 @@ QMap<QString, QString> environment(const InstallConfig& config, const QMap<QStri
         env.insert(QStringLiteral("ORVANTIC_ADMIN_PASSWORD"), config.adminPassword);
     if (config.composeProject && !config.composeProject->isEmpty())
         env.insert(QStringLiteral("ORVANTIC_COMPOSE_PROJECT"), *config.composeProject);
+    env.insert(QStringLiteral("ORVANTIC_INSTALL_DIR"), config.dir);
     return env;
 }
 

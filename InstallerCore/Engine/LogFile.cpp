@@ -13,7 +13,12 @@ UniqueFile::Created create(const QString& dir, const QDateTime& now) {
     const QString name = stem(now);
     const QString extension = QStringLiteral(".log");
     UniqueFile::Created made;
-    if (const int error = Folders::makeWithParents(dir, 0700, Folders::ModeRule::exact); error != 0)
+    // The log folder is held to the fallback's rule: a folder another user owns or can write to (or a link to one)
+    // could read, swap or remove the log.
+    int error = Folders::makeWithParents(dir, 0700, Folders::ModeRule::exact);
+    if (error == 0)
+        error = Folders::checkPrivate(dir);
+    if (error != 0)
         made.error = error;
     else
         made = UniqueFile::create(dir, name, extension, 0600);
@@ -21,7 +26,7 @@ UniqueFile::Created create(const QString& dir, const QDateTime& now) {
         return made;
 
     const QString fallback = Platform::fallbackLogDir();
-    if (const int error = Folders::makePrivate(fallback); error != 0) {
+    if ((error = Folders::makePrivate(fallback)) != 0) {
         made.error = error;
         return made;
     }

@@ -6,8 +6,8 @@
 #include <QString>
 
 // The file of one run's log: a new owner-only file that no other run shares, in the log folder or, when that cannot
-// hold it (it cannot be created, it is a file, it is not writable), in the user's own fallback folder under the
-// temporary folder (Platform::fallbackLogDir).
+// hold it (it cannot be created, it is a file, it is not writable, it is a link, another user owns it or may use
+// it), in the user's own fallback folder under the temporary folder (Platform::fallbackLogDir).
 namespace LogFile {
 
 // "install-<yyyyMMdd-HHmmss>", the name of a run's log without its suffix (".log", or "-2.log" … when it is taken).

@@ -21,7 +21,8 @@ QString searchPath(const QString& home, const std::optional<QString>& inherited)
     QStringList kept;
     QSet<QString> seen;
     for (const QString& dir : all) {
-        if (dir.isEmpty() || seen.contains(dir))
+        // An empty or relative entry ("", ".", "bin") names whatever folder a program happens to run in.
+        if (!QDir::isAbsolutePath(dir) || seen.contains(dir))
             continue;
         seen.insert(dir);
         kept << dir;
@@ -31,9 +32,6 @@ QString searchPath(const QString& home, const std::optional<QString>& inherited)
 
 std::optional<QString> docker(const QString& home, const std::optional<QString>& inherited, const FileSystem& fm) {
     for (const QString& dir : searchPath(home, inherited).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        // A relative entry (".", "bin") would pick a docker from whatever folder we happen to run in.
-        if (!QDir::isAbsolutePath(dir))
-            continue;
         const QString candidate = Paths::join(dir, QStringLiteral("docker"));
         if (fm.isExecutableFile(candidate))
             return candidate;

@@ -14,7 +14,8 @@ namespace DockerLocator {
 // /usr/local/bin, /opt/homebrew/bin, <home>/.docker/bin, the Docker.app command folder.
 QStringList candidateDirs(const QString& home);
 
-// inherited entries first, then the candidate folders and the system folders, each folder once.
+// inherited entries first, then the candidate folders and the system folders, each folder once; empty and relative
+// entries are left out.
 QString searchPath(const QString& home, const std::optional<QString>& inherited);
 
 // The first executable "docker" on the search path.

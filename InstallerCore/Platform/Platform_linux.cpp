@@ -52,7 +52,10 @@ bool appleSilicon() {
 }
 
 Command payloadCopyCommand(const QString& payload, const QString& dir) {
-    return {QStringLiteral("/bin/cp"), {QStringLiteral("-a"), payload + QStringLiteral("/."), dir}};
+    // A file already in the folder is replaced by a new one, never written into (it may be a hard link to a file
+    // elsewhere).
+    return {QStringLiteral("/bin/cp"),
+            {QStringLiteral("-a"), QStringLiteral("--remove-destination"), payload + QStringLiteral("/."), dir}};
 }
 
 Command startDockerDesktopCommand() {

@@ -37,11 +37,14 @@ int makeWithParents(const QString& path, mode_t mode, ModeRule rule) {
 }
 
 int makePrivate(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
         return errno;
+    return checkPrivate(path);
+}
+
+int checkPrivate(const QString& path) {
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return errno;
     if (!S_ISDIR(st.st_mode))
         return ENOTDIR;

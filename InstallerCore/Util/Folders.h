@@ -23,4 +23,8 @@ int makeWithParents(const QString& path, mode_t mode, ModeRule rule = ModeRule::
 // folder is someone else's or open to others).
 int makePrivate(const QString& path);
 
+// Whether an existing folder passes makePrivate's rule (a real folder, no link, this user's, closed to everyone
+// else): 0, or the errno that says why not (ENOTDIR for a link or a file, EPERM for someone else's or an open one).
+int checkPrivate(const QString& path);
+
 } // namespace Folders

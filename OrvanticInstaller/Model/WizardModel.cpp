@@ -56,6 +56,12 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
 
     if (const std::optional<ExistingInstall> last = LastInstall::find(Platform::homeDir()))
         enterMaintenance(*last);
+
+    // The folder page shows what is in the folder: looked at again whenever the page is shown or the folder changes.
+    connect(this, &WizardModel::changed, this, [this](Property property) {
+        if (page_ == Page::folder && (property == Property::page || property == Property::config))
+            lookAtFolder();
+    });
 }
 
 WizardModel::~WizardModel() {
@@ -265,26 +271,60 @@ void WizardModel::checkFolder() {
     setBusy(true);
     const QString dir = config_.dir;
     Background::run(
-        *pool_, *this, [dir, fs = &fileSystem_] { return ExistingInstall::detect(dir, *fs); },
-        [this, dir](const std::optional<ExistingInstall>& install) { folderChecked(dir, install); });
+        *pool_, *this,
+        [dir, payload = payload_.value_or(QString()), fs = &fileSystem_] {
+            return InstallFolder::inspect(dir, payload, *fs);
+        },
+        [this, dir](const InstallFolder::Inspection& found) { folderChecked(dir, found); });
 }
 
-void WizardModel::folderChecked(const QString& dir, const std::optional<ExistingInstall>& install) {
+void WizardModel::folderChecked(const QString& dir, const InstallFolder::Inspection& found) {
     endWork();
     // Nothing can leave the page while busy; a folder edited meanwhile is checked on the next press.
     if (page_ != Page::folder || dir != config_.dir)
         return;
-    if (install) {
+    setFolder(found);
+    if (found.install) {
         setProblems({Problem{
             Problem::Field::existing,
-            QStringLiteral("Bu klasörde Orvantic ") + install->version +
+            QStringLiteral("Bu klasörde Orvantic ") + found.install->version +
                 QStringLiteral(" zaten kurulu. Güncellemek, onarmak ya da kaldırmak için bakım sayfasına geçin."),
-            QStringLiteral("Orvantic ") + install->version +
+            QStringLiteral("Orvantic ") + found.install->version +
                 QStringLiteral(" is already installed in this folder. Switch to maintenance to update, repair or "
                                "uninstall it.")}});
         return;
     }
+    if (found.obstacle) {
+        setProblems(
+            {Problem{Problem::Field::dir, found.obstacle->text(dir, Lang::tr), found.obstacle->text(dir, Lang::en)}});
+        return;
+    }
     advance();
+}
+
+void WizardModel::lookAtFolder() {
+    if (folderLooking_) {
+        folderLookAgain_ = true;
+        return;
+    }
+    folderLooking_ = true;
+    const QString dir = expandTilde(config_.dir);
+    Background::run(
+        *pool_, *this,
+        [dir, payload = payload_.value_or(QString()), fs = &fileSystem_] {
+            return InstallFolder::inspect(dir, payload, *fs);
+        },
+        [this, dir](const InstallFolder::Inspection& found) {
+            folderLooking_ = false;
+            if (page_ != Page::folder)
+                return;
+            if (folderLookAgain_ || dir != expandTilde(config_.dir)) {
+                folderLookAgain_ = false;
+                lookAtFolder();
+                return;
+            }
+            setFolder(found);
+        });
 }
 
 void WizardModel::back() {

@@ -4,6 +4,7 @@
 #include "Config/Validator.h"
 #include "Engine/Engine.h"
 #include "Engine/ExistingInstall.h"
+#include "Engine/InstallFolder.h"
 #include "Environment/Checks.h"
 #include "Environment/FileSystem.h"
 #include "Platform/Platform.h"
@@ -77,6 +78,7 @@ public:
         reportResult,
         reportSent,
         busy,
+        folder,
     };
     Q_ENUM(Property)
 
@@ -193,6 +195,14 @@ public:
     bool busy() const { return busy_; }
     void setBusy(bool busy) { update(busy_, busy, Property::busy); }
 
+    // The installation folder as last looked at on a worker: on the folder page whenever it is shown or the folder
+    // changes (the installation in it, what stands in the payload's way, the other files it holds), and after an
+    // uninstall that deleted the data (whether the folder stayed). Absent until then, and while a run is going.
+    const std::optional<InstallFolder::Inspection>& folder() const { return folder_; }
+    void setFolder(const std::optional<InstallFolder::Inspection>& folder) {
+        update(folder_, folder, Property::folder);
+    }
+
     // ---- Unpublished state -------------------------------------------------------------------------------------
     // The user chose the product's own language (config.uiLang) explicitly; nothing in the model resets it.
     bool uiLangTouched() const { return uiLangTouched_; }
@@ -302,9 +312,12 @@ private:
     void append(const QStringList& batch, qint64 total, const std::optional<QString>& step);
     void advance();
     void checkFolder();
-    void folderChecked(const QString& dir, const std::optional<ExistingInstall>& install);
+    void folderChecked(const QString& dir, const InstallFolder::Inspection& found);
+    // Looks at the folder on a worker for the folder page (one look at a time; a change meanwhile is looked at next).
+    void lookAtFolder();
     void done(const Engine::Outcome& outcome);
     void readInstallation();
+    void lookAfterRemoval(const QString& dir);
     void makeReport(const Engine::Outcome& outcome);
     void triedAgain(const std::optional<ExistingInstall>& left);
     void clearRun();
@@ -348,7 +361,10 @@ private:
     std::optional<QString> reportResult_;
     bool reportSent_ = false;
     bool busy_ = false;
+    std::optional<InstallFolder::Inspection> folder_;
 
+    bool folderLooking_ = false;
+    bool folderLookAgain_ = false;
     bool uiLangTouched_ = false;
     std::shared_ptr<Engine> engine_;
     std::optional<QString> payload_;

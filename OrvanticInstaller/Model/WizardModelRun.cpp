@@ -135,6 +135,8 @@ void WizardModel::done(const Engine::Outcome& outcome) {
         makeReport(outcome);
     } else if (config_.action == Action::uninstall) {
         LastInstall::set(std::nullopt);
+        if (!config_.keepData && engine_)
+            lookAfterRemoval(engine_->config().dir);
     } else {
         LastInstall::set(config_.dir);
         readInstallation();
@@ -143,6 +145,17 @@ void WizardModel::done(const Engine::Outcome& outcome) {
     // With files still being read, the quit waits for them (the report must be written first).
     if (quitWhenDone_ && !busy_)
         desktop_.quit();
+}
+
+void WizardModel::lookAfterRemoval(const QString& dir) {
+    // Whether the folder stayed (it held other files too) decides what the finish page says.
+    setBusy(true);
+    Background::run(
+        *pool_, *this, [dir, fs = &fileSystem_] { return InstallFolder::inspect(dir, QString(), *fs); },
+        [this](const InstallFolder::Inspection& found) {
+            setFolder(found);
+            endWork();
+        });
 }
 
 void WizardModel::endWork() {
@@ -317,6 +330,7 @@ void WizardModel::clearRun() {
     setOutcome(std::nullopt);
     setReport(std::nullopt);
     setReportFile(std::nullopt);
+    setFolder(std::nullopt);
 }
 
 void WizardModel::triedAgain(const std::optional<ExistingInstall>& left) {

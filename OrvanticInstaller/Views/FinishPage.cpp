@@ -270,14 +270,26 @@ void FinishPage::syncReady() {
 
 void FinishPage::syncRemoval() {
     removedTitle_->setText(t(QStringLiteral("Orvantic kaldırıldı."), QStringLiteral("Orvantic has been removed.")));
-    Bind::text(removedText_,
-               model_.config().keepData
-                   ? t(QStringLiteral("Veriler ve ayarlar duruyor: aynı klasöre yeniden kurarsanız kaldığınız "
-                                      "yerden devam eder."),
-                       QStringLiteral("Data and settings are kept: install into the same folder again to pick up "
-                                      "where you left off."))
-                   : t(QStringLiteral("Veriler, anahtarlar ve klasör silindi."),
-                       QStringLiteral("The data, keys and folder were deleted.")));
+    QString text;
+    if (model_.config().keepData) {
+        text = t(QStringLiteral("Veriler ve ayarlar duruyor: aynı klasöre yeniden kurarsanız kaldığınız yerden devam "
+                                "eder."),
+                 QStringLiteral("Data and settings are kept: install into the same folder again to pick up where "
+                                "you left off."));
+    } else if (model_.busy()) {
+        // Whether the folder stayed is being looked at.
+    } else if (model_.folder() && model_.folder()->exists && model_.engine()) {
+        const QString& dir = model_.engine()->config().dir;
+        text =
+            t(QStringLiteral("Veriler ve anahtarlar silindi. Klasör başka dosyalar da içerdiği için yerinde "
+                             "bırakıldı: ") +
+                  dir,
+              QStringLiteral("The data and keys were deleted. The folder holds other files too and was kept: ") + dir);
+    } else {
+        text = t(QStringLiteral("Veriler, anahtarlar ve klasör silindi."),
+                 QStringLiteral("The data, keys and folder were deleted."));
+    }
+    Bind::text(removedText_, text);
     Bind::text(removalShowLog_, t(QStringLiteral("Günlüğü göster"), QStringLiteral("Show log")));
 }
 

@@ -14,7 +14,8 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)), folder_(new QLineEdit),
       choose_(new QPushButton), spinner_(new Spinner),
       dirProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::red)),
-      existingProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::orange)), maintenance_(new QPushButton),
+      existingProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::orange)),
+      othersNote_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::orange)), maintenance_(new QPushButton),
       footer_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary)) {
     intro_->setObjectName(QStringLiteral("intro"));
     folder_->setObjectName(QStringLiteral("folder"));
@@ -23,6 +24,7 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     spinner_->setObjectName(QStringLiteral("folderSpinner"));
     dirProblem_->setObjectName(QStringLiteral("dirProblem"));
     existingProblem_->setObjectName(QStringLiteral("existingProblem"));
+    othersNote_->setObjectName(QStringLiteral("othersNote"));
     maintenance_->setObjectName(QStringLiteral("switchToMaintenance"));
     footer_->setObjectName(QStringLiteral("footer"));
 
@@ -35,29 +37,29 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     column->addLayout(row);
     column->addWidget(dirProblem_);
     column->addWidget(existingProblem_);
+    column->addWidget(othersNote_);
     column->addWidget(maintenance_, 0, Qt::AlignLeft);
     column->addWidget(footer_);
     column->addStretch(1);
     spinner_->hide();
     dirProblem_->hide();
     existingProblem_->hide();
+    othersNote_->hide();
     maintenance_->hide();
 
     connect(folder_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.editConfig([&text](InstallConfig& c) { c.dir = text; }); });
     connect(choose_, &QPushButton::clicked, &model_, &WizardModel::chooseFolder);
     connect(maintenance_, &QPushButton::clicked, this, [this] {
-        // Looked for again at the click: the folder on disk may have changed since the page was drawn.
         if (const std::optional<ExistingInstall> found = installationInFolder())
             model_.enterMaintenance(*found);
     });
 }
 
 std::optional<ExistingInstall> FolderPage::installationInFolder() const {
-    if (!model_.problem(Problem::Field::existing))
+    if (!model_.problem(Problem::Field::existing) || !model_.folder())
         return std::nullopt;
-    // The folder as the forward button reads it: a leading "~" is the home folder, never a folder named "~".
-    return ExistingInstall::detect(WizardModel::expandTilde(model_.config().dir));
+    return model_.folder()->install;
 }
 
 void FolderPage::sync() {
@@ -77,6 +79,17 @@ void FolderPage::sync() {
     const std::optional<QString> existing = model_.problem(Problem::Field::existing);
     Bind::text(existingProblem_, existing.value_or(QString()));
     Bind::visible(existingProblem_, existing.has_value());
+    // A folder that holds other files is fine: the installation adds its own beside them and never touches them.
+    const QStringList others =
+        model_.folder() && !model_.folder()->install && !dir && !existing ? model_.folder()->others : QStringList();
+    QString shown = QStringList(others.mid(0, 3)).join(QStringLiteral(", "));
+    if (others.size() > 3)
+        shown += QStringLiteral(", …");
+    Bind::text(othersNote_, t(QStringLiteral("Bu klasörde başka dosyalar da var (") + shown +
+                                  QStringLiteral("). Orvantic onlara dokunmaz; kaldırırken de silinmezler."),
+                              QStringLiteral("This folder already holds other files (") + shown +
+                                  QStringLiteral("). Orvantic leaves them alone, and removing it keeps them.")));
+    Bind::visible(othersNote_, !others.isEmpty());
     Bind::text(maintenance_, t(QStringLiteral("Bakıma geç"), QStringLiteral("Switch to maintenance")));
     Bind::visible(maintenance_, installationInFolder().has_value());
 

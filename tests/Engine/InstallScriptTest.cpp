@@ -150,10 +150,11 @@ TEST(InstallScript, EnvironmentFromEmptyBase) {
     InstallConfig c = fresh();
     c.uiLang = Lang::tr;
     const auto env = InstallScript::environment(c, {}, QStringLiteral("/Users/ann"));
-    EXPECT_EQ(env.keys(),
-              (QStringList{QStringLiteral("HOME"), QStringLiteral("NO_COLOR"), QStringLiteral("ORVANTIC_LANG"),
-                           QStringLiteral("ORVANTIC_REPORT"), QStringLiteral("PATH")}));
+    EXPECT_EQ(env.keys(), (QStringList{QStringLiteral("HOME"), QStringLiteral("NO_COLOR"),
+                                       QStringLiteral("ORVANTIC_INSTALL_DIR"), QStringLiteral("ORVANTIC_LANG"),
+                                       QStringLiteral("ORVANTIC_REPORT"), QStringLiteral("PATH")}));
     EXPECT_EQ(env[QStringLiteral("HOME")], QStringLiteral("/Users/ann"));
+    EXPECT_EQ(env[QStringLiteral("ORVANTIC_INSTALL_DIR")], c.dir);
     EXPECT_EQ(env[QStringLiteral("ORVANTIC_LANG")], QStringLiteral("tr"));
     EXPECT_EQ(env[QStringLiteral("NO_COLOR")], QStringLiteral("1"));
     EXPECT_EQ(env[QStringLiteral("ORVANTIC_REPORT")], QStringLiteral("off"));
@@ -198,6 +199,48 @@ TEST(InstallScript, EnvironmentSecretsAndPassThrough) {
     EXPECT_FALSE(InstallScript::environment(noEmail, base, home).contains(QStringLiteral("ORVANTIC_ADMIN_PASSWORD")));
     admin.action = Action::update;
     EXPECT_FALSE(InstallScript::environment(admin, base, home).contains(QStringLiteral("ORVANTIC_ADMIN_PASSWORD")));
+}
+
+// What would change what bash or the script does, or what Compose reads instead of .env, never passes; proxies, the
+// engine's address, the locale and HOME do.
+TEST(InstallScript, EnvironmentLeavesOutWhatChangesTheScriptBehindItsBack) {
+    QMap<QString, QString> base;
+    const QStringList dropped = {
+        QStringLiteral("BASH_ENV"),
+        QStringLiteral("ENV"),
+        QStringLiteral("SHELLOPTS"),
+        QStringLiteral("BASHOPTS"),
+        QStringLiteral("PS4"),
+        QStringLiteral("CDPATH"),
+        QStringLiteral("GLOBIGNORE"),
+        QStringLiteral("IFS"),
+        QStringLiteral("BASH_XTRACEFD"),
+        QStringLiteral("BASH_FUNC_docker%%"),
+        QStringLiteral("BASH_FUNC_od()"),
+        QStringLiteral("ORVANTIC_IMAGE"),
+        QStringLiteral("ORVANTIC_SECRET_KEY"),
+        QStringLiteral("ORVANTIC_DB_PASSWORD"),
+        QStringLiteral("ORVANTIC_PORT"),
+        QStringLiteral("ORVANTIC_SETUP_CODE"),
+        QStringLiteral("ORVANTIC_VERSION"),
+    };
+    for (const QString& key : dropped)
+        base.insert(key, QStringLiteral("x"));
+    const QStringList kept = {QStringLiteral("HTTPS_PROXY"), QStringLiteral("no_proxy"), QStringLiteral("DOCKER_HOST"),
+                              QStringLiteral("LANG"),        QStringLiteral("LC_ALL"),   QStringLiteral("HOME")};
+    for (const QString& key : kept)
+        base.insert(key, QStringLiteral("kept"));
+    base.insert(QStringLiteral("PATH"), QStringLiteral(".::bin:/opt/tools:./x"));
+
+    const auto env = InstallScript::environment(fresh(), base, QStringLiteral("/Users/ann"));
+    for (const QString& key : dropped)
+        EXPECT_FALSE(env.contains(key)) << key.toStdString();
+    for (const QString& key : kept)
+        EXPECT_EQ(env.value(key), QStringLiteral("kept")) << key.toStdString();
+    EXPECT_TRUE(env[QStringLiteral("PATH")].startsWith(QStringLiteral("/opt/tools:/usr/local/bin:")))
+        << env[QStringLiteral("PATH")].toStdString();
+    for (const QString& entry : env[QStringLiteral("PATH")].split(QLatin1Char(':')))
+        EXPECT_TRUE(entry.startsWith(QLatin1Char('/'))) << entry.toStdString();
 }
 
 TEST(ScriptOptions, ReadsTheLabelsOfTheArgumentLoop) {

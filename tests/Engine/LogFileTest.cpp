@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,4 +104,33 @@ TEST(LogFile, FallsBackToAPrivateFolderUnderTheTemporaryFolder) {
         EXPECT_EQ(TestSupport::fileMode(fallback), 0700) << c.name;
         EXPECT_EQ(TestSupport::fileMode(made.path), 0600) << c.name;
     }
+}
+
+// The log folder itself is held to the fallback's rule: one that others may use, or a link, is passed over and left
+// as it was.
+TEST(LogFile, LogFolderOpenToOthersOrALinkFallsBack) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString usableTemp = tmp.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(usableTemp);
+    const QString open = tmp.filePath(QStringLiteral("open-logs"));
+    QDir().mkpath(open);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString real = tmp.filePath(QStringLiteral("real-logs"));
+    QDir().mkpath(real);
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0700), 0);
+    const QString link = tmp.filePath(QStringLiteral("linked-logs"));
+    ASSERT_TRUE(QFile::link(real, link));
+
+    const TempDirOverride temp(usableTemp);
+    for (const QString& dir : {open, link}) {
+        const auto made = LogFile::create(dir, when);
+        ASSERT_TRUE(made.ok()) << dir.toStdString();
+        ::close(made.fd);
+        EXPECT_EQ(made.path, Platform::fallbackLogDir() + QStringLiteral("/install-20240102-030405.log"));
+        QFile::remove(made.path);
+    }
+    EXPECT_EQ(TestSupport::fileMode(open), 0777);
+    EXPECT_TRUE(QDir(open).isEmpty());
+    EXPECT_TRUE(QDir(real).isEmpty());
 }

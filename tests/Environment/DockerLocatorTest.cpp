@@ -31,7 +31,7 @@ TEST(DockerLocator, SearchPathKeepsInheritedEntriesInFrontAndEachFolderOnce) {
         {QStringLiteral("/opt/homebrew/bin::/usr/bin"),
          QStringLiteral("/opt/homebrew/bin:/usr/bin:/usr/local/bin:/Users/ann/.docker/bin:"
                         "/Applications/Docker.app/Contents/Resources/bin:/bin:/usr/sbin:/sbin")},
-        {QStringLiteral(":/x:/x::/y:"),
+        {QStringLiteral(":/x:.:/x::bin:/y:./z:"),
          QStringLiteral("/x:/y:/usr/local/bin:/opt/homebrew/bin:/Users/ann/.docker/bin:"
                         "/Applications/Docker.app/Contents/Resources/bin:/usr/bin:/bin:/usr/sbin:/sbin")},
     };
