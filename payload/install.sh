@@ -72,9 +72,10 @@ setup_code() {
     printf '%s-%s-%s' "${code:0:4}" "${code:4:4}" "${code:8:4}"
 }
 
-# Reads the existing settings file, if any (a link is not read): each key this script manages (MANAGED_KEYS) becomes OLD_<key> (the last line wins);
-# every other line (the user's own settings and comments) is kept in FOREIGN_LINES, to be written back unchanged.
-# The file is read, never sourced: its lines are data, not commands.
+# Reads the existing settings file, if any (a link is not read): each key this script manages (MANAGED_KEYS, in
+# lib/common.sh) becomes OLD_<key> (the last line wins); every other line (the user's own settings and comments) is
+# kept in FOREIGN_LINES, to be written back unchanged. The file is read, never sourced: its lines are data, not
+# commands.
 readonly SETTINGS_HEADER="# Orvantic settings, written by install.sh"
 is_managed_key() {
     case "$1" in '' | *[!A-Z0-9_]*) return 1 ;; esac
@@ -308,7 +309,7 @@ fi
 # One Compose project per installation: a project whose containers belong to another folder is never taken over.
 # A name made from the folder's name gets the first free suffix (NAME, NAME-2, NAME-3 …); for a new installation a
 # name whose volumes exist is not free either, so it never starts on another installation's data.
-fail_docker_silent() {
+fail_docker_down() {
     fail "$1" "Docker çalışmıyor." "Docker is not running." \
         "Docker Desktop'u açın, motorun başlamasını bekleyin ve yeniden deneyin." \
         "Start Docker Desktop, wait until its engine runs and try again."
@@ -320,15 +321,15 @@ if [ "$PROJECT_FROM" = folder ]; then
         PROJECT=$DERIVED
         [ "$n" = 1 ] || PROJECT="$DERIVED-$n"
         n=$((n + 1))
-        project_owner "$PROJECT" || fail_docker_silent $LINENO
+        project_owner "$PROJECT" || fail_docker_down $LINENO
         [ -z "$OTHER_DIR" ] || continue
         if [ "$OWN_CONTAINERS" = 1 ] || [ "$EXISTING" = 1 ]; then break; fi
         volumes=$(docker volume ls -q --filter "label=com.docker.compose.project=$PROJECT" 2>/dev/null) ||
-            fail_docker_silent $LINENO
+            fail_docker_down $LINENO
         [ -n "$volumes" ] || break
     done
 else
-    project_owner "$PROJECT" || fail_docker_silent $LINENO
+    project_owner "$PROJECT" || fail_docker_down $LINENO
     if [ -n "$OTHER_DIR" ] && [ "$PROJECT_FROM" = environment ]; then
         fail_project_taken $LINENO "$PROJECT" \
             "ORVANTIC_COMPOSE_PROJECT ile başka bir proje adı verin ya da önce $OTHER_DIR klasöründeki kurulumu kaldırın." \

@@ -148,12 +148,13 @@ real_dir() {
 }
 
 # enter_install_dir LINE: the installation folder is the one the installer names in ORVANTIC_INSTALL_DIR (it must
-# hold this very script), or else the folder of this script. Changes into it; INSTALL_DIR is its real path.
+# hold this very script, not a link to it), or else the folder of this script. Changes into it; INSTALL_DIR is its
+# real path.
 enter_install_dir() {
     local dir=$SCRIPT_DIR given=${ORVANTIC_INSTALL_DIR:-}
     if [ -n "$given" ]; then
         case "$given" in
-        /*) [ "$given/$SCRIPT_NAME" -ef "$SCRIPT_DIR/$SCRIPT_NAME" ] || given="" ;;
+        /*) [ "$given/$SCRIPT_NAME" -ef "$SCRIPT_DIR/$SCRIPT_NAME" ] && [ ! -L "$given/$SCRIPT_NAME" ] || given="" ;;
         *) given="" ;;
         esac
         if [ -z "$given" ]; then
@@ -233,9 +234,10 @@ env_get_line() {
 # end with "/"; lines starting with "#" are comments). The installer writes it after copying the files, install.sh
 # adds what it creates, and a purge deletes only what it lists and what is named below.
 # shellcheck disable=SC2034 # MANIFEST_HEADER is used by install.sh
-readonly MANIFEST_HEADER="# Orvantic: the files and folders of this installation; uninstall.sh --purge deletes only these."
-# The files and folders of every installation, listed or not (used by uninstall.sh): the installation files and what install.sh makes.
-# shellcheck disable=SC2034
+readonly MANIFEST_HEADER="# Orvantic: the files and folders of this installation; a purge deletes only these."
+# The files and folders every installation has, listed or not: the installation files (older installations have no
+# manifest) and what install.sh makes.
+# shellcheck disable=SC2034 # KNOWN_ENTRIES is used by uninstall.sh
 readonly KNOWN_ENTRIES="install.sh uninstall.sh VERSION LICENSE.md lib/ lib/common.sh deploy/ deploy/docker/ \
 deploy/docker/compose.yaml deploy/docker/.env deploy/docker/.env.new deploy/docker/secrets/ \
 deploy/docker/secrets/admin_password orvantic-install-info.txt orvantic-install-info.txt.new \
@@ -256,8 +258,8 @@ each_manifest_line() {
 # shellcheck disable=SC2034 # OWN_CONTAINERS is read by install.sh and uninstall.sh
 # project_owner NAME: sets OTHER_DIR to the folder of another installation whose containers belong to the Compose
 # project NAME (its installation folder when its compose file lies in deploy/docker), or to nothing when every
-# container of NAME belongs to this installation; OWN_CONTAINERS is 1 when at least one does. Fails (status 1) when
-# docker cannot answer.
+# container of NAME belongs to this installation (a container without a working folder is nobody's);
+# OWN_CONTAINERS is 1 when at least one does. Fails (status 1) when docker cannot answer.
 project_owner() {
     local listed own="$INSTALL_DIR/deploy/docker" rest line
     OTHER_DIR="" OWN_CONTAINERS=0
@@ -274,6 +276,12 @@ project_owner() {
         $'\n'*) rest=${rest:1} ;;
         *)
             line=${rest%%$'\n'*}
+            # The same folder written another way (through a link) is still this installation's.
+            if real_dir "$line" && [ "$REAL_DIR" = "$own" ]; then
+                OWN_CONTAINERS=1
+                rest=${rest:${#line}+1}
+                continue
+            fi
             case "$line" in */deploy/docker) line=${line%/deploy/docker} ;; esac
             OTHER_DIR=$line
             return 0
