@@ -5,13 +5,16 @@
 #                          [--tower on|off] [--tower-port N] [--updater on|off] [--admin-email ADDRESS]
 #                          [--version VERSION] [--image IMAGE]
 #
-# Run it from the installation folder (the folder that holds this script). A folder that already holds an
-# installation keeps its settings and secrets: only the flags given on the command line and the version change.
+# It installs into the folder that holds it (or ORVANTIC_INSTALL_DIR, which must be that folder). A folder that
+# already holds an installation keeps its settings and secrets: only the flags given on the command line and the
+# version change.
 #
 # Environment:
 #   ORVANTIC_LANG             tr or en: the language of the messages and of the product's first start
 #   ORVANTIC_ADMIN_PASSWORD   password of the first administrator (with --admin-email); never pass it as a flag
-#   ORVANTIC_COMPOSE_PROJECT  Docker Compose project name of a new installation (default: orvantic)
+#   ORVANTIC_COMPOSE_PROJECT  Docker Compose project name of a new installation (default: made from the folder's
+#                             name, with a number added when another installation uses it)
+#   ORVANTIC_INSTALL_DIR      the installation folder, links resolved (set by the installer)
 #   ORVANTIC_WAIT_SECONDS     how long to wait for the web interface to become healthy (default: 180)
 #   ORVANTIC_REPORT           "off": no failure summary file is written
 #   NO_COLOR                  set: plain output without colours
@@ -20,9 +23,13 @@
 set -Eeuo pipefail
 
 readonly SCRIPT_VERSION="1.3.0" RUN_TR="kurulumu" RUN_TR_START="Kurulumu" RUN_EN="installation"
-SCRIPT_DIR=$(CDPATH="" cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+SCRIPT_NAME=${BASH_SOURCE[0]##*/} SCRIPT_DIR=.
+case "${BASH_SOURCE[0]}" in */*) SCRIPT_DIR=${BASH_SOURCE[0]%/*}/ ;; esac
+# The script's folder with links resolved; the final "." keeps line breaks at the end of its name, which $(…) drops.
+SCRIPT_DIR=$(CDPATH="" cd -P -- "$SCRIPT_DIR" && pwd -P && echo .) || SCRIPT_DIR=""
+SCRIPT_DIR=${SCRIPT_DIR%$'\n.'}
 # shellcheck source=SCRIPTDIR/lib/common.sh # The shared helpers (and the umask), from lib/ beside this script: never from the current folder or PATH.
-. "$SCRIPT_DIR/lib/common.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
+if [ -z "$SCRIPT_DIR" ] || ! . "$SCRIPT_DIR/lib/common.sh"; then printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; fi
 
 readonly DEFAULT_REPOSITORY="orvantic/orvantic"
 readonly SETUP_CODE_ALPHABET="ABCDEFGHJKMNPQRSTUVWXYZ23456789"
@@ -41,7 +48,6 @@ is_switch() { [ "$1" = on ] || [ "$1" = off ]; }
 is_version() { case "$1" in '' | [.-]* | *[!A-Za-z0-9_.-]*) return 1 ;; esac; [ "${#1}" -le 128 ]; }
 # An image reference: nothing that a shell, Compose's variable syntax or the .env file would read differently.
 is_image() { case "$1" in '' | [!a-z0-9]* | *[!A-Za-z0-9._/:@-]*) return 1 ;; esac; [ "${#1}" -le 255 ]; }
-is_project() { case "$1" in '' | [!a-z0-9]* | *[!a-z0-9_-]*) return 1 ;; esac; [ "${#1}" -le 63 ]; }
 is_email() {
     case "$1" in *[[:space:]\"\'\`\$\\#]* | *@*@* | @* | *@) return 1 ;; *@*.*) ;; *) return 1 ;; esac
     local domain=${1#*@}
@@ -66,13 +72,10 @@ setup_code() {
     printf '%s-%s-%s' "${code:0:4}" "${code:4:4}" "${code:8:4}"
 }
 
-readonly MANAGED_KEYS="ORVANTIC_SECRET_KEY ORVANTIC_DB_PASSWORD ORVANTIC_IMAGE ORVANTIC_VERSION ORVANTIC_PORT \
-ORVANTIC_GRPC_PORT ORVANTIC_RUNNERS ORVANTIC_DEMO ORVANTIC_TOWER ORVANTIC_TOWER_PORT ORVANTIC_UPDATER ORVANTIC_LANG \
-ORVANTIC_ADMIN_EMAIL ORVANTIC_COMPOSE_PROJECT ORVANTIC_SETUP_CODE"
-
-# Reads the existing settings file, if any: each key this script manages becomes OLD_<key> (the last line wins);
-# every other line (the user's own settings and comments) is kept in FOREIGN_LINES, to be written back unchanged.
-# The file is read, never sourced: its lines are data, not commands.
+# Reads the existing settings file, if any (a link is not read): each key this script manages (MANAGED_KEYS, in
+# lib/common.sh) becomes OLD_<key> (the last line wins); every other line (the user's own settings and comments) is
+# kept in FOREIGN_LINES, to be written back unchanged. The file is read, never sourced: its lines are data, not
+# commands.
 readonly SETTINGS_HEADER="# Orvantic settings, written by install.sh"
 is_managed_key() {
     case "$1" in '' | *[!A-Z0-9_]*) return 1 ;; esac
@@ -171,21 +174,26 @@ fi
 
 # ---- The installation folder --------------------------------------------------------------------------------------
 
-INSTALL_DIR=$SCRIPT_DIR
-cd "$INSTALL_DIR"
+enter_install_dir $LINENO
+check_own_folders $LINENO
 
 if [ ! -r "$COMPOSE_FILE" ]; then
     fail $LINENO "$INSTALL_DIR/$COMPOSE_FILE bulunamadı." "$INSTALL_DIR/$COMPOSE_FILE was not found." \
         "Kurulum dosyalarını yeniden kopyalayın (Güncelle)." "Copy the installation files again (Update)."
 fi
 
+# What the environment gives is read now; then the settings leave it, so Compose sees only the settings file.
+ENV_PROJECT="${ORVANTIC_COMPOSE_PROJECT:-}"
+ENV_ADMIN_PASSWORD="${ORVANTIC_ADMIN_PASSWORD:-}"
+forget_managed_environment
+
 load_settings
 EXISTING=0
 [ -n "$OLD_ORVANTIC_SECRET_KEY" ] && EXISTING=1
 
 FOLDER_VERSION=""
-if [ -r VERSION ]; then
-    FOLDER_VERSION=$(tr -d ' \t\r\n' <VERSION)
+if is_own_file VERSION; then
+    FOLDER_VERSION=$(head -c 256 VERSION | tr -d ' \t\r\n')
 fi
 [ -n "$FOLDER_VERSION" ] || FOLDER_VERSION="$SCRIPT_VERSION"
 
@@ -251,12 +259,16 @@ ADMIN_EMAIL="$OLD_ORVANTIC_ADMIN_EMAIL"
 PROJECT="$OLD_ORVANTIC_COMPOSE_PROJECT"
 PREVIOUS_IMAGE="$OLD_ORVANTIC_IMAGE"
 
+# The Compose project: the one the settings file names, else the one given in the environment, else one made from
+# the folder's name (see below).
+PROJECT_FROM=settings
 if [ -z "$PROJECT" ]; then
-    PROJECT="${ORVANTIC_COMPOSE_PROJECT:-orvantic}"
-elif [ -n "${ORVANTIC_COMPOSE_PROJECT:-}" ] && [ "$ORVANTIC_COMPOSE_PROJECT" != "$PROJECT" ]; then
+    PROJECT=$ENV_PROJECT PROJECT_FROM=environment
+    [ -n "$PROJECT" ] || PROJECT_FROM=folder
+elif [ -n "$ENV_PROJECT" ] && [ "$ENV_PROJECT" != "$PROJECT" ]; then
     note "Mevcut Compose projesi korunuyor: $PROJECT" "Keeping the existing Compose project: $PROJECT"
 fi
-if ! is_project "$PROJECT"; then
+if [ "$PROJECT_FROM" != folder ] && ! is_project "$PROJECT"; then
     fail $LINENO "Geçersiz Compose proje adı: $PROJECT" "Not a valid Compose project name: $PROJECT" \
         "Küçük harf, rakam, '_' ve '-' kullanın; ad harf ya da rakamla başlasın." \
         "Use lower-case letters, digits, '_' and '-', starting with a letter or digit."
@@ -294,6 +306,41 @@ if [ "$PORT" = "$GRPC_PORT" ] || { [ "$TOWER" = on ] && { [ "$TOWER_PORT" = "$PO
         "Give --port, --grpc-port and --tower-port different values."
 fi
 
+# One Compose project per installation: a project whose containers belong to another folder is never taken over.
+# A name made from the folder's name gets the first free suffix (NAME, NAME-2, NAME-3 …); for a new installation a
+# name whose volumes exist is not free either, so it never starts on another installation's data.
+fail_docker_down() {
+    fail "$1" "Docker çalışmıyor." "Docker is not running." \
+        "Docker Desktop'u açın, motorun başlamasını bekleyin ve yeniden deneyin." \
+        "Start Docker Desktop, wait until its engine runs and try again."
+}
+if [ "$PROJECT_FROM" = folder ]; then
+    derived_project
+    n=1
+    while :; do
+        PROJECT=$DERIVED
+        [ "$n" = 1 ] || PROJECT="$DERIVED-$n"
+        n=$((n + 1))
+        project_owner "$PROJECT" || fail_docker_down $LINENO
+        [ -z "$OTHER_DIR" ] || continue
+        if [ "$OWN_CONTAINERS" = 1 ] || [ "$EXISTING" = 1 ]; then break; fi
+        volumes=$(docker volume ls -q --filter "label=com.docker.compose.project=$PROJECT" 2>/dev/null) ||
+            fail_docker_down $LINENO
+        [ -n "$volumes" ] || break
+    done
+else
+    project_owner "$PROJECT" || fail_docker_down $LINENO
+    if [ -n "$OTHER_DIR" ] && [ "$PROJECT_FROM" = environment ]; then
+        fail_project_taken $LINENO "$PROJECT" \
+            "ORVANTIC_COMPOSE_PROJECT ile başka bir proje adı verin ya da önce $OTHER_DIR klasöründeki kurulumu kaldırın." \
+            "Give another project name in ORVANTIC_COMPOSE_PROJECT, or remove the installation in $OTHER_DIR first."
+    elif [ -n "$OTHER_DIR" ]; then
+        fail_project_taken $LINENO "$PROJECT" \
+            "$INSTALL_DIR/$ENV_FILE içindeki ORVANTIC_COMPOSE_PROJECT değerini başka bir adla değiştirin ya da önce $OTHER_DIR klasöründeki kurulumu kaldırın." \
+            "Change ORVANTIC_COMPOSE_PROJECT in $INSTALL_DIR/$ENV_FILE to another name, or remove the installation in $OTHER_DIR first."
+    fi
+fi
+
 # The image: --image as given (its tag is the version; without a tag the version is added), otherwise the
 # repository of the existing installation or our own, tagged with --version or the version of these files.
 VERSION_WANTED="${OPT_VERSION:-$FOLDER_VERSION}"
@@ -317,7 +364,7 @@ fi
 # The first administrator: an e-mail address on the command line and the password in ORVANTIC_ADMIN_PASSWORD.
 ADMIN_PASSWORD_GIVEN=0
 if [ -n "$OPT_ADMIN_EMAIL" ]; then
-    admin_password="${ORVANTIC_ADMIN_PASSWORD:-}"
+    admin_password=$ENV_ADMIN_PASSWORD
     if [ "${#admin_password}" -lt 8 ]; then
         fail $LINENO "Yönetici parolası verilmedi ya da 8 karakterden kısa." \
             "The administrator password is missing or shorter than 8 characters." \
@@ -342,7 +389,21 @@ if [ "${#SECRET_KEY}" -lt 32 ]; then
 fi
 [ -n "$DB_PASSWORD" ] || DB_PASSWORD=$(random_hex 24)
 
-# The settings file is private to the user: it holds the keys. Written beside the old one, then moved over it.
+# The manifest names what this script creates, beside the installation files the installer lists there: a purge
+# deletes only what it names. Its lines stay as they are, in their order; missing entries are added at the end.
+MANIFEST_TEXT=""
+keep_manifest_line() { MANIFEST_TEXT="$MANIFEST_TEXT$1"$'\n'; }
+each_manifest_line keep_manifest_line
+manifest_before=$MANIFEST_TEXT
+[ -n "$MANIFEST_TEXT" ] || MANIFEST_TEXT="$MANIFEST_HEADER"$'\n'
+for entry in "$ENV_FILE" "$SECRETS_DIR/" "$ADMIN_PASSWORD_FILE" "$INFO_FILE" "$FAILURE_FILE" "$MANIFEST_FILE"; do
+    case $'\n'"$MANIFEST_TEXT" in *$'\n'"$entry"$'\n'*) ;; *) MANIFEST_TEXT="$MANIFEST_TEXT$entry"$'\n' ;; esac
+done
+if [ "$MANIFEST_TEXT" != "$manifest_before" ]; then
+    write_file $LINENO "$MANIFEST_FILE" 644 "$MANIFEST_TEXT"
+fi
+
+# The settings file is private to the user: it holds the keys. Written as a new file, then moved over the old one.
 mkdir -p "$SECRETS_DIR"
 chmod 700 "$SECRETS_DIR"
 settings=$(
@@ -364,18 +425,22 @@ settings=$(
     [ -z "$SETUP_CODE" ] || printf 'ORVANTIC_SETUP_CODE=%s\n' "$SETUP_CODE"
     printf '%s' "$FOREIGN_LINES"
 )
-umask 077
-printf '%s\n' "$settings" >"$ENV_FILE.new"
-umask 022
-chmod 600 "$ENV_FILE.new"
-mv -f "$ENV_FILE.new" "$ENV_FILE"
+write_file $LINENO "$ENV_FILE" 600 "$settings"$'\n'
 
 # The password reaches the product as a Compose secret: a file only the user can read, mounted into the web service
 # and emptied as soon as the web service is healthy (the product has created the account by then). Whatever ends the
 # script (a failure, an unexpected error, a signal), the password leaves the disk; the empty file stays for Compose,
-# whose secret refers to it.
+# whose secret refers to it. The file is emptied where it is (a running container may hold it open), and only when it
+# is a file of its own in the private secrets folder, never a link.
+empty_admin_password() {
+    if is_own_file "$ADMIN_PASSWORD_FILE"; then
+        : >"$ADMIN_PASSWORD_FILE"
+    else
+        put_file "$ADMIN_PASSWORD_FILE" 600 ""
+    fi
+}
 forget_admin_password() {
-    if [ -s "$ADMIN_PASSWORD_FILE" ]; then : >"$ADMIN_PASSWORD_FILE"; fi 2>/dev/null || true
+    if [ -s "$ADMIN_PASSWORD_FILE" ] || [ -L "$ADMIN_PASSWORD_FILE" ]; then empty_admin_password; fi 2>/dev/null || true
 }
 # A signal ends the script as it would have, after the password is gone.
 on_signal() {
@@ -387,13 +452,11 @@ trap forget_admin_password EXIT
 trap 'on_signal INT' INT
 trap 'on_signal TERM' TERM
 trap 'on_signal HUP' HUP
-umask 077
 if [ "$ADMIN_PASSWORD_GIVEN" = 1 ]; then
-    printf '%s' "$admin_password" >"$ADMIN_PASSWORD_FILE"
-elif [ ! -e "$ADMIN_PASSWORD_FILE" ]; then
-    : >"$ADMIN_PASSWORD_FILE"
+    write_file $LINENO "$ADMIN_PASSWORD_FILE" 600 "$admin_password"
+elif ! is_own_file "$ADMIN_PASSWORD_FILE"; then
+    write_file $LINENO "$ADMIN_PASSWORD_FILE" 600 ""
 fi
-umask 022
 chmod 600 "$ADMIN_PASSWORD_FILE"
 
 note "Ayarlar: $INSTALL_DIR/$ENV_FILE" "Settings: $INSTALL_DIR/$ENV_FILE"
@@ -454,12 +517,12 @@ done
 note "Web servisi sağlıklı." "The web service is healthy."
 
 # The account exists now: the password is no longer needed on disk.
-: >"$ADMIN_PASSWORD_FILE"
+empty_admin_password
 
 # ---- [6] Finish ---------------------------------------------------------------------------------------------------
 
 step 6 "Kurulum tamamlanıyor" "Finishing the installation"
-printf '%s\n' "$VERSION_WANTED" >VERSION
+write_file $LINENO VERSION 644 "$VERSION_WANTED"$'\n'
 
 ADDRESS="http://localhost:$PORT"
 printf -v q_dir '%q' "$INSTALL_DIR"
@@ -490,11 +553,7 @@ info_line "  $COMPOSE_COMMAND exec -T db pg_dump -U orvantic orvantic > $T"
 info_line ""
 t "Kaldırma:" "Uninstall:" && info_line "$T"
 info_line "  bash $q_dir/uninstall.sh docker"
-umask 077
-printf '%s' "$info" >"$INFO_FILE.new"
-umask 022
-chmod 600 "$INFO_FILE.new"
-mv -f "$INFO_FILE.new" "$INFO_FILE"
+write_file $LINENO "$INFO_FILE" 600 "$info"
 rm -f "$FAILURE_FILE"
 
 say "Orvantic $VERSION_WANTED hazır: $ADDRESS" "Orvantic $VERSION_WANTED is ready: $ADDRESS"
