@@ -87,7 +87,11 @@ QStringList payloadEntries(const QString& payload) {
 }
 
 QStringList manifest(const QString& dir) {
-    const SmallFile::Result read = SmallFile::read(Paths::join(dir, manifestName()));
+    // A link in the manifest's place is no manifest: it would make anything it names "the installation's own".
+    const QString path = Paths::join(dir, manifestName());
+    if (look(path) != Found::file)
+        return {};
+    const SmallFile::Result read = SmallFile::read(path);
     if (!read.bytes)
         return {};
     QStringList entries;

@@ -58,9 +58,14 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
         enterMaintenance(*last);
 
     // The folder page shows what is in the folder: looked at again whenever the page is shown or the folder changes.
+    // What was seen in another folder is forgotten at once, so the page never shows it beside the new folder.
     connect(this, &WizardModel::changed, this, [this](Property property) {
-        if (page_ == Page::folder && (property == Property::page || property == Property::config))
-            lookAtFolder();
+        if (page_ != Page::folder || (property != Property::page && property != Property::config))
+            return;
+        if (folder_ && folderDir_ == expandTilde(config_.dir))
+            return;
+        setFolder(std::nullopt);
+        lookAtFolder();
     });
 }
 
@@ -283,6 +288,7 @@ void WizardModel::folderChecked(const QString& dir, const InstallFolder::Inspect
     // Nothing can leave the page while busy; a folder edited meanwhile is checked on the next press.
     if (page_ != Page::folder || dir != config_.dir)
         return;
+    folderDir_ = dir;
     setFolder(found);
     if (found.install) {
         setProblems({Problem{
@@ -323,6 +329,7 @@ void WizardModel::lookAtFolder() {
                 lookAtFolder();
                 return;
             }
+            folderDir_ = dir;
             setFolder(found);
         });
 }

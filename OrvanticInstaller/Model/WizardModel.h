@@ -363,6 +363,7 @@ private:
     bool busy_ = false;
     std::optional<InstallFolder::Inspection> folder_;
 
+    QString folderDir_; // the folder folder_ was seen in
     bool folderLooking_ = false;
     bool folderLookAgain_ = false;
     bool uiLangTouched_ = false;

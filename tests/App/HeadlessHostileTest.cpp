@@ -176,7 +176,8 @@ void noLogAnywhere(HeadlessHostile& t) {
 }
 
 void copyFailingWithManyLines(HeadlessHostile& t) {
-    // The folder holds regular files named like the payload's folders: the copy prints one error line for each.
+    // The folder holds regular files of the user's named like the payload's folders (a copy would fail once for
+    // each): the run is refused before anything is copied, with one line that names the first of them.
     const QString payloadDir = t.payload("echo never run\n");
     const QJsonObject config = t.installConfig();
     const QString dir = config[QStringLiteral("dir")].toString();
@@ -186,17 +187,13 @@ void copyFailingWithManyLines(HeadlessHostile& t) {
     }
     const HeadlessResult r = t.run(config, payloadDir);
     EXPECT_EQ(r.status, 1) << r.transcript();
-    const QString last = r.lastOutLine();
-    EXPECT_TRUE(last.startsWith(QStringLiteral("RESULT: failed message=Could not copy the files to ") + dir +
-                                QStringLiteral(": ")))
+    EXPECT_EQ(r.errLines(), QStringList{QStringLiteral("ERROR: ") + dir +
+                                        QStringLiteral("/alpha is there already and is not Orvantic's; it is never "
+                                                       "overwritten.")})
         << r.transcript();
-    EXPECT_GE(last.count(QStringLiteral("; ")), 2) << r.transcript();
-    EXPECT_TRUE(last.endsWith(QStringLiteral(" fix=Pick a folder you can write to. code="))) << r.transcript();
-    // The engine's own error line is one line too, on stdout and in the log.
-    const QStringList errors = r.outLinesStartingWith(QStringLiteral("ERROR: "));
-    ASSERT_EQ(errors.size(), 1) << r.transcript();
-    EXPECT_EQ(r.outLines().size(), 5) << r.transcript(); // docker:, log:, copying, ERROR:, RESULT:
-    EXPECT_TRUE(TestSupport::readFile(r.logPath()).endsWith((errors.first() + QLatin1Char('\n')).toUtf8()));
+    EXPECT_TRUE(r.outLinesStartingWith(QStringLiteral("RESULT:")).isEmpty()) << r.transcript();
+    EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}));
 }
 
 void configurationThatIsNoRegularFile(HeadlessHostile& t) {

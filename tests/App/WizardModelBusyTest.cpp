@@ -73,8 +73,8 @@ TEST_F(WizardModelBusy, FolderIsLookedAtOffTheMainThread) {
             ModelTest::writeInstallation(dir, 8470, 8471, QString(), QString(), QStringLiteral("1.2.3"));
         GatedFileSystem fs;
         auto model = makeModel(std::nullopt, Lang::en, fs);
-        model->setPage(Page::folder);
         model->editConfig([&](InstallConfig& cfg) { cfg.dir = dir; });
+        model->setPage(Page::folder); // the page looks at the folder once, on a worker too
 
         model->next();
         EXPECT_TRUE(eventLoopRunsWhileBlocked(fs));
@@ -87,7 +87,9 @@ TEST_F(WizardModelBusy, FolderIsLookedAtOffTheMainThread) {
 
         fs.open();
         ASSERT_TRUE(ModelTest::settled(*model));
-        EXPECT_EQ(fs.reads(), 1);
+        // The page's look and the one press; the press while busy read nothing.
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return fs.reads() >= 2; }));
+        EXPECT_EQ(fs.reads(), 2);
         EXPECT_EQ(model->page(), c.page);
         EXPECT_EQ(model->problem(Problem::Field::existing),
                   c.installed ? std::optional<QString>(QStringLiteral(

@@ -144,10 +144,12 @@ TEST_F(FolderPageTest, TheSwitchFollowsTheFolderWhileTheProblemStays) {
     EXPECT_TRUE(shown(folder->findChild<QLabel*>(QStringLiteral("existingProblem"))));
     EXPECT_FALSE(shown(folder->maintenanceButton()));
 
-    // Back to the installation, this time typed with a tilde: the switch returns.
+    // Back to the installation, this time typed with a tilde: the switch returns once the model has looked.
     retype(folder->folderField(), QStringLiteral("~/") + name);
-    settle();
-    ASSERT_TRUE(shown(folder->maintenanceButton()));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        settle();
+        return shown(folder->maintenanceButton());
+    }));
     QTest::mouseClick(folder->maintenanceButton(), Qt::LeftButton);
     settle();
     ASSERT_TRUE(model->existing());
