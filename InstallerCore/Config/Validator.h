@@ -21,7 +21,7 @@ extern const QString emailPattern;
 QList<Problem> problems(const InstallConfig& config, const std::optional<QString>& confirm,
                         const std::function<bool(int)>& busy, const QSet<int>& ownPorts = {},
                         const FileSystem& fm = FileSystem::standard());
-// With PortProbe::isBusy as the probe.
+// With PortProbe::isBusy as the probe and the real file system.
 QList<Problem> problems(const InstallConfig& config, const std::optional<QString>& confirm = std::nullopt);
 
 } // namespace Validator
