@@ -13,6 +13,10 @@
 namespace HomePath {
 
 QString expanded(const QString& path) {
+    return expanded(path, Platform::homeDir());
+}
+
+QString expanded(const QString& path, const QString& ownHome) {
     if (!path.startsWith(QLatin1Char('~')))
         return path;
     const qsizetype slash = path.indexOf(QLatin1Char('/'));
@@ -20,7 +24,7 @@ QString expanded(const QString& path) {
     const QString rest = slash < 0 ? QString() : path.mid(slash);
     QString home;
     if (user.isEmpty()) {
-        home = Platform::homeDir();
+        home = ownHome;
     } else {
         // The reentrant form: validation may run off the main thread.
         const QByteArray name = user.toUtf8();

@@ -8,5 +8,7 @@ namespace HomePath {
 // "~name/…" under the home folder of the user "name". Any other text, and a "~name" that names no user, comes back
 // unchanged (so it is still no full path).
 QString expanded(const QString& path);
+// The same with home as the user's own home folder (for "~" and "~/…").
+QString expanded(const QString& path, const QString& home);
 
 } // namespace HomePath

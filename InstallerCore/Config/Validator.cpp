@@ -1,10 +1,14 @@
 #include "Validator.h"
 
 #include "HomePath.h"
+#include "Platform/Platform.h"
 #include "PortProbe.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+
+#include <sys/stat.h>
 
 namespace Validator {
 
@@ -36,9 +40,112 @@ int graphemeCount(const QString& text) {
     return count;
 }
 
-// "~" and "~name" count when they expand (the front ends expand them before use); a "~name" naming no user does not.
-bool isAbsolute(const QString& dir) {
-    return HomePath::expanded(dir).startsWith(QLatin1Char('/'));
+// A line break, a tab, DEL, any other C0 or C1 control, or a Unicode line or paragraph separator.
+bool hasControlCharacter(const QString& text) {
+    for (const QChar ch : text) {
+        switch (ch.category()) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The longest part of the absolute path that exists, with its real path, and the rest (which does not exist)
+// appended; ".", ".." and repeated slashes in the rest are taken as text.
+QString resolvedOnce(const FileSystem& fm, const QString& path) {
+    QStringList existing = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList rest;
+    for (;;) {
+        const QString prefix = QLatin1Char('/') + existing.join(QLatin1Char('/'));
+        const std::optional<QString> real = fm.realPath(prefix);
+        if (real || existing.isEmpty()) {
+            const QString base = real ? *real : prefix;
+            return QDir::cleanPath(rest.isEmpty() ? base : base + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+        }
+        rest.prepend(existing.takeLast());
+    }
+}
+
+// The folder the system reaches through the absolute path: links resolved as far as the path exists, trailing
+// slashes gone. A ".." in the part that does not exist yet can lead back into folders that do, so the text is
+// resolved once more; by then it holds no ".." and a second pass is final.
+QString realPath(const FileSystem& fm, const QString& path) {
+    return resolvedOnce(fm, resolvedOnce(fm, path));
+}
+
+// True when path lies inside folder (both real paths).
+bool isInside(const QString& path, const QString& folder) {
+    if (folder == QLatin1String("/"))
+        return path.size() > 1 && path.startsWith(QLatin1Char('/'));
+    return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/');
+}
+
+bool isOrInside(const QString& path, const QString& folder) {
+    return path == folder || isInside(path, folder);
+}
+
+// The system folder that holds the real path or is it, named as the platform names it; empty when there is none.
+// Of several, the one that holds it most closely.
+QString systemFolder(const FileSystem& fm, const QString& real) {
+    for (const QString& open : Platform::userFoldersInSystemFolders())
+        if (isInside(real, open) || isInside(real, realPath(fm, open)))
+            return {};
+    QString name;
+    qsizetype closest = -1;
+    for (const QString& folder : Platform::systemFolders()) {
+        for (const QString& form : {folder, realPath(fm, folder)}) {
+            if (isOrInside(real, form) && form.size() > closest) {
+                closest = form.size();
+                name = folder;
+            }
+        }
+    }
+    return name;
+}
+
+void checkFolder(QList<Problem>& out, const QString& dir, const FileSystem& fm) {
+    if (hasControlCharacter(dir))
+        out.append({Problem::Field::dir,
+                    QStringLiteral("Klasör adında satır sonu, sekme gibi denetim karakterleri olamaz; bunları silin."),
+                    QStringLiteral("The folder's name cannot hold control characters such as a line break or a tab; "
+                                   "remove them.")});
+
+    const QString real = realPath(fm, dir);
+    const QString home = fm.home();
+    const bool homeOrAbove =
+        real == QLatin1String("/") || (home.startsWith(QLatin1Char('/')) && isOrInside(realPath(fm, home), real));
+    if (homeOrAbove)
+        out.append({Problem::Field::dir,
+                    QStringLiteral("Kök klasör, ana klasörünüz ya da onu içeren bir klasör kurulum klasörü olamaz; ana "
+                                   "klasörünüzün içinde bir klasör seçin."),
+                    QStringLiteral("The root folder, your home folder or a folder that holds it cannot be the "
+                                   "installation folder; pick a folder inside your home folder.")});
+
+    if (const QString system = systemFolder(fm, real); !system.isEmpty())
+        out.append({Problem::Field::dir,
+                    QStringLiteral("Kurulum klasörü bir sistem klasörü (") + system +
+                        QStringLiteral(") ya da onun içindeki bir klasör olamaz; ana klasörünüzün içinde bir klasör "
+                                       "seçin."),
+                    QStringLiteral("The installation folder cannot be a system folder (") + system +
+                        QStringLiteral(") or a folder inside one; pick a folder inside your home folder.")});
+
+    // A folder that is not there yet is made by the install, and is ours.
+    if (const std::optional<FileSystem::Status> status = fm.status(real)) {
+        if (status->owner != fm.user())
+            out.append({Problem::Field::dir,
+                        QStringLiteral("Bu klasör başka bir kullanıcıya ait; kendi klasörlerinizden birini seçin."),
+                        QStringLiteral("This folder belongs to another user; pick one of your own.")});
+        if (status->mode & (S_IWGRP | S_IWOTH))
+            out.append({Problem::Field::dir,
+                        QStringLiteral("Bu klasöre başka kullanıcılar da yazabiliyor; yalnızca sizin yazabildiğiniz "
+                                       "bir klasör seçin."),
+                        QStringLiteral("Other users can write to this folder; pick one only you can write to.")});
+    }
 }
 
 void checkPort(QList<Problem>& out, Problem::Field field, int value, const std::function<bool(int)>& busy,
@@ -59,11 +166,16 @@ void checkPort(QList<Problem>& out, Problem::Field field, int value, const std::
 } // namespace
 
 QList<Problem> problems(const InstallConfig& c, const std::optional<QString>& confirm,
-                        const std::function<bool(int)>& busy, const QSet<int>& ownPorts) {
+                        const std::function<bool(int)>& busy, const QSet<int>& ownPorts, const FileSystem& fm) {
     QList<Problem> out;
-    if (!isAbsolute(c.dir))
+    // "~" and "~name" count when they expand (the front ends expand them before use); a "~name" naming no user does
+    // not.
+    const QString dir = HomePath::expanded(c.dir, fm.home());
+    if (!dir.startsWith(QLatin1Char('/')))
         out.append({Problem::Field::dir, QStringLiteral("Klasör tam bir yol olmalı."),
                     QStringLiteral("The folder must be a full path.")});
+    else
+        checkFolder(out, dir, fm);
     if (c.action != Action::install)
         return out;
 

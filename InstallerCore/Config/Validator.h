@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Environment/FileSystem.h"
 #include "InstallConfig.h"
 #include "Problem.h"
 
@@ -15,10 +16,12 @@ namespace Validator {
 // ^[^@\s]+@[^@\s]+\.[^@\s]+$
 extern const QString emailPattern;
 
-// Every problem of the configuration, in rule order; empty means it may run. busy is asked at most three times.
+// Every problem of the configuration, in rule order; empty means it may run. busy is asked at most three times. The
+// folder's real path, owner and mode and the home folder are asked of fm.
 QList<Problem> problems(const InstallConfig& config, const std::optional<QString>& confirm,
-                        const std::function<bool(int)>& busy, const QSet<int>& ownPorts = {});
-// With PortProbe::isBusy as the probe.
+                        const std::function<bool(int)>& busy, const QSet<int>& ownPorts = {},
+                        const FileSystem& fm = FileSystem::standard());
+// With PortProbe::isBusy as the probe and the real file system.
 QList<Problem> problems(const InstallConfig& config, const std::optional<QString>& confirm = std::nullopt);
 
 } // namespace Validator

@@ -73,6 +73,14 @@ std::optional<Command> commandFileRunner(const QString& file);
 // Bytes free for the current user on the volume that holds path (which must exist), or absent.
 std::optional<qint64> availableBytes(const QString& path);
 
+// The system's own folders: none of them, nor any folder inside one (links resolved on both sides), is an installation
+// folder.
+QStringList systemFolders();
+
+// Folders inside systemFolders() that hold the users' own folders (a shared temporary folder): a folder inside one of
+// these is no system folder, though the folder itself still is.
+QStringList userFoldersInSystemFolders();
+
 // The current user's own temporary folder.
 QString userTempDir();
 

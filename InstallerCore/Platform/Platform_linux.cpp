@@ -79,6 +79,19 @@ std::optional<Command> commandFileRunner(const QString& file) {
     return Command{terminal, {QStringLiteral("-e"), QStringLiteral("/bin/bash"), file}};
 }
 
+QStringList systemFolders() {
+    return {QStringLiteral("/bin"),   QStringLiteral("/boot"),   QStringLiteral("/dev"),
+            QStringLiteral("/etc"),   QStringLiteral("/lib"),    QStringLiteral("/lib32"),
+            QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/lost+found"),
+            QStringLiteral("/opt"),   QStringLiteral("/proc"),   QStringLiteral("/run"),
+            QStringLiteral("/sbin"),  QStringLiteral("/srv"),    QStringLiteral("/sys"),
+            QStringLiteral("/usr"),   QStringLiteral("/var")};
+}
+
+QStringList userFoldersInSystemFolders() {
+    return {}; // /tmp is no system folder here
+}
+
 QString userTempDir() {
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())

@@ -83,6 +83,21 @@ std::optional<Command> commandFileRunner(const QString&) {
     return std::nullopt;
 } // Terminal runs .command files
 
+QStringList systemFolders() {
+    // /etc, /var and /tmp are links into /private, and the users' temporary folders live in /private/var/folders:
+    // /private and everything in it is the system's, except what users keep in /private/tmp (below). /etc and /var
+    // come before /private so that a folder reached through them is named the way the user wrote it.
+    return {QStringLiteral("/System"), QStringLiteral("/Library"), QStringLiteral("/Applications"),
+            QStringLiteral("/usr"),    QStringLiteral("/bin"),     QStringLiteral("/sbin"),
+            QStringLiteral("/etc"),    QStringLiteral("/var"),     QStringLiteral("/private"),
+            QStringLiteral("/opt"),    QStringLiteral("/cores"),   QStringLiteral("/dev")};
+}
+
+QStringList userFoldersInSystemFolders() {
+    // /tmp, shared by every user: /tmp itself stays refused, a folder of one's own inside it does not.
+    return {QStringLiteral("/private/tmp")};
+}
+
 QString userTempDir() {
     const QString tmp = qEnvironmentVariable("TMPDIR");
     return tmp.isEmpty() ? QDir::tempPath() : QDir::cleanPath(tmp);

@@ -228,13 +228,20 @@ void WizardModel::next() {
     switch (page_) {
     case Page::folder: {
         editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
-        found = filtered(Validator::problems(config_, std::nullopt, noPortIsBusy), {Problem::Field::dir});
+        found =
+            filtered(Validator::problems(config_, std::nullopt, noPortIsBusy, {}, fileSystem_), {Problem::Field::dir});
         if (found.isEmpty()) {
             checkFolder();
             return;
         }
         break;
     }
+    case Page::maintenance:
+        // The installation's folder is held to the same rules as a new one: an update, repair or uninstall in the
+        // home folder or a system folder is refused too.
+        found =
+            filtered(Validator::problems(config_, std::nullopt, noPortIsBusy, {}, fileSystem_), {Problem::Field::dir});
+        break;
     case Page::settings: {
         found =
             filtered(Validator::problems(config_, std::nullopt), {Problem::Field::port, Problem::Field::grpcPort,
@@ -252,7 +259,6 @@ void WizardModel::next() {
         desktop_.quit();
         return;
     case Page::welcome:
-    case Page::maintenance:
     case Page::checks:
     case Page::license:
     case Page::progress:

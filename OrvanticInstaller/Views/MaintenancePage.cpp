@@ -43,9 +43,10 @@ void checkOnly(QButtonGroup* group, QAbstractButton* checked) {
 
 MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), heading_(Theme::wrappingLabel(Theme::Text::body)),
-      folder_(Theme::wrappingLabel(Theme::Text::body)), actions_(new QButtonGroup(this)), data_(new QWidget),
-      dataLabel_(Theme::label(Theme::Text::body)), keep_(new QButtonGroup(this)), picker_(new LangPicker(model)),
-      newInstall_(new LinkButton) {
+      folder_(Theme::wrappingLabel(Theme::Text::body)),
+      dirProblem_(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::red)), actions_(new QButtonGroup(this)),
+      data_(new QWidget), dataLabel_(Theme::label(Theme::Text::body)), keep_(new QButtonGroup(this)),
+      picker_(new LangPicker(model)), newInstall_(new LinkButton) {
     heading_->setObjectName(QStringLiteral("heading"));
     folder_->setObjectName(QStringLiteral("folder"));
     folder_->setFont(Theme::mono(Theme::Text::body));
@@ -54,9 +55,14 @@ MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
     folder_->setMinimumHeight(QFontMetrics(folder_->font()).height());
     folder_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
 
+    // Why the installation's folder cannot be worked on (the forward button's validation).
+    dirProblem_->setObjectName(QStringLiteral("dirProblem"));
+
     auto* column = Theme::column(this, spacing);
     column->addWidget(heading_);
     column->addWidget(folder_);
+    column->addWidget(dirProblem_);
+    dirProblem_->hide();
 
     auto* actionsBox = new QWidget;
     actionsBox->setObjectName(QStringLiteral("actions"));
@@ -125,6 +131,9 @@ void MaintenancePage::sync() {
     Bind::text(heading_, t(QStringLiteral("Bu Mac'te Orvantic ") + installed + QStringLiteral(" kurulu:"),
                            QStringLiteral("Orvantic ") + installed + QStringLiteral(" is installed on this Mac:")));
     Bind::text(folder_, existing ? existing->dir : QString());
+    const std::optional<QString> dirProblem = model_.problem(Problem::Field::dir);
+    Bind::text(dirProblem_, dirProblem.value_or(QString()));
+    Bind::visible(dirProblem_, dirProblem.has_value());
 
     Bind::text(update_,
                t(QStringLiteral("Güncelle (") + version + QStringLiteral(" sürümüne; ayarlar ve veriler kalır)"),

@@ -23,6 +23,7 @@ private:
 
     QLabel* heading_;
     QLabel* folder_;
+    QLabel* dirProblem_;
     QButtonGroup* actions_;
     QRadioButton* update_;
     QRadioButton* repair_;

@@ -96,6 +96,23 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
          0,
          goesThrough,
          {}},
+        {"the home folder, in Turkish",
+         Setup::none,
+         {{QStringLiteral("dir"), QStringLiteral("~")}, {QStringLiteral("uiLang"), QStringLiteral("tr")}},
+         "",
+         1,
+         {},
+         {QStringLiteral("HATA: Kök klasör, ana klasörünüz ya da onu içeren bir klasör kurulum klasörü olamaz; ana "
+                         "klasörünüzün içinde bir klasör seçin.")}},
+        {"uninstall in a system folder",
+         Setup::none,
+         {{QStringLiteral("dir"), QStringLiteral("/usr/local/orvantic")},
+          {QStringLiteral("action"), QStringLiteral("uninstall")}},
+         "",
+         1,
+         {},
+         {QStringLiteral("ERROR: The installation folder cannot be a system folder (/usr) or a folder inside one; "
+                         "pick a folder inside your home folder.")}},
         {"bad configuration", Setup::badConfig, {}, "", 2, {}, {QStringLiteral("%config: …")}},
         {"no payload", Setup::noPayload, {}, "", 2, {}, {QStringLiteral("no payload (pass --payload DIR)")}},
     };

@@ -248,6 +248,11 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
          [](InstallConfig& c) { c.dir = QStringLiteral("rel/x"); },
          {},
          {"dir"}},
+        {"folder stops on a system folder",
+         Page::folder,
+         [](InstallConfig& c) { c.dir = QStringLiteral("/usr/local/orvantic"); },
+         {},
+         {"dir"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +286,7 @@ TEST_F(WizardModelFlow, FolderPageExpandsTheTildeBeforeValidating) {
         bool blocked;
     } cases[] = {
         {QStringLiteral("~/tilde-install"), home + QStringLiteral("/tilde-install"), false},
-        {QStringLiteral("~"), home, false},
+        {QStringLiteral("~"), home, true}, // the home folder itself is never the installation folder
         {QStringLiteral("/abs/~/x"), QStringLiteral("/abs/~/x"), false},
         {QStringLiteral("~no-such-user-7x/x"), QStringLiteral("~no-such-user-7x/x"), true},
     };
@@ -296,6 +301,26 @@ TEST_F(WizardModelFlow, FolderPageExpandsTheTildeBeforeValidating) {
         EXPECT_EQ(model->page(), c.blocked ? Page::folder : Page::settings);
         EXPECT_EQ(model->problem(Problem::Field::dir).has_value(), c.blocked);
     }
+}
+
+TEST_F(WizardModelFlow, MaintenanceRefusesAnInstallationInTheHomeFolder) {
+    const QString home = TestSupport::home();
+    auto model = makeModel(std::nullopt, Lang::tr);
+    model->enterMaintenance(ExistingInstall{home, QStringLiteral("1.0.0"), 9200, 9201, QString()});
+    for (const Action action : {Action::update, Action::repair, Action::uninstall}) {
+        SCOPED_TRACE(action.rawValue().toStdString());
+        model->editConfig([action](InstallConfig& c) { c.action = action; });
+        model->next();
+        EXPECT_EQ(model->page(), Page::maintenance);
+        EXPECT_EQ(model->problem(Problem::Field::dir),
+                  QStringLiteral("Kök klasör, ana klasörünüz ya da onu içeren bir klasör kurulum klasörü olamaz; ana "
+                                 "klasörünüzün içinde bir klasör seçin."));
+    }
+    // An installation in a folder of its own goes on to the checks.
+    model->enterMaintenance(ExistingInstall{path("x"), QStringLiteral("1.0.0"), 9200, 9201, QString()});
+    model->next();
+    EXPECT_TRUE(model->problems().isEmpty());
+    EXPECT_EQ(model->page(), Page::checks);
 }
 
 TEST_F(WizardModelFlow, FolderWithAnInstallationOffersMaintenance) {

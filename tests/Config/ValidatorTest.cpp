@@ -1,6 +1,14 @@
 #include "Config/Validator.h"
+#include "FakeFileSystem.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,4 +197,158 @@ TEST(Validator, TurkishTextsAndProblemText) {
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].text(Lang::tr), QStringLiteral("Runner sayısı 1 ile 64 arasında olmalı."));
     EXPECT_EQ(found[0].text(Lang::en), QStringLiteral("Runners must be between 1 and 64."));
+}
+
+namespace {
+
+const Problem fullPath{Problem::Field::dir, QStringLiteral("Klasör tam bir yol olmalı."),
+                       QStringLiteral("The folder must be a full path.")};
+const Problem controlCharacter{
+    Problem::Field::dir,
+    QStringLiteral("Klasör adında satır sonu, sekme gibi denetim karakterleri olamaz; bunları silin."),
+    QStringLiteral("The folder's name cannot hold control characters such as a line break or a tab; remove them.")};
+const Problem homeOrAbove{
+    Problem::Field::dir,
+    QStringLiteral("Kök klasör, ana klasörünüz ya da onu içeren bir klasör kurulum klasörü olamaz; "
+                   "ana klasörünüzün içinde bir klasör seçin."),
+    QStringLiteral("The root folder, your home folder or a folder that holds it cannot be the "
+                   "installation folder; pick a folder inside your home folder.")};
+const Problem otherOwner{Problem::Field::dir,
+                         QStringLiteral("Bu klasör başka bir kullanıcıya ait; kendi klasörlerinizden birini seçin."),
+                         QStringLiteral("This folder belongs to another user; pick one of your own.")};
+const Problem openToOthers{
+    Problem::Field::dir,
+    QStringLiteral("Bu klasöre başka kullanıcılar da yazabiliyor; yalnızca sizin yazabildiğiniz bir klasör seçin."),
+    QStringLiteral("Other users can write to this folder; pick one only you can write to.")};
+
+Problem systemFolder(const QString& name) {
+    return {Problem::Field::dir,
+            QStringLiteral("Kurulum klasörü bir sistem klasörü (") + name +
+                QStringLiteral(") ya da onun içindeki bir klasör olamaz; ana klasörünüzün içinde bir klasör seçin."),
+            QStringLiteral("The installation folder cannot be a system folder (") + name +
+                QStringLiteral(") or a folder inside one; pick a folder inside your home folder.")};
+}
+
+constexpr uid_t you = 501;
+constexpr uid_t root = 0;
+
+// A small disk: the root, a home folder and its parent, a link to the home, /tmp, /usr and /etc, folders of the
+// user's with various modes and one of another user's. /usr and /etc are system folders on every platform.
+FakeFileSystem disk() {
+    FakeFileSystem fs;
+    fs.homeFolder = QStringLiteral("/home/you");
+    fs.userId = you;
+    const struct {
+        const char* path;
+        const char* real;
+        uid_t owner;
+        mode_t mode;
+    } entries[] = {
+        {"/", "/", root, 0755},
+        {"/home", "/home", root, 0755},
+        {"/home/you", "/home/you", you, 0700},
+        {"/home/you/to-home", "/home/you", you, 0700},
+        {"/home/you/to-etc", "/etc", root, 0755},
+        {"/home/you/mine", "/home/you/mine", you, 0755},
+        {"/home/you/team", "/home/you/team", you, 0770},
+        {"/home/you/open", "/home/you/open", you, 0757},
+        {"/home/other", "/home/other", 1000, 0755},
+        {"/tmp", "/tmp", root, 01777},
+        {"/usr", "/usr", root, 0755},
+        {"/usr/local", "/usr/local", root, 0755},
+        {"/etc", "/etc", root, 0755},
+    };
+    for (const auto& e : entries) {
+        fs.realPaths.insert(QString::fromUtf8(e.path), QString::fromUtf8(e.real));
+        fs.statuses.insert(QString::fromUtf8(e.real), {e.owner, e.mode});
+    }
+    return fs;
+}
+
+QList<Problem> folderProblems(const QString& dir, const FileSystem& fs, Action action = Action::install) {
+    InstallConfig config(dir, Lang::en);
+    config.action = action;
+    return Validator::problems(
+        config, std::nullopt, [](int) { return false; }, {}, fs);
+}
+
+} // namespace
+
+TEST(Validator, FoldersThatAreNeverAnInstallation) {
+    const struct {
+        const char* dir;
+        QList<Problem> expected;
+    } cases[] = {
+        {"/", {homeOrAbove, otherOwner}},
+        {"/home/you", {homeOrAbove}},
+        {"/home/you/", {homeOrAbove}},
+        {"/home/you//.", {homeOrAbove}},
+        {"~", {homeOrAbove}},
+        {"/home/you/to-home", {homeOrAbove}},
+        {"/home/you/to-home/", {homeOrAbove}},
+        {"/home", {homeOrAbove, otherOwner}},
+        {"/home/you/new/../..", {homeOrAbove, otherOwner}},
+        {"/usr", {systemFolder(QStringLiteral("/usr")), otherOwner}},
+        {"/usr/local/orvantic", {systemFolder(QStringLiteral("/usr"))}},
+        {"/home/you/to-etc/orvantic", {systemFolder(QStringLiteral("/etc"))}},
+        {"/home/you/new/../to-etc/orvantic", {systemFolder(QStringLiteral("/etc"))}},
+        {"/tmp", {otherOwner, openToOthers}},
+        {"/tmp/x", {}},
+        {"/home/other", {otherOwner}},
+        {"/home/you/team", {openToOthers}},
+        {"/home/you/open", {openToOthers}},
+        {"/home/you/mine", {}},
+        {"/home/you/to-home/orvantic", {}},
+        {"~/orvantic", {}},
+        {"/home/you/new/folder", {}},
+        {"/home/you/app\n", {controlCharacter}},
+        {"/home/you/a\tb", {controlCharacter}},
+        {"/home/you/del\x7f", {controlCharacter}},
+        {"/home/you/c1\xc2\x85", {controlCharacter}},
+        {"/home/you\n", {controlCharacter}},
+        {"app\n", {fullPath}},
+        {"relative/usr", {fullPath}},
+        {"", {fullPath}},
+    };
+    const FakeFileSystem fs = disk();
+    for (const auto& c : cases) {
+        const QString dir = QString::fromUtf8(c.dir);
+        for (const Action action : {Action::install, Action::update, Action::repair, Action::uninstall})
+            EXPECT_EQ(folderProblems(dir, fs, action), c.expected) << c.dir << " " << action.rawValue().toStdString();
+    }
+}
+
+TEST(Validator, HomeFolderComparedByItsRealPath) {
+    const QString homes[] = {QStringLiteral("/home/you"), QStringLiteral("/home/you/"), QStringLiteral("/users/you")};
+    for (const QString& home : homes) {
+        SCOPED_TRACE(home.toStdString());
+        FakeFileSystem fs = disk();
+        fs.realPaths.insert(QStringLiteral("/users"), QStringLiteral("/users"));
+        fs.realPaths.insert(QStringLiteral("/users/you"), QStringLiteral("/home/you")); // a link to the home folder
+        fs.homeFolder = home;
+        EXPECT_EQ(folderProblems(QStringLiteral("/home/you"), fs), QList<Problem>{homeOrAbove});
+        EXPECT_EQ(folderProblems(QStringLiteral("/home/you/to-home/"), fs), QList<Problem>{homeOrAbove});
+        EXPECT_EQ(folderProblems(QStringLiteral("~"), fs), QList<Problem>{homeOrAbove});
+        EXPECT_EQ(folderProblems(QStringLiteral("/home/you/orvantic"), fs), QList<Problem>{});
+        EXPECT_EQ(folderProblems(QStringLiteral("~/orvantic"), fs), QList<Problem>{});
+    }
+}
+
+TEST(Validator, RealFoldersOnDisk) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString home = TestSupport::home();
+    const QString link = scratch.filePath(QStringLiteral("home-link"));
+    ASSERT_TRUE(QFile::link(home, link));
+    EXPECT_EQ(folderProblems(link, FileSystem::standard()), QList<Problem>{homeOrAbove});
+    EXPECT_EQ(folderProblems(link + QStringLiteral("/"), FileSystem::standard()), QList<Problem>{homeOrAbove});
+    EXPECT_EQ(folderProblems(link + QStringLiteral("/orvantic"), FileSystem::standard()), QList<Problem>{});
+
+    const QString open = scratch.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    EXPECT_EQ(folderProblems(open, FileSystem::standard()), QList<Problem>{openToOthers});
+    EXPECT_EQ(folderProblems(open + QStringLiteral("/orvantic"), FileSystem::standard()), QList<Problem>{});
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0700), 0);
+    EXPECT_EQ(folderProblems(open, FileSystem::standard()), QList<Problem>{});
 }

@@ -119,6 +119,13 @@ TEST_F(FolderPageTest, AFolderProblemShowsInRedUntilTheNextTry) {
     EXPECT_EQ(problem->palette().color(QPalette::WindowText), Theme::color(Theme::Tone::red, folder->palette()));
     EXPECT_FALSE(shown(folder->maintenanceButton()));
 
+    retype(folder->folderField(), TestSupport::home());
+    forward();
+    EXPECT_EQ(model->page(), Page::folder);
+    EXPECT_TRUE(shown(problem));
+    EXPECT_EQ(problem->text(), QStringLiteral("The root folder, your home folder or a folder that holds it cannot be "
+                                              "the installation folder; pick a folder inside your home folder."));
+
     retype(folder->folderField(), path("fresh"));
     forward();
     EXPECT_EQ(model->page(), Page::settings);

@@ -1,6 +1,8 @@
 // The maintenance page: the installation shown, the action and data choices, the way back to a fresh install.
 #include "ViewTestSupport.h"
 
+#include "Views/Theme.h"
+
 #include <QComboBox>
 #include <QRadioButton>
 
@@ -122,4 +124,18 @@ TEST_F(MaintenancePageTest, NewInstallationLeavesMaintenance) {
     EXPECT_FALSE(model->existing().has_value());
     EXPECT_EQ(model->config().action, Action::install);
     EXPECT_EQ(page()->objectName(), QStringLiteral("welcomePage"));
+}
+
+TEST_F(MaintenancePageTest, AFolderProblemShowsUnderTheFolder) {
+    model->enterMaintenance(ExistingInstall{TestSupport::home(), QStringLiteral("1.2.3"), 8470, 8471, QString()});
+    settle();
+    auto* problem = page()->findChild<QLabel*>(QStringLiteral("dirProblem"));
+    EXPECT_FALSE(shown(problem));
+    QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(model->page(), Page::maintenance);
+    ASSERT_TRUE(shown(problem));
+    EXPECT_EQ(problem->text(), QStringLiteral("Kök klasör, ana klasörünüz ya da onu içeren bir klasör kurulum klasörü "
+                                              "olamaz; ana klasörünüzün içinde bir klasör seçin."));
+    EXPECT_EQ(problem->palette().color(QPalette::WindowText), Theme::color(Theme::Tone::red, page()->palette()));
 }

@@ -30,6 +30,8 @@ std::unique_ptr<QTemporaryDir> isolate() {
     qputenv("ORVANTIC_REPORT_URL", closedReportUrl);
     qputenv("LANGUAGE", "en_US");
     qputenv("LC_ALL", "C.UTF-8");
+    // Folders the tests make are closed to others whatever the caller's umask, as an installation folder must be.
+    ::umask(022);
     return home;
 }
 
