@@ -275,7 +275,7 @@ std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out)
 
     // What the copy would overwrite or write through is refused before anything is copied.
     if (config.action == Action::install || config.action == Action::update) {
-        const QString dir = InstallFolder::realPath(config.dir);
+        const QString dir = FileSystem::standard().resolvedPath(QDir(config.dir).absolutePath());
         if (const std::optional<InstallFolder::Obstacle> obstacle = InstallFolder::inspect(dir, *payload).obstacle) {
             out.error(errorPrefix + obstacle->text(dir, lang));
             return 1;

@@ -55,29 +55,6 @@ bool hasControlCharacter(const QString& text) {
     return false;
 }
 
-// The longest part of the absolute path that exists, with its real path, and the rest (which does not exist)
-// appended; ".", ".." and repeated slashes in the rest are taken as text.
-QString resolvedOnce(const FileSystem& fm, const QString& path) {
-    QStringList existing = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QStringList rest;
-    for (;;) {
-        const QString prefix = QLatin1Char('/') + existing.join(QLatin1Char('/'));
-        const std::optional<QString> real = fm.realPath(prefix);
-        if (real || existing.isEmpty()) {
-            const QString base = real ? *real : prefix;
-            return QDir::cleanPath(rest.isEmpty() ? base : base + QLatin1Char('/') + rest.join(QLatin1Char('/')));
-        }
-        rest.prepend(existing.takeLast());
-    }
-}
-
-// The folder the system reaches through the absolute path: links resolved as far as the path exists, trailing
-// slashes gone. A ".." in the part that does not exist yet can lead back into folders that do, so the text is
-// resolved once more; by then it holds no ".." and a second pass is final.
-QString realPath(const FileSystem& fm, const QString& path) {
-    return resolvedOnce(fm, resolvedOnce(fm, path));
-}
-
 // True when path lies inside folder (both real paths).
 bool isInside(const QString& path, const QString& folder) {
     if (folder == QLatin1String("/"))
@@ -93,12 +70,12 @@ bool isOrInside(const QString& path, const QString& folder) {
 // Of several, the one that holds it most closely.
 QString systemFolder(const FileSystem& fm, const QString& real) {
     for (const QString& open : Platform::userFoldersInSystemFolders())
-        if (isInside(real, open) || isInside(real, realPath(fm, open)))
+        if (isInside(real, open) || isInside(real, fm.resolvedPath(open)))
             return {};
     QString name;
     qsizetype closest = -1;
     for (const QString& folder : Platform::systemFolders()) {
-        for (const QString& form : {folder, realPath(fm, folder)}) {
+        for (const QString& form : {folder, fm.resolvedPath(folder)}) {
             if (isOrInside(real, form) && form.size() > closest) {
                 closest = form.size();
                 name = folder;
@@ -115,10 +92,10 @@ void checkFolder(QList<Problem>& out, const QString& dir, const FileSystem& fm) 
                     QStringLiteral("The folder's name cannot hold control characters such as a line break or a tab; "
                                    "remove them.")});
 
-    const QString real = realPath(fm, dir);
+    const QString real = fm.resolvedPath(dir);
     const QString home = fm.home();
     const bool homeOrAbove =
-        real == QLatin1String("/") || (home.startsWith(QLatin1Char('/')) && isOrInside(realPath(fm, home), real));
+        real == QLatin1String("/") || (home.startsWith(QLatin1Char('/')) && isOrInside(fm.resolvedPath(home), real));
     if (homeOrAbove)
         out.append({Problem::Field::dir,
                     QStringLiteral("Kök klasör, ana klasörünüz ya da onu içeren bir klasör kurulum klasörü olamaz; ana "

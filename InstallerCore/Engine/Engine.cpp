@@ -117,7 +117,7 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
     // The run works in the folder's real path: a link given as the folder (or on the way to it) is followed once,
     // here, and said so, rather than by each step on its own.
     const QString given = QDir::cleanPath(QDir(config_.dir).absolutePath());
-    const QString real = InstallFolder::realPath(config_.dir);
+    const QString real = FileSystem::standard().resolvedPath(given);
     config_.dir = real;
     const QString script = InstallScript::scriptPath(config_);
 

@@ -52,23 +52,6 @@ QString manifestName() {
     return QStringLiteral("orvantic-manifest.txt");
 }
 
-QString realPath(const QString& path) {
-    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
-    QStringList rest;
-    QString existing = absolute;
-    // A dangling link counts as missing: only what can be resolved is resolved.
-    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
-        rest.prepend(existing.section(QLatin1Char('/'), -1));
-        existing = Paths::parent(existing);
-    }
-    QString real = QFileInfo(existing).canonicalFilePath();
-    if (real.isEmpty())
-        real = existing;
-    for (const QString& part : rest)
-        real = Paths::join(real, part);
-    return real;
-}
-
 QStringList payloadEntries(const QString& payload) {
     QStringList entries;
     if (payload.isEmpty())

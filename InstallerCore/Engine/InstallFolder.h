@@ -18,10 +18,6 @@ namespace InstallFolder {
 
 QString manifestName();
 
-// The folder with every link and "." or ".." resolved: the longest part of it that exists, by its real path, followed
-// by the rest as written. "~" is not expanded here.
-QString realPath(const QString& path);
-
 // Every file and folder of the payload, parents before what they hold.
 QStringList payloadEntries(const QString& payload);
 

@@ -3,6 +3,7 @@
 #include "Platform/Platform.h"
 #include "Util/SmallFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -44,6 +45,32 @@ QString FileSystem::home() const {
 
 uid_t FileSystem::user() const {
     return ::geteuid();
+}
+
+namespace {
+
+// The longest part of the absolute path that exists, with its real path, and the rest (which does not exist)
+// appended; ".", ".." and repeated slashes in the rest are taken as text.
+QString resolvedOnce(const FileSystem& fm, const QString& path) {
+    QStringList existing = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList rest;
+    for (;;) {
+        const QString prefix = QLatin1Char('/') + existing.join(QLatin1Char('/'));
+        const std::optional<QString> real = fm.realPath(prefix);
+        if (real || existing.isEmpty()) {
+            const QString base = real ? *real : prefix;
+            return QDir::cleanPath(rest.isEmpty() ? base : base + QLatin1Char('/') + rest.join(QLatin1Char('/')));
+        }
+        rest.prepend(existing.takeLast());
+    }
+}
+
+} // namespace
+
+// A ".." in the part that does not exist yet can lead back into folders that do, so the text is resolved once more;
+// by then it holds no ".." and a second pass is final.
+QString FileSystem::resolvedPath(const QString& path) const {
+    return resolvedOnce(*this, resolvedOnce(*this, path));
 }
 
 const FileSystem& FileSystem::standard() {

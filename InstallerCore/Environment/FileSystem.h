@@ -28,6 +28,9 @@ public:
     // The absolute path with every link, ".", ".." and repeated slash resolved, or absent when nothing exists there
     // (a link that leads nowhere included).
     virtual std::optional<QString> realPath(const QString& path) const;
+    // The folder the system reaches through an absolute path (through realPath): links resolved as far as the path
+    // exists, the rest appended, trailing slashes gone. Not virtual: it is built on realPath.
+    QString resolvedPath(const QString& path) const;
     // The owner and mode of what the path names, links followed, or absent when nothing exists there.
     virtual std::optional<Status> status(const QString& path) const;
     // The current user's home folder, as the rest of the core reads it.

@@ -187,14 +187,15 @@ TEST_F(InstallFolderTest, TheCopyRefusesANameThatIsNotTheInstallationsOwn) {
     EXPECT_FALSE(QFileInfo::exists(in(InstallFolder::manifestName())));
 }
 
-TEST_F(InstallFolderTest, RealPathResolvesLinksAndKeepsTheMissingRest) {
+TEST_F(InstallFolderTest, TheFolderIsWorkedOnByItsRealPath) {
     QDir().mkpath(in(QStringLiteral("real")));
     link(in(QStringLiteral("real")), QStringLiteral("via"));
     const QString real = QFileInfo(in(QStringLiteral("real"))).canonicalFilePath();
-    EXPECT_EQ(InstallFolder::realPath(in(QStringLiteral("via"))), real);
-    EXPECT_EQ(InstallFolder::realPath(in(QStringLiteral("via/"))), real);
-    EXPECT_EQ(InstallFolder::realPath(in(QStringLiteral("via/new/deeper"))), real + QStringLiteral("/new/deeper"));
-    EXPECT_EQ(InstallFolder::realPath(in(QStringLiteral("real/../via"))), real);
+    EXPECT_EQ(FileSystem::standard().resolvedPath(in(QStringLiteral("via"))), real);
+    EXPECT_EQ(FileSystem::standard().resolvedPath(in(QStringLiteral("via/"))), real);
+    EXPECT_EQ(FileSystem::standard().resolvedPath(in(QStringLiteral("via/new/deeper"))),
+              real + QStringLiteral("/new/deeper"));
+    EXPECT_EQ(FileSystem::standard().resolvedPath(in(QStringLiteral("real/../via"))), real);
 }
 
 } // namespace
