@@ -175,3 +175,31 @@ TEST_F(FolderPageTest, SpinsWhileTheFolderIsLookedAt) {
     EXPECT_FALSE(shown(folder->spinner()));
     EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
 }
+
+// A folder that holds other files is fine, and the page says so before the run: the files are named, and kept.
+// What stands in the payload's way is the folder's problem and keeps the page.
+TEST_F(FolderPageTest, SaysWhenTheFolderHoldsOtherFilesAndRefusesANameTheUserHas) {
+    openFolder();
+    auto* note = folder->findChild<QLabel*>(QStringLiteral("othersNote"));
+    ASSERT_NE(note, nullptr);
+    const QString dir = path("papers");
+    TestSupport::writeFile(dir + QStringLiteral("/thesis.txt"), "mine\n");
+    TestSupport::writeFile(dir + QStringLiteral("/photos/x.jpg"), "mine\n");
+    retype(folder->folderField(), dir);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        settle();
+        return shown(note);
+    }));
+    EXPECT_EQ(note->text(),
+              QStringLiteral("This folder already holds other files (photos, thesis.txt). Orvantic leaves "
+                             "them alone, and removing it keeps them."));
+
+    const QString taken = path("taken");
+    TestSupport::writeFile(taken + QStringLiteral("/install.sh"), "echo my own script\n");
+    retype(folder->folderField(), taken);
+    forward();
+    EXPECT_EQ(model->page(), Page::folder);
+    EXPECT_EQ(model->problem(Problem::Field::dir),
+              taken + QStringLiteral("/install.sh is there already and is not Orvantic's; it is never overwritten."));
+    EXPECT_FALSE(shown(note));
+}
