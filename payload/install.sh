@@ -23,6 +23,8 @@ readonly SCRIPT_VERSION="1.3.0" RUN_TR="kurulumu" RUN_TR_START="Kurulumu" RUN_EN
 SCRIPT_DIR=$(CDPATH="" cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=SCRIPTDIR/lib/common.sh # The shared helpers (and the umask), from lib/ beside this script: never from the current folder or PATH.
 . "$SCRIPT_DIR/lib/common.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
+# shellcheck source=SCRIPTDIR/lib/requirements.sh # What the product needs (COMPOSE_MINIMUM), named once for this script and the installer's checks.
+. "$SCRIPT_DIR/lib/requirements.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/requirements.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
 
 readonly DEFAULT_REPOSITORY="orvantic/orvantic"
 readonly SETUP_CODE_ALPHABET="ABCDEFGHJKMNPQRSTUVWXYZ23456789"
@@ -224,9 +226,13 @@ compose_major=${compose_version%%.*}
 compose_minor=${compose_version#*.}
 compose_minor=${compose_minor%%.*}
 case "$compose_major$compose_minor" in '' | *[!0-9]*) compose_major=0 compose_minor=0 ;; esac
-if [ "$compose_major" -lt 2 ] || { [ "$compose_major" -eq 2 ] && [ "$compose_minor" -lt 20 ]; }; then
-    fail $LINENO "Docker Compose $compose_version çok eski; 2.20 ya da daha yenisi gerekiyor." \
-        "Docker Compose $compose_version is too old; 2.20 or later is needed." \
+minimum_major=${COMPOSE_MINIMUM%%.*}
+minimum_minor=${COMPOSE_MINIMUM#*.}
+minimum_minor=${minimum_minor%%.*}
+if [ "$compose_major" -lt "$minimum_major" ] ||
+    { [ "$compose_major" -eq "$minimum_major" ] && [ "$compose_minor" -lt "$minimum_minor" ]; }; then
+    fail $LINENO "Docker Compose $compose_version çok eski; $COMPOSE_MINIMUM ya da daha yenisi gerekiyor." \
+        "Docker Compose $compose_version is too old; $COMPOSE_MINIMUM or later is needed." \
         "Docker Desktop'u güncelleyin." "Update Docker Desktop."
 fi
 detail "Docker Compose $compose_version"
