@@ -92,6 +92,8 @@ QString composeNeeded(const std::optional<Requirements::Minimum>& minimum, Lang 
 }
 
 QString composeProblem(const Checks::DockerState& docker, Lang lang) {
+    if (!docker.isRunning())
+        return QString();
     QString found;
     switch (docker.compose()) {
     case Requirements::Compose::ok:

@@ -39,8 +39,8 @@ Row compose(const Checks::DockerState& docker, Lang lang);
 // "Docker Compose 2.20 or later is needed; update Docker Desktop." with the payload's minimum, or without one
 // "Docker Compose is needed; update Docker Desktop."
 QString composeNeeded(const std::optional<Requirements::Minimum>& minimum, Lang lang);
-// Why the script would stop at Compose ("Docker Compose was not found." or "Docker Compose 2.19.1 is too old.")
-// followed by composeNeeded; empty when it would not.
+// Why the script would stop at a running Docker's Compose ("Docker Compose was not found." or "Docker Compose 2.19.1
+// is too old.") followed by composeNeeded; empty when it would not, or when Docker does not run.
 QString composeProblem(const Checks::DockerState& docker, Lang lang);
 // The running Docker's CPUs and memory: ok with the sizing profile found, warn when none is.
 Row resources(const DockerInfo& info, Lang lang);
