@@ -10,7 +10,7 @@ namespace Requirements {
 
 namespace {
 
-constexpr qint64 fileLimit = 64 * 1024;
+constexpr qint64 fileLimit = qint64(64) * 1024;
 constexpr QByteArrayView composeMinimumName = "COMPOSE_MINIMUM=";
 
 std::optional<int> number(QStringView digits) {
