@@ -41,6 +41,14 @@ constexpr int pollMs = 200;
 constexpr int termGraceMs = 30000;
 constexpr int killGraceMs = 10000;
 constexpr qint64 logTail = 4096;
+constexpr qint64 mountinfoLimit = qint64(16) << 20;
+constexpr qint64 smallLimit = 4096;
+
+// The start of a small file (a pid file, a process's command line), at most smallLimit bytes.
+QByteArray readSmall(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(smallLimit) : QByteArray();
+}
 
 // A mount point as /proc/self/mountinfo writes it: space, tab, newline and backslash as octal escapes.
 QString unescapeMountPoint(const QByteArray& field) {
@@ -66,7 +74,7 @@ QStringList mountsUnder(const QString& dir) {
     QFile mountinfo(QStringLiteral("/proc/self/mountinfo"));
     if (!mountinfo.open(QIODevice::ReadOnly))
         return found;
-    for (const QByteArray& line : mountinfo.readAll().split('\n')) {
+    for (const QByteArray& line : mountinfo.read(mountinfoLimit).split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 5)
             continue;
@@ -222,13 +230,12 @@ void RealDockerEngine::stop() {
         return;
     // The engine's containerd goes with it (its parent-death signal); one that outlived it is ended by its id, once
     // its command line shows it is this engine's.
-    const QByteArray pidText = TestSupport::readFile(path(QStringLiteral("exec/containerd/containerd.pid"))).trimmed();
+    const QByteArray pidText = readSmall(path(QStringLiteral("exec/containerd/containerd.pid"))).trimmed();
     bool ok = false;
     const pid_t containerd = pid_t(pidText.toInt(&ok));
     if (!ok || containerd <= 1 || !alive(containerd))
         return;
-    const QByteArray command =
-        TestSupport::readFile(QStringLiteral("/proc/%1/cmdline").arg(containerd)).replace('\0', ' ');
+    const QByteArray command = readSmall(QStringLiteral("/proc/%1/cmdline").arg(containerd)).replace('\0', ' ');
     if (!command.contains(QFile::encodeName(dir_)))
         return;
     ::kill(containerd, SIGKILL);
