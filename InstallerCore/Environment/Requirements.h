@@ -34,8 +34,8 @@ std::optional<Minimum> composeMinimum(const QByteArray& text);
 std::optional<Minimum> composeMinimumIn(const QString& payload);
 
 // What `docker compose version --short` printed, read as the install script reads it: a leading "v" dropped, the
-// major number before the first ".", the minor one after it up to the next "."; anything but digits in either makes
-// it 0.0, which is older than any minimum.
+// major number before the first ".", the minor one after it up to the next "." (without a dot the whole text is
+// both); anything but digits in either makes it 0.0, older than any real minimum.
 Version composeVersion(const QString& printed);
 
 enum class Compose { ok, missing, tooOld };
