@@ -12,9 +12,12 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <unistd.h>
+
+#ifdef __linux__
 #include <sys/mount.h>
 #include <sys/prctl.h>
-#include <unistd.h>
+#endif
 
 namespace {
 
@@ -93,6 +96,10 @@ bool alive(pid_t pid) {
 } // namespace
 
 RealDockerEngine::RealDockerEngine() {
+#ifndef __linux__
+    unavailable_ = QStringLiteral("the engine is started on Linux only (its namespaces and mounts)");
+    return;
+#endif
     if (::geteuid() != 0) {
         unavailable_ = QStringLiteral("not root: the engine runs as root only");
         return;
@@ -196,7 +203,9 @@ bool RealDockerEngine::start() {
     process_->setStandardInputFile(QProcess::nullDevice());
     process_->setStandardOutputFile(path(QStringLiteral("engine.log")), QIODevice::Append);
     // Should this process die without stopping it, the engine goes too.
+#ifdef __linux__
     process_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     process_->start(unshare_, arguments);
     if (!process_->waitForStarted(10000))
         return false;
@@ -285,10 +294,12 @@ QString RealDockerEngine::log() const {
 void RealDockerEngine::removeFolder() {
     if (dir_.isEmpty())
         return;
-    // The engine's mounts lived in its own namespace and ended with it; any seen from here is undone first, so the
-    // removal never reaches into a mounted file system.
+        // The engine's mounts lived in its own namespace and ended with it; any seen from here is undone first, so the
+        // removal never reaches into a mounted file system.
+#ifdef __linux__
     for (const QString& point : mountsUnder(dir_))
         ::umount2(QFile::encodeName(point).constData(), MNT_DETACH);
+#endif
     if (!mountsUnder(dir_).isEmpty()) {
         qWarning("RealDockerEngine: %s still has mounts; left in place", qPrintable(dir_));
         return;
