@@ -5,6 +5,7 @@
 #include "Engine/InstallScript.h"
 #include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
+#include "Environment/Requirements.h"
 #include "Platform/Platform.h"
 
 #include <QList>
@@ -32,16 +33,19 @@ QString checkLine(const QString& name, const CheckRows::Row& row) {
 }
 
 // The checks page's rows that judge something, in its order: the system, Docker (with Compose), Docker's
-// resources, the free disk space near the folder (only when it could be measured, as the page shows it).
-QList<QPair<QString, CheckRows::Row>> checks(const Headless::PreRun& pre) {
-    const Lang lang = pre.config.uiLang;
+// resources, the free disk space near the folder (only when it could be measured, as the page shows it); after
+// Docker, its Compose on a line of its own.
+QList<QPair<QString, CheckRows::Row>> checks(const InstallConfig& config, const Checks::DockerState& docker) {
+    const Lang lang = config.uiLang;
     QList<QPair<QString, CheckRows::Row>> rows = {
         {QStringLiteral("system"), CheckRows::macOS(Platform::osVersion(), lang)},
-        {QStringLiteral("docker"), CheckRows::docker(pre.docker, false, lang)},
+        {QStringLiteral("docker"), CheckRows::docker(docker, false, lang)},
     };
-    if (pre.docker.isRunning())
-        rows.append({QStringLiteral("resources"), CheckRows::resources(pre.docker.info, lang)});
-    if (const std::optional<double> free = Checks::freeGB(pre.config.dir))
+    if (docker.isRunning()) {
+        rows.append({QStringLiteral("compose"), CheckRows::compose(docker, lang)});
+        rows.append({QStringLiteral("resources"), CheckRows::resources(docker.info, lang)});
+    }
+    if (const std::optional<double> free = Checks::freeGB(config.dir))
         rows.append({QStringLiteral("disk"), CheckRows::disk(*free, lang)});
     return rows;
 }
@@ -56,8 +60,17 @@ int run(const QString& configPath) {
         return *status;
     const Headless::PreRun& pre = std::get<Headless::PreRun>(prepared);
 
-    for (const auto& [name, row] : checks(pre))
+    // Judged against the minimum of the payload that would run.
+    Checks::DockerState docker = pre.docker;
+    docker.composeMinimum = Requirements::composeMinimumIn(pre.payload);
+    for (const auto& [name, row] : checks(pre.config, docker))
         out(checkLine(name, row));
+    // The script stops at once without the Compose it needs: the run would not go through.
+    const Lang lang = pre.config.uiLang;
+    if (const QString problem = CheckRows::composeProblem(docker, lang); !problem.isEmpty()) {
+        write(stderr, lang.t(QStringLiteral("HATA: "), QStringLiteral("ERROR: ")) + problem);
+        return 1;
+    }
     // The summary page's text: every word quoted, never the password.
     out(QStringLiteral("would run: ") + InstallScript::commandLine(pre.config));
     out(QStringLiteral("RESULT: ok dry-run"));

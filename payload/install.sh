@@ -30,6 +30,8 @@ SCRIPT_DIR=$(CDPATH="" cd -P -- "$SCRIPT_DIR" && pwd -P && echo .) || SCRIPT_DIR
 SCRIPT_DIR=${SCRIPT_DIR%$'\n.'}
 # shellcheck source=SCRIPTDIR/lib/common.sh # The shared helpers (and the umask), from lib/ beside this script: never from the current folder or PATH.
 if [ -z "$SCRIPT_DIR" ] || ! . "$SCRIPT_DIR/lib/common.sh"; then printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/common.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; fi
+# shellcheck source=SCRIPTDIR/lib/requirements.sh # What the product needs (COMPOSE_MINIMUM), named once for this script and the installer's checks.
+. "$SCRIPT_DIR/lib/requirements.sh" || { printf 'ERROR: %s could not be read.\nFix: Copy the installation files again.\nCode: OV-%s-L%s\n' "$SCRIPT_DIR/lib/requirements.sh" "$SCRIPT_VERSION" "$LINENO" >&2; exit 1; }
 
 readonly DEFAULT_REPOSITORY="orvantic/orvantic"
 readonly SETUP_CODE_ALPHABET="ABCDEFGHJKMNPQRSTUVWXYZ23456789"
@@ -222,7 +224,7 @@ fi
 detail "Docker $server_version"
 
 if ! compose_version=$(docker compose version --short 2>&1); then
-    detail "$compose_version"
+    detail "${compose_version%%$'\n'*}" # a client without Compose prints its whole usage: its first line says why
     fail $LINENO "Docker Compose bulunamadı." "Docker Compose was not found." \
         "Docker Desktop'u güncelleyin; Compose onunla birlikte gelir." \
         "Update Docker Desktop; Compose comes with it."
@@ -232,9 +234,13 @@ compose_major=${compose_version%%.*}
 compose_minor=${compose_version#*.}
 compose_minor=${compose_minor%%.*}
 case "$compose_major$compose_minor" in '' | *[!0-9]*) compose_major=0 compose_minor=0 ;; esac
-if [ "$compose_major" -lt 2 ] || { [ "$compose_major" -eq 2 ] && [ "$compose_minor" -lt 20 ]; }; then
-    fail $LINENO "Docker Compose $compose_version çok eski; 2.20 ya da daha yenisi gerekiyor." \
-        "Docker Compose $compose_version is too old; 2.20 or later is needed." \
+minimum_major=${COMPOSE_MINIMUM%%.*}
+minimum_minor=${COMPOSE_MINIMUM#*.}
+minimum_minor=${minimum_minor%%.*}
+if [ "$compose_major" -lt "$minimum_major" ] ||
+    { [ "$compose_major" -eq "$minimum_major" ] && [ "$compose_minor" -lt "$minimum_minor" ]; }; then
+    fail $LINENO "Docker Compose $compose_version çok eski; $COMPOSE_MINIMUM ya da daha yenisi gerekiyor." \
+        "Docker Compose $compose_version is too old; $COMPOSE_MINIMUM or later is needed." \
         "Docker Desktop'u güncelleyin." "Update Docker Desktop."
 fi
 detail "Docker Compose $compose_version"

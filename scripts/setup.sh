@@ -14,6 +14,9 @@ debian_packages=(
     clang libclang-rt-dev llvm
     # the lint (scripts/lint.sh): formatting, clang-tidy with its parallel runner, shell scripts
     clang-format clang-tidy shellcheck
+    # the real Docker engine (with its client, containerd and runc) that tests/App/RealDockerTest.cpp starts on a
+    # socket of its own; unshare and mount (util-linux, always there) give it its own namespaces
+    docker.io
 )
 
 if [ "$(uname -s)" = "Darwin" ]; then
@@ -31,6 +34,20 @@ done
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# Installing docker.io starts the system's Docker service; the tests never use it (they start an engine of their
+# own), so setup keeps it from starting with a policy that denies every service start for the length of the
+# install. A policy already in place is the administrator's and stays in charge.
+policy=/usr/sbin/policy-rc.d
+own_policy=""
+remove_own_policy() { [ -z "$own_policy" ] || $sudo rm -f "$policy"; }
+if [[ " ${missing[*]} " == *" docker.io "* ]] && [ ! -e "$policy" ]; then
+    trap remove_own_policy EXIT
+    # noclobber: never replaces a policy that appeared meanwhile
+    # shellcheck disable=SC2016 # $1 is the inner shell's
+    $sudo sh -c 'set -C; printf "#!/bin/sh\nexit 101\n" >"$1" && chmod 755 "$1"' sh "$policy" && own_policy=1
+fi
+
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -62,7 +62,53 @@ Row docker(const std::optional<Checks::DockerState>& docker, bool checking, Lang
     QString detail = QStringLiteral("Docker ") + info.serverVersion;
     if (info.composeVersion && !info.composeVersion->isEmpty())
         detail += QStringLiteral(", Compose ") + *info.composeVersion;
+    // Only a warning: the script's own check stays the final word, and the page lets the run go on.
+    if (docker->compose() != Requirements::Compose::ok)
+        return {State::warn, title, detail + QStringLiteral(". ") + composeNeeded(docker->composeMinimum, lang)};
     return {State::ok, title, detail};
+}
+
+Row compose(const Checks::DockerState& docker, Lang lang) {
+    const QString title = QStringLiteral("Docker Compose");
+    switch (docker.compose()) {
+    case Requirements::Compose::missing:
+        return {State::fail, title, lang.t(QStringLiteral("bulunamadı"), QStringLiteral("not found"))};
+    case Requirements::Compose::tooOld:
+        return {State::fail, title, *docker.info.composeVersion};
+    case Requirements::Compose::ok:
+        break;
+    }
+    return {State::ok, title, docker.info.composeVersion.value_or(QString())};
+}
+
+QString composeNeeded(const std::optional<Requirements::Minimum>& minimum, Lang lang) {
+    if (!minimum)
+        return lang.t(QStringLiteral("Docker Compose gerekir; Docker Desktop'u güncelleyin."),
+                      QStringLiteral("Docker Compose is needed; update Docker Desktop."));
+    return lang.t(QStringLiteral("Docker Compose ") + minimum->text +
+                      QStringLiteral(" ya da yenisi gerekir; Docker Desktop'u güncelleyin."),
+                  QStringLiteral("Docker Compose ") + minimum->text +
+                      QStringLiteral(" or later is needed; update Docker Desktop."));
+}
+
+QString composeProblem(const Checks::DockerState& docker, Lang lang) {
+    if (!docker.isRunning())
+        return QString();
+    QString found;
+    switch (docker.compose()) {
+    case Requirements::Compose::ok:
+        return QString();
+    case Requirements::Compose::missing:
+        found = lang.t(QStringLiteral("Docker Compose bulunamadı."), QStringLiteral("Docker Compose was not found."));
+        break;
+    case Requirements::Compose::tooOld: {
+        const QString version = *docker.info.composeVersion;
+        found = lang.t(QStringLiteral("Docker Compose ") + version + QStringLiteral(" çok eski."),
+                       QStringLiteral("Docker Compose ") + version + QStringLiteral(" is too old."));
+        break;
+    }
+    }
+    return found + QLatin1Char(' ') + composeNeeded(docker.composeMinimum, lang);
 }
 
 Row resources(const DockerInfo& info, Lang lang) {

@@ -23,7 +23,7 @@ bool DockerState::operator==(const DockerState& other) const {
     case Kind::notRunning:
         return reason == other.reason;
     case Kind::running:
-        return info == other.info;
+        return info == other.info && composeMinimum == other.composeMinimum;
     }
     return false;
 }
@@ -63,6 +63,13 @@ std::optional<double> freeGB(const QString& near) {
 
 DockerState docker() {
     return docker(Platform::homeDir(), DockerLocator::inheritedPath(), FileSystem::standard());
+}
+
+DockerState docker(const std::optional<QString>& payload) {
+    DockerState state = docker();
+    if (state.isRunning() && payload)
+        state.composeMinimum = Requirements::composeMinimumIn(*payload);
+    return state;
 }
 
 DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm) {

@@ -3,6 +3,7 @@
 #include "DockerInfo.h"
 #include "Environment/FileSystem.h"
 #include "Platform/Platform.h"
+#include "Requirements.h"
 
 #include <QString>
 
@@ -16,12 +17,18 @@ struct DockerState {
     Kind kind = Kind::missing;
     QString reason;  // notRunning
     DockerInfo info; // running
+    // running: the oldest Compose the payload's script accepts, when the payload names it
+    std::optional<Requirements::Minimum> composeMinimum;
 
     static DockerState missing() { return {}; }
-    static DockerState notRunning(QString reason) { return {Kind::notRunning, std::move(reason), {}}; }
-    static DockerState running(DockerInfo info) { return {Kind::running, {}, std::move(info)}; }
+    static DockerState notRunning(QString reason) { return {Kind::notRunning, std::move(reason), {}, {}}; }
+    static DockerState running(DockerInfo info, std::optional<Requirements::Minimum> composeMinimum = std::nullopt) {
+        return {Kind::running, {}, std::move(info), std::move(composeMinimum)};
+    }
 
     bool isRunning() const { return kind == Kind::running; }
+    // running: whether the script will find the Compose it needs (see Requirements::judge).
+    Requirements::Compose compose() const { return Requirements::judge(info.composeVersion, composeMinimum); }
     bool operator==(const DockerState& other) const;
 };
 
@@ -38,6 +45,8 @@ std::optional<double> freeGB(const QString& near);
 
 // Blocks for up to two program runs (20 s + 15 s and their grace periods): call it off the UI thread.
 DockerState docker();
+// The same; a running Docker's state also carries the oldest Compose the payload in that folder accepts.
+DockerState docker(const std::optional<QString>& payload);
 DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm);
 
 } // namespace Checks

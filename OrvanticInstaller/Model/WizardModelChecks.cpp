@@ -26,8 +26,8 @@ void WizardModel::runChecks() {
     };
     Background::run(
         *pool_, *this,
-        [dir = expandTilde(config_.dir)] {
-            return Found{Checks::docker(), freeGB(dir)};
+        [dir = expandTilde(config_.dir), payload = payload_] {
+            return Found{Checks::docker(payload), freeGB(dir)};
         },
         [this](const Found& found) {
             setDocker(found.docker);
@@ -52,10 +52,10 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
     // up the window.
     Background::run(
         *pool_, *this,
-        [first = std::move(first), timeout = timing_.startCommandTimeout] {
+        [first = std::move(first), timeout = timing_.startCommandTimeout, payload = payload_] {
             if (first)
                 Shell::run(first->program, first->arguments, std::nullopt, timeout);
-            return Checks::docker();
+            return Checks::docker(payload);
         },
         [this, deadline](const Checks::DockerState& state) { dockerChecked(state, deadline, false); });
 }
@@ -74,7 +74,7 @@ void WizardModel::dockerChecked(const Checks::DockerState& state, std::chrono::s
     // with the model, so a wait in progress never holds up closing the window.
     QTimer::singleShot(timing_.pollInterval, Qt::PreciseTimer, this, [this, deadline] {
         Background::run(
-            *pool_, *this, [] { return Checks::docker(); },
+            *pool_, *this, [payload = payload_] { return Checks::docker(payload); },
             [this, deadline](const Checks::DockerState& state) { dockerChecked(state, deadline, true); });
     });
 }

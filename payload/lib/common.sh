@@ -238,7 +238,7 @@ readonly MANIFEST_HEADER="# Orvantic: the files and folders of this installation
 # The files and folders every installation has, listed or not: the installation files (older installations have no
 # manifest) and what install.sh makes.
 # shellcheck disable=SC2034 # KNOWN_ENTRIES is used by uninstall.sh
-readonly KNOWN_ENTRIES="install.sh uninstall.sh VERSION LICENSE.md lib/ lib/common.sh deploy/ deploy/docker/ \
+readonly KNOWN_ENTRIES="install.sh uninstall.sh VERSION LICENSE.md lib/ lib/common.sh lib/requirements.sh deploy/ deploy/docker/ \
 deploy/docker/compose.yaml deploy/docker/.env deploy/docker/.env.new deploy/docker/secrets/ \
 deploy/docker/secrets/admin_password orvantic-install-info.txt orvantic-install-info.txt.new \
 orvantic-install-failure.txt orvantic-manifest.txt"

@@ -1,5 +1,6 @@
 // The headless dry run end to end: the built program, the fake docker, one table of situations. Each case checks
 // the lines on both streams, the status, and that nothing was created or asked for beyond Docker's two queries.
+// (The same against a real engine: RealDockerTest.)
 #include "HeadlessHarness.h"
 
 #include "Config/InstallConfig.h"
@@ -33,7 +34,7 @@ QString wouldRun(const QJsonObject& config) {
 class DryRun : public HeadlessHarness {};
 
 TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
-    enum class Setup { none, portTaken, dockerStopped, installation, noPayload, badConfig };
+    enum class Setup { none, portTaken, dockerStopped, installation, noPayload, badConfig, noRequirements };
     struct Case {
         const char* name;
         Setup setup;
@@ -42,17 +43,28 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
         int status;
         QStringList out; // "%dir", "%port", "%run" are filled in; a line ending in "…" is a prefix
         QStringList err;
+        QMap<QString, QString> docker = {}; // the fake docker's settings
     };
     const QString run = QStringLiteral("%run");
+    const QString dockerLine = QStringLiteral("docker: 8 CPU, 16.0 GB, profile Medium");
+    const QString resourcesEN = QStringLiteral("check: resources ok Resources: 8 CPUs, 16.0 GB RAM — Profile: Medium — "
+                                               "up to 5,000 VUs, ~25,000 requests/s.");
+    const QString resourcesTR = QStringLiteral("check: resources ok Kaynaklar: 8 CPU, 16.0 GB RAM — Profil: Orta — "
+                                               "5.000 VU'ya kadar, ~25.000 istek/sn.");
+    const QString neededEN = QStringLiteral("Docker Compose 2.20 or later is needed; update Docker Desktop.");
+    const QString neededTR = QStringLiteral("Docker Compose 2.20 ya da yenisi gerekir; Docker Desktop'u güncelleyin.");
     const QStringList goesThrough = {
-        QStringLiteral("docker: 8 CPU, 16.0 GB, profile Medium"),
+        dockerLine,
         QStringLiteral("check: system ok macOS 14.0"),
         QStringLiteral("check: docker ok Docker Desktop — Docker 28.5.1, Compose 2.40.0"),
-        QStringLiteral("check: resources ok Resources: 8 CPUs, 16.0 GB RAM — Profile: Medium — up to 5,000 VUs, "
-                       "~25,000 requests/s."),
+        QStringLiteral("check: compose ok Docker Compose — 2.40.0"),
+        resourcesEN,
         QStringLiteral("check: disk …"),
         run,
         QStringLiteral("RESULT: ok dry-run"),
+    };
+    const auto compose = [](const char* setting, const char* value) {
+        return QMap<QString, QString>{{QString::fromLatin1(setting), QString::fromLatin1(value)}};
     };
     const Case cases[] = {
         {"would go through", Setup::none, {}, "", 0, goesThrough, {}},
@@ -61,13 +73,56 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
          {{QStringLiteral("uiLang"), QStringLiteral("tr")}},
          "13.6.9",
          0,
-         {QStringLiteral("docker: 8 CPU, 16.0 GB, profile Medium"),
-          QStringLiteral("check: system fail macOS 13.6.9 — macOS 14 (Sonoma) ya da yenisi gerekir."),
+         {dockerLine, QStringLiteral("check: system fail macOS 13.6.9 — macOS 14 (Sonoma) ya da yenisi gerekir."),
           QStringLiteral("check: docker ok Docker Desktop — Docker 28.5.1, Compose 2.40.0"),
-          QStringLiteral("check: resources ok Kaynaklar: 8 CPU, 16.0 GB RAM — Profil: Orta — 5.000 VU'ya kadar, "
-                         "~25.000 istek/sn."),
-          QStringLiteral("check: disk …"), run, QStringLiteral("RESULT: ok dry-run")},
+          QStringLiteral("check: compose ok Docker Compose — 2.40.0"), resourcesTR, QStringLiteral("check: disk …"),
+          run, QStringLiteral("RESULT: ok dry-run")},
          {}},
+        // The payload's script stops at once without the Compose it needs: so does the dry run, after its checks.
+        {"Compose missing",
+         Setup::none,
+         {},
+         "",
+         1,
+         {dockerLine, QStringLiteral("check: system ok macOS 14.0"),
+          QStringLiteral("check: docker warn Docker Desktop — Docker 28.5.1. ") + neededEN,
+          QStringLiteral("check: compose fail Docker Compose — not found"), resourcesEN,
+          QStringLiteral("check: disk …")},
+         {QStringLiteral("ERROR: Docker Compose was not found. ") + neededEN},
+         compose("FAKE_DOCKER_COMPOSE", "broken")},
+        {"Compose too old, Turkish",
+         Setup::none,
+         {{QStringLiteral("uiLang"), QStringLiteral("tr")}},
+         "",
+         1,
+         {dockerLine, QStringLiteral("check: system ok macOS 14.0"),
+          QStringLiteral("check: docker warn Docker Desktop — Docker 28.5.1, Compose 2.19.1. ") + neededTR,
+          QStringLiteral("check: compose fail Docker Compose — 2.19.1"), resourcesTR, QStringLiteral("check: disk …")},
+         {QStringLiteral("HATA: Docker Compose 2.19.1 çok eski. ") + neededTR},
+         compose("FAKE_DOCKER_COMPOSE_VERSION", "2.19.1")},
+        {"Compose exactly at the minimum",
+         Setup::none,
+         {},
+         "",
+         0,
+         {dockerLine, QStringLiteral("check: system ok macOS 14.0"),
+          QStringLiteral("check: docker ok Docker Desktop — Docker 28.5.1, Compose 2.20.0"),
+          QStringLiteral("check: compose ok Docker Compose — 2.20.0"), resourcesEN, QStringLiteral("check: disk …"),
+          run, QStringLiteral("RESULT: ok dry-run")},
+         {},
+         compose("FAKE_DOCKER_COMPOSE_VERSION", "2.20.0")},
+        // A payload that names no minimum: only Compose's presence is judged.
+        {"payload without a minimum",
+         Setup::noRequirements,
+         {},
+         "",
+         0,
+         {dockerLine, QStringLiteral("check: system ok macOS 14.0"),
+          QStringLiteral("check: docker ok Docker Desktop — Docker 28.5.1, Compose 1.29.2"),
+          QStringLiteral("check: compose ok Docker Compose — 1.29.2"), resourcesEN, QStringLiteral("check: disk …"),
+          run, QStringLiteral("RESULT: ok dry-run")},
+         {},
+         compose("FAKE_DOCKER_COMPOSE_VERSION", "1.29.2")},
         {"port taken",
          Setup::portTaken,
          {},
@@ -123,11 +178,21 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
     ASSERT_TRUE(QFile::copy(TestSupport::installerBinary(), bareProgram));
     QFile::setPermissions(bareProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // The payload without its requirements file.
+    const QString noRequirements = path(QStringLiteral("payload-without-requirements"));
+    QProcess copy;
+    copy.start(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), TestSupport::builtPayloadDir(), noRequirements});
+    ASSERT_TRUE(copy.waitForFinished(30000) && copy.exitCode() == 0);
+    ASSERT_TRUE(QFile::remove(noRequirements + QStringLiteral("/lib/requirements.sh")));
+
     const QString home = path(QStringLiteral("home"));
     int n = 0;
     for (const Case& c : cases) {
         QFile::remove(dockerLogPath());
-        env.remove(QStringLiteral("FAKE_DOCKER_STATE"));
+        for (const char* setting : {"FAKE_DOCKER_STATE", "FAKE_DOCKER_COMPOSE", "FAKE_DOCKER_COMPOSE_VERSION"})
+            env.remove(QString::fromLatin1(setting));
+        for (auto it = c.docker.begin(); it != c.docker.end(); ++it)
+            env.insert(it.key(), it.value());
         env.remove(QStringLiteral("ORVANTIC_MACOS_VERSION"));
         if (*c.macOS)
             env.insert(QStringLiteral("ORVANTIC_MACOS_VERSION"), QString::fromLatin1(c.macOS));
@@ -155,7 +220,9 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
         const HeadlessResult r =
             c.setup == Setup::noPayload
                 ? HeadlessResult{TestSupport::runProcess(bareProgram, args, env, work.path())}
-                : runRaw(args + QStringList{QStringLiteral("--payload"), TestSupport::builtPayloadDir()});
+                : runRaw(args + QStringList{QStringLiteral("--payload"), c.setup == Setup::noRequirements
+                                                                             ? noRequirements
+                                                                             : TestSupport::builtPayloadDir()});
         const std::string what = std::string(c.name) + "\n" + r.transcript();
 
         EXPECT_EQ(r.status, c.status) << what;
@@ -179,7 +246,7 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
         };
         EXPECT_TRUE(matches(r.outLines(), expand(c.out))) << what;
         EXPECT_TRUE(matches(r.errLines(), expand(c.err))) << what;
-        if (c.status == 0) {
+        if (!c.out.isEmpty()) {
             const QString disk = r.outLinesStartingWith(QStringLiteral("check: disk ")).value(0);
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^check: disk (ok Disk — \\d+ GB (free|boş)|warn Disk — \\d+ "
                                                           "GB (free|boş) — .+)$"))
@@ -193,7 +260,7 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
         EXPECT_EQ(tree(dir), dirBefore) << what;
         EXPECT_EQ(tree(home), homeBefore) << what;
         const QStringList calls = dockerCalls();
-        const qsizetype queries = c.status == 0 ? 2 : c.setup == Setup::dockerStopped ? 1 : 0;
+        const qsizetype queries = !c.out.isEmpty() ? 2 : c.setup == Setup::dockerStopped ? 1 : 0;
         EXPECT_EQ(calls.size(), queries) << what << "\n" << calls.join(QLatin1Char('\n')).toStdString();
         if (calls.size() >= 1) {
             EXPECT_TRUE(calls[0].startsWith(QStringLiteral("docker info --format "))) << what;

@@ -59,9 +59,17 @@ TEST(Checks, DockerStateEqualityComparesKindAndItsOwnPayload) {
         {DockerState::running(info(4, 1, QStringLiteral("27"), QString())),
          DockerState::running(info(4, 1, QStringLiteral("27"))), false},
         // Leftovers outside the kind's own payload do not count.
-        {DockerState{DockerState::Kind::missing, QStringLiteral("stale"), {}}, DockerState::missing(), true},
-        {DockerState{DockerState::Kind::running, QStringLiteral("stale"), info(1, 1, QString())},
+        {DockerState{DockerState::Kind::missing, QStringLiteral("stale"), {}, {}}, DockerState::missing(), true},
+        {DockerState{DockerState::Kind::running, QStringLiteral("stale"), info(1, 1, QString()), {}},
          DockerState::running(info(1, 1, QString())), true},
+        // The payload's Compose minimum belongs to a running Docker's state.
+        {DockerState::running(info(4, 1, QStringLiteral("27")), Requirements::Minimum{{2, 20}, QStringLiteral("2.20")}),
+         DockerState::running(info(4, 1, QStringLiteral("27"))), false},
+        {DockerState::running(info(4, 1, QStringLiteral("27")), Requirements::Minimum{{2, 20}, QStringLiteral("2.20")}),
+         DockerState::running(info(4, 1, QStringLiteral("27")), Requirements::Minimum{{2, 20}, QStringLiteral("2.20")}),
+         true},
+        {DockerState{DockerState::Kind::notRunning, QStringLiteral("x"), {}, Requirements::Minimum{{2, 20}, {}}},
+         DockerState::notRunning(QStringLiteral("x")), true},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(cases[i].a == cases[i].b, cases[i].equal) << i;
@@ -127,6 +135,18 @@ TEST(Checks, DockerStateFromWhatTheCommandAnswers) {
          DockerState::notRunning(QStringLiteral("garbage line"))},
         {"readable answer but failing status", QStringLiteral("echo '8|8232902656|27.4.0'; exit 2"),
          QStringLiteral("echo 2.31.0"), DockerState::notRunning(QStringLiteral("8|8232902656|27.4.0"))},
+        // What Debian's docker 20.10 client answers: with the engine down, an empty line and a template error
+        // instead of "Cannot connect"; without the Compose plug-in, the refusal of --short and its whole usage.
+        {"engine down, as the 20.10 client says it",
+         QStringLiteral("echo; echo 'template: :1:2: executing \"\" at <.NCPU>: reflect: indirection through nil "
+                        "pointer to embedded struct field Info' >&2; exit 1"),
+         QStringLiteral("echo 2.31.0"),
+         DockerState::notRunning(QStringLiteral("template: :1:2: executing \"\" at <.NCPU>: reflect: indirection "
+                                                "through nil pointer to embedded struct field Info"))},
+        {"no Compose plug-in, as the 20.10 client says it", infoLine,
+         QStringLiteral("echo 'unknown flag: --short' >&2; echo \"See 'docker --help'.\" >&2; echo; "
+                        "echo 'Usage:  docker [OPTIONS] COMMAND'; exit 1"),
+         DockerState::running(info(8, 8232902656, QStringLiteral("27.4.0")))},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -149,4 +169,27 @@ TEST(Checks, DockerThatCannotBeStartedIsNotRunningWithTheReason) {
     const DockerState state = Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs);
     EXPECT_EQ(state.kind, DockerState::Kind::notRunning);
     EXPECT_FALSE(state.reason.isEmpty());
+}
+
+TEST(Checks, RunningDockerCarriesThePayloadsComposeMinimum) {
+    // The fake docker first on PATH answers as a running Docker with Compose 2.40.0.
+    QTemporaryDir payload;
+    ASSERT_TRUE(payload.isValid());
+    TestSupport::writeFile(payload.filePath(QStringLiteral("lib/requirements.sh")), "COMPOSE_MINIMUM=2.41\n");
+    const DockerState withMinimum = Checks::docker(std::optional<QString>(payload.path()));
+    ASSERT_TRUE(withMinimum.isRunning());
+    EXPECT_EQ(withMinimum.composeMinimum, (Requirements::Minimum{{2, 41}, QStringLiteral("2.41")}));
+    EXPECT_EQ(withMinimum.compose(), Requirements::Compose::tooOld);
+
+    const DockerState withoutPayload = Checks::docker(std::optional<QString>());
+    ASSERT_TRUE(withoutPayload.isRunning());
+    EXPECT_EQ(withoutPayload.composeMinimum, std::nullopt);
+    EXPECT_EQ(withoutPayload.compose(), Requirements::Compose::ok);
+
+    // A Docker that does not run carries none.
+    qputenv("FAKE_DOCKER_STATE", "stopped");
+    const DockerState stopped = Checks::docker(std::optional<QString>(payload.path()));
+    qunsetenv("FAKE_DOCKER_STATE");
+    EXPECT_EQ(stopped.kind, DockerState::Kind::notRunning);
+    EXPECT_EQ(stopped.composeMinimum, std::nullopt);
 }

@@ -5,8 +5,10 @@
 
 #include "Engine/EnvFile.h"
 #include "Engine/LogParser.h"
+#include "Environment/Requirements.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -177,6 +179,57 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
         const QString failingLine = scriptLines.value(m.captured(1).toInt() - 1);
         EXPECT_TRUE(failingLine.contains(QStringLiteral("$LINENO"))) << what << "line: " << failingLine.toStdString();
     }
+}
+
+// The oldest Compose the script accepts is the one lib/requirements.sh names, and the installer's checks, reading the
+// same file as data, judge every version as the script does.
+TEST_F(PayloadScript, ComposeMinimumComesFromTheRequirementsFileTheChecksRead) {
+    const struct {
+        const char* minimum;
+        const char* compose; // what `docker compose version --short` prints
+        bool accepted;
+    } cases[] = {
+        {"2.20", "2.40.0", true},  {"2.20", "2.20.0", true},
+        {"2.20", "v2.20.1", true}, {"2.20", "2.19.9", false},
+        {"2.20", "2.3.0", false},  {"2.20", "1.29.2", false},
+        {"2.20", "10.0.0", true},  {"2.20", "2.27.0-desktop.1", true},
+        {"2.20", "2", false},      {"2.20", "3", true},
+        {"2.20", "x.y", false},    {"2.41", "2.40.0", false},
+        {"2.41", "2.41.0", true},  {"3.0", "2.99.9", false},
+        {"3.0", "3.0.0", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString dir = copyPayload(QStringLiteral("m%1").arg(++n));
+        const QByteArray file = QByteArray("COMPOSE_MINIMUM=") + c.minimum + "\n";
+        TestSupport::writeFile(dir + QStringLiteral("/lib/requirements.sh"), file);
+        const QString compose = QString::fromLatin1(c.compose);
+        const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")},
+                                {{QStringLiteral("FAKE_DOCKER_COMPOSE_VERSION"), compose}});
+        const std::string what = std::string(c.minimum) + " / " + c.compose + "\n" + r.output.toStdString();
+        const std::optional<Failure> f = LogParser::failure(r.output);
+        const QString tooOld = QStringLiteral("Docker Compose %1 is too old; %2 or later is needed.")
+                                   .arg(compose, QString::fromLatin1(c.minimum));
+        EXPECT_EQ(!f || f->message != tooOld, c.accepted) << what;
+        // The script names the version it accepted without a leading "v".
+        const QString accepted = compose.startsWith(QLatin1Char('v')) ? compose.mid(1) : compose;
+        EXPECT_EQ(r.output.contains(QStringLiteral("\n    Docker Compose ") + accepted + QLatin1Char('\n')), c.accepted)
+            << what;
+        const Requirements::Compose judged = Requirements::judge(compose, Requirements::composeMinimumIn(dir));
+        EXPECT_EQ(judged == Requirements::Compose::ok, c.accepted) << what;
+    }
+}
+
+TEST_F(PayloadScript, WithoutItsRequirementsFileTheScriptStopsAtOnce) {
+    const QString dir = copyPayload(QStringLiteral("no-requirements"));
+    ASSERT_TRUE(QFile::remove(dir + QStringLiteral("/lib/requirements.sh")));
+    const ScriptRun r = run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}, {});
+    EXPECT_EQ(r.status, 1) << r.output.toStdString();
+    const std::optional<Failure> f = LogParser::failure(r.output);
+    ASSERT_TRUE(f) << r.output.toStdString();
+    EXPECT_EQ(f->message, dir + QStringLiteral("/lib/requirements.sh could not be read."));
+    EXPECT_EQ(f->fix, QStringLiteral("Copy the installation files again."));
+    EXPECT_FALSE(r.output.contains(QStringLiteral("==> [1]"))) << r.output.toStdString();
 }
 
 TEST_F(PayloadScript, FailuresSpeakTheRunsLanguage) {

@@ -70,7 +70,8 @@ TEST_F(ChecksPageTest, ComingBackAfterAFailingCheckChecksAgain) {
 }
 
 TEST_F(ChecksPageTest, DockerRowAndButtonsFollowTheDockerState) {
-    const DockerState running = DockerState::running(DockerInfo{8, 17179869184LL, QStringLiteral("27.0.3"), {}});
+    const DockerState running =
+        DockerState::running(DockerInfo{8, 17179869184LL, QStringLiteral("27.0.3"), QStringLiteral("2.40.0")});
     const QString missingEN = QStringLiteral("Not installed. The button below can install it (it asks first); or "
                                              "install and start it yourself and press Retry.");
     const QString missingTR = QStringLiteral("Kurulu değil. Aşağıdaki düğme kurabilir (önce sorar); ya da kendiniz "
@@ -119,7 +120,7 @@ TEST_F(ChecksPageTest, DockerRowAndButtonsFollowTheDockerState) {
          stoppedTR,
          {QStringLiteral("Docker'ı başlat"), QStringLiteral("Yeniden dene")},
          false},
-        {Lang::en, running, false, State::ok, QStringLiteral("Docker 27.0.3"), {}, true},
+        {Lang::en, running, false, State::ok, QStringLiteral("Docker 27.0.3, Compose 2.40.0"), {}, true},
         {Lang::tr, std::nullopt, true, State::busy, QStringLiteral("Denetleniyor…"), {}, false},
     };
     openOnChecks();
@@ -136,6 +137,70 @@ TEST_F(ChecksPageTest, DockerRowAndButtonsFollowTheDockerState) {
         if (QPushButton* retry = page()->findChild<QPushButton*>(QStringLiteral("retry")); shown(retry)) {
             EXPECT_EQ(retry->isEnabled(), c.retryEnabled);
         }
+    }
+}
+
+// Docker runs but without the Compose the payload's script needs (its lib/requirements.sh says which): the Docker
+// row warns and says what to do, in the page's language; nothing else changes, the forward button stays enabled.
+TEST_F(ChecksPageTest, ComposeMissingOrTooOldWarnsOnTheDockerRowWithoutBlocking) {
+    const struct {
+        const char* name;
+        Lang lang;
+        const char* minimum; // the payload's COMPOSE_MINIMUM; "" for no requirements file
+        QMap<QString, QString> docker;
+        State state;
+        QString detail;
+    } cases[] = {
+        {"too old",
+         Lang::en,
+         "2.30",
+         {{QStringLiteral("FAKE_DOCKER_COMPOSE_VERSION"), QStringLiteral("2.29.9")}},
+         State::warn,
+         QStringLiteral("Docker 28.5.1, Compose 2.29.9. Docker Compose 2.30 or later is needed; update Docker "
+                        "Desktop.")},
+        {"missing, Turkish",
+         Lang::tr,
+         "2.30",
+         {{QStringLiteral("FAKE_DOCKER_COMPOSE"), QStringLiteral("broken")}},
+         State::warn,
+         QStringLiteral("Docker 28.5.1. Docker Compose 2.30 ya da yenisi gerekir; Docker Desktop'u güncelleyin.")},
+        {"missing, no minimum named",
+         Lang::en,
+         "",
+         {{QStringLiteral("FAKE_DOCKER_COMPOSE"), QStringLiteral("broken")}},
+         State::warn,
+         QStringLiteral("Docker 28.5.1. Docker Compose is needed; update Docker Desktop.")},
+        {"the minimum itself",
+         Lang::en,
+         "2.30",
+         {{QStringLiteral("FAKE_DOCKER_COMPOSE_VERSION"), QStringLiteral("2.30.0")}},
+         State::ok,
+         QStringLiteral("Docker 28.5.1, Compose 2.30.0")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto it = c.docker.begin(); it != c.docker.end(); ++it)
+            qputenv(qPrintable(it.key()), it.value().toUtf8());
+        const QString payload = ModelTest::makePayload(path(QStringLiteral("payload%1").arg(++n)), "exit 0\n");
+        if (*c.minimum)
+            TestSupport::writeFile(payload + QStringLiteral("/lib/requirements.sh"),
+                                   QByteArray("COMPOSE_MINIMUM=") + c.minimum + "\n");
+        view.reset();
+        model.reset();
+        open(payload, c.lang);
+        model->setPage(Page::checks);
+        const bool checked = TestSupport::waitUntil([this] { return model->docker() && !model->checking(); });
+        for (auto it = c.docker.begin(); it != c.docker.end(); ++it)
+            qunsetenv(qPrintable(it.key()));
+        ASSERT_TRUE(checked);
+        settle();
+        EXPECT_EQ(row("dockerRow")->title(), QStringLiteral("Docker Desktop"));
+        EXPECT_EQ(row("dockerRow")->state(), c.state);
+        EXPECT_EQ(row("dockerRow")->detail(), c.detail);
+        EXPECT_TRUE(shown(row("resourcesRow")));
+        EXPECT_TRUE(shownButtons(buttonRow()).isEmpty());
+        EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
     }
 }
 
