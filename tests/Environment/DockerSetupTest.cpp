@@ -1,5 +1,6 @@
 #include "Environment/DockerSetup.h"
 #include "TestSupport.h"
+#include "Util/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,29 @@ TEST(DockerSetup, CommandFileIsCreatedInThePrivateFolderNeverThroughWhatIsThere)
         ::chmod(QFile::encodeName(temp).constData(), 0700);
     }
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+// The terminal is handed the file's real path: a temporary folder reached through a link is named by where it is, so
+// no link on the way can be turned elsewhere later.
+TEST(DockerSetup, CommandFilePathGoesThroughNoLink) {
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString real = scratch.filePath(QStringLiteral("real"));
+    const QString viaLink = scratch.filePath(QStringLiteral("via-link"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, viaLink));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(viaLink));
+
+    const DockerSetup::Written written = DockerSetup::writeCommandFile(QStringLiteral("echo hi"));
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+
+    ASSERT_TRUE(written.ok()) << written.error;
+    EXPECT_EQ(written.path, QFileInfo(real).canonicalFilePath() + QStringLiteral("/orvantic-installer-") +
+                                QString::number(::geteuid()) + QStringLiteral("/orvantic-install-docker.command"));
+    EXPECT_EQ(Folders::checkUnchangeable(QFileInfo(written.path).path()), 0);
+    EXPECT_EQ(Folders::checkUnchangeable(viaLink), ENOTDIR);
+    EXPECT_EQ(Folders::checkUnchangeable(QStringLiteral("relative/path")), EINVAL);
 }
 
 } // namespace

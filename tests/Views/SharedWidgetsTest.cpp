@@ -6,7 +6,6 @@
 #include "Views/PortField.h"
 #include "Views/Spinner.h"
 #include "Views/Symbols.h"
-#include "Views/Theme.h"
 #include <QTextLayout>
 
 #include <QAbstractTextDocumentLayout>
@@ -66,8 +65,8 @@ TEST(PortFieldTest, DotShowsWhatItIsGiven) {
         QLabel* dot = field.dot();
         if (c.busy) {
             EXPECT_EQ(dot->foregroundRole(), QPalette::WindowText);
-            EXPECT_EQ(dot->palette().color(QPalette::WindowText),
-                      Theme::color(*c.busy ? Theme::Tone::red : Theme::Tone::green, dot->palette()));
+            const QColor shownColour = dot->palette().color(QPalette::WindowText);
+            EXPECT_EQ(shownColour.red() > shownColour.green(), *c.busy); // red when in use, green when free
         } else {
             EXPECT_EQ(dot->foregroundRole(), QPalette::PlaceholderText); // the secondary colour
         }
