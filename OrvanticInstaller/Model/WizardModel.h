@@ -36,8 +36,8 @@ struct WizardTiming {
     std::chrono::milliseconds installWait = std::chrono::seconds(1200); // after the Homebrew command file
     double startCommandTimeout = 10.0;                                  // seconds
     double reportTimeout = 10.0;                                        // seconds
-    std::chrono::milliseconds lookDelay =
-        std::chrono::milliseconds(250); // after the last change of the folder or a port
+    // The pause after the last change of the folder or a port before it is looked at.
+    std::chrono::milliseconds lookDelay = std::chrono::milliseconds(250);
 };
 
 // The one model behind the wizard window: the configuration being edited, the page shown, the check results, the
