@@ -50,15 +50,15 @@ void pinLook() {
     Theme::setAnimationsFrozen(true);
 }
 
-// Lets everything the last change caused happen: posted events (the model's queued work, layout requests), and a
-// check run that the checks page started when it appeared.
+// Lets everything the last change caused happen: posted events (the model's queued work, layout requests), a check
+// run that the checks page started when it appeared, and the look at the ports the settings page started.
 void settle(WizardModel& model) {
     for (;;) {
         for (int i = 0; i < 4; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
-        if (!model.checking())
+        if (!model.checking() && (model.page() != WizardModel::Page::settings || model.portsKnown()))
             return;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     }
@@ -185,7 +185,9 @@ int run(const QString& dir, Lang lang, const Inspect& inspect) {
     const QDir out(dir);
 
     InertDesktop desktop;
-    WizardModel model(Engine::bundledPayload(), lang, desktop);
+    // Every sample port is free, whatever listens on this machine, so the images are the same everywhere.
+    WizardModel model(Engine::bundledPayload(), lang, desktop, FileSystem::standard(), WizardModel::Timing(),
+                      [](int) { return false; });
     model.setExisting(std::nullopt);
     InstallConfig config(sampleDir);
     config.uiLang = lang;

@@ -2,6 +2,17 @@
 
 #include "Engine/InstallScript.h"
 #include "Environment/DockerLocator.h"
+#include "Platform/Platform.h"
+#include "Util/Folders.h"
+#include "Util/Paths.h"
+#include "Util/UniqueFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace DockerSetup {
 
@@ -40,7 +51,9 @@ QString forComment(QString text) {
 
 } // namespace
 
-const QString commandFileName = QStringLiteral("orvantic-install-docker.command");
+const QString commandFileStem = QStringLiteral("orvantic-install-docker");
+const QString commandFileExtension = QStringLiteral(".command");
+const QString commandFileName = commandFileStem + commandFileExtension;
 
 const QStringList& brewArgs() {
     static const QStringList args = {QStringLiteral("install"), QStringLiteral("--cask"), QStringLiteral("docker")};
@@ -87,6 +100,51 @@ QString licenseNote(Lang lang) {
                                  "geliri olan şirketlerde ücretli Docker aboneliği ister."),
                   QStringLiteral("Note: Docker Desktop needs a paid Docker subscription in companies with more than "
                                  "250 employees or more than USD 10 million a year in revenue."));
+}
+
+QString commandFileDir() {
+    const QString temp = QFileInfo(Platform::userTempDir()).canonicalFilePath();
+    if (temp.isEmpty())
+        return {};
+    // Where the temporary folder is shared by every user (as /tmp is), the user's number keeps the name apart.
+    return Paths::join(temp, QStringLiteral("orvantic-installer-") + QString::number(::geteuid()));
+}
+
+Written writeCommandFile(const QString& text) {
+    Written result;
+    const QString dir = commandFileDir();
+    if (dir.isEmpty()) {
+        result.error = ENOENT;
+        return result;
+    }
+    if ((result.error = Folders::checkUnchangeable(QFileInfo(dir).path())) != 0 ||
+        (result.error = Folders::makePrivate(dir)) != 0)
+        return result;
+    UniqueFile::Created made = UniqueFile::create(dir, commandFileStem, commandFileExtension, 0700);
+    if (!made.ok()) {
+        result.error = made.error;
+        return result;
+    }
+    const QByteArray bytes = text.toUtf8();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(made.fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            result.error = n < 0 ? errno : EIO;
+            break;
+        }
+        done += n;
+    }
+    if (::close(made.fd) != 0 && result.error == 0 && errno != EINTR)
+        result.error = errno;
+    if (result.error != 0) {
+        ::unlink(QFile::encodeName(made.path).constData()); // the half-written file we made just now
+        return result;
+    }
+    result.path = made.path;
+    return result;
 }
 
 } // namespace DockerSetup

@@ -53,4 +53,25 @@ int checkPrivate(const QString& path) {
     return 0;
 }
 
+int checkUnchangeable(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/')))
+        return EINVAL;
+    QString current;
+    const QStringList parts = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = -1; i < parts.size(); ++i) {
+        if (i >= 0)
+            current += QLatin1Char('/') + parts.at(i);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(i < 0 ? QStringLiteral("/") : current).constData(), &st) != 0)
+            return errno;
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        if (st.st_uid != 0 && st.st_uid != ::geteuid())
+            return EPERM;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)
+            return EPERM;
+    }
+    return 0;
+}
+
 } // namespace Folders

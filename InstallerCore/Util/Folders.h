@@ -27,4 +27,11 @@ int makePrivate(const QString& path);
 // else): 0, or the errno that says why not (ENOTDIR for a link or a file, EPERM for someone else's or an open one).
 int checkPrivate(const QString& path);
 
+// Whether no other user can change what the absolute path leads to: every folder on it from the root down, the last
+// one included, is a real folder (no link), owned by this user or by the system (root), and writable by no one else
+// unless it is sticky (as /tmp is: there no one can rename or remove what another user made). 0, or the errno that
+// says why not (EINVAL for a relative path, ENOTDIR for a link or a file on the way, EPERM for a folder others can
+// change).
+int checkUnchangeable(const QString& path);
+
 } // namespace Folders

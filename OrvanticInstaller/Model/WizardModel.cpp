@@ -10,12 +10,45 @@
 #include "Util/Paths.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
 // Port problems never come from these pages, so their validation needs no port probe.
 bool noPortIsBusy(int) {
     return false;
+}
+
+// The settings and admin pages judge no folder: their rules are applied with a file system in which nothing exists,
+// so they never touch the disk (the folder's problems they would find are not theirs to show).
+class NothingOnDisk : public FileSystem {
+public:
+    bool exists(const QString&) const override { return false; }
+    bool isExecutableFile(const QString&) const override { return false; }
+    std::optional<QByteArray> read(const QString&) const override { return std::nullopt; }
+    std::optional<QString> realPath(const QString&) const override { return std::nullopt; }
+    std::optional<Status> status(const QString&) const override { return std::nullopt; }
+    QString home() const override { return {}; }
+};
+
+const FileSystem& nothingOnDisk() {
+    static const NothingOnDisk fs;
+    return fs;
+}
+
+const QList<Problem::Field>& settingsFields() {
+    static const QList<Problem::Field> fields = {Problem::Field::port, Problem::Field::grpcPort,
+                                                 Problem::Field::towerPort, Problem::Field::runners};
+    return fields;
+}
+
+// What the settings page's rules judge.
+QList<int> settingsValues(const InstallConfig& c) {
+    return {c.port, c.grpcPort, c.tower ? 1 : 0, c.towerPort, c.runners};
+}
+
+bool isPort(int port) {
+    return port >= 1 && port <= 65535;
 }
 
 QList<Problem> filtered(const QList<Problem>& all, const QList<Problem::Field>& keep) {
@@ -38,14 +71,14 @@ QString readLicense(const std::optional<QString>& payload) {
 } // namespace
 
 WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop, const FileSystem& fileSystem,
-                         Timing timing, QObject* parent)
-    : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), lang_(lang),
-      config_(InstallConfig::defaultDir(Platform::homeDir()), lang),
-      queue_(std::make_shared<MainThreadQueue>(
-          this, maxLines,
-          [this](const QStringList& lines, qint64 count, const std::optional<QString>& step) {
-              append(lines, count, step);
-          })),
+                         Timing timing, PortBusy portBusy, QObject* parent)
+    : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), portBusy_(std::move(portBusy)),
+      osVersion_(Platform::osVersion()), appleSilicon_(Checks::appleSilicon()), lang_(lang),
+      config_(InstallConfig::defaultDir(Platform::homeDir()), lang), folderDelay_(new QTimer(this)),
+      portsDelay_(new QTimer(this)), queue_(std::make_shared<MainThreadQueue>(
+                                         this, maxLines,
+                                         [this](const QStringList& lines, qint64 count,
+                                                const std::optional<QString>& step) { append(lines, count, step); })),
       pool_(new QThreadPool) {
     // A docker command that hangs holds its thread until its own time-out; other work must never queue behind it.
     pool_->setMaxThreadCount(8);
@@ -57,15 +90,19 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
     if (const std::optional<ExistingInstall> last = LastInstall::find(Platform::homeDir()))
         enterMaintenance(*last);
 
-    // The folder page shows what is in the folder: looked at again whenever the page is shown or the folder changes.
-    // What was seen in another folder is forgotten at once, so the page never shows it beside the new folder.
+    // The folder and settings pages show what the folder holds and which ports are taken: looked at when the page is
+    // shown, and again once the user has stopped typing for a moment.
+    for (QTimer* delay : {folderDelay_, portsDelay_}) {
+        delay->setSingleShot(true);
+        delay->setInterval(timing_.lookDelay);
+    }
+    connect(folderDelay_, &QTimer::timeout, this, &WizardModel::lookAtFolder);
+    connect(portsDelay_, &QTimer::timeout, this, &WizardModel::lookAtPorts);
     connect(this, &WizardModel::changed, this, [this](Property property) {
-        if (page_ != Page::folder || (property != Property::page && property != Property::config))
-            return;
-        if (folder_ && folderDir_ == expandTilde(config_.dir))
-            return;
-        setFolder(std::nullopt);
-        lookAtFolder();
+        if (property == Property::page)
+            pageShown();
+        else if (property == Property::config)
+            configEdited();
     });
 }
 
@@ -126,7 +163,28 @@ bool WizardModel::canGoNext() const {
 }
 
 bool WizardModel::checksPass() const {
-    return Checks::macOSSupported(Platform::osVersion()) && docker_ && docker_->isRunning();
+    return Checks::macOSSupported(osVersion_) && docker_ && docker_->isRunning();
+}
+
+QList<int> WizardModel::shownPorts() const {
+    QList<int> shown = {config_.port, config_.grpcPort};
+    if (config_.tower)
+        shown.append(config_.towerPort);
+    return shown;
+}
+
+std::optional<bool> WizardModel::portBusy(int port) const {
+    if (!isPort(port))
+        return false;
+    const auto found = ports_.constFind(port);
+    return found == ports_.cend() ? std::nullopt : std::optional<bool>(*found);
+}
+
+bool WizardModel::portsKnown() const {
+    for (const int port : shownPorts())
+        if (!portBusy(port))
+            return false;
+    return true;
 }
 
 QString WizardModel::nextLabel() const {
@@ -226,30 +284,21 @@ void WizardModel::next() {
         return;
     QList<Problem> found;
     switch (page_) {
-    case Page::folder: {
+    case Page::folder:
         editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
-        found =
-            filtered(Validator::problems(config_, std::nullopt, noPortIsBusy, {}, fileSystem_), {Problem::Field::dir});
-        if (found.isEmpty()) {
-            checkFolder();
-            return;
-        }
-        break;
-    }
+        checkFolder();
+        return;
     case Page::maintenance:
         // The installation's folder is held to the same rules as a new one: an update, repair or uninstall in the
         // home folder or a system folder is refused too.
         found =
             filtered(Validator::problems(config_, std::nullopt, noPortIsBusy, {}, fileSystem_), {Problem::Field::dir});
         break;
-    case Page::settings: {
-        found =
-            filtered(Validator::problems(config_, std::nullopt), {Problem::Field::port, Problem::Field::grpcPort,
-                                                                  Problem::Field::towerPort, Problem::Field::runners});
-        break;
-    }
+    case Page::settings:
+        checkPorts();
+        return;
     case Page::admin:
-        found = filtered(Validator::problems(config_, confirm_, noPortIsBusy),
+        found = filtered(Validator::problems(config_, confirm_, noPortIsBusy, {}, nothingOnDisk()),
                          {Problem::Field::adminEmail, Problem::Field::adminPassword, Problem::Field::adminConfirm});
         break;
     case Page::summary:
@@ -277,23 +326,39 @@ void WizardModel::advance() {
 }
 
 void WizardModel::checkFolder() {
-    // The folder can sit on a slow disk or a network volume that no longer answers: it is looked at on a worker.
-    // The file system is kept by reference and outlives the model, as the constructor asks.
+    // The folder can sit on a slow disk or a network volume that no longer answers: its rules are applied and what
+    // it holds is looked at on a worker. The file system is kept by reference and outlives the model, as the
+    // constructor asks.
     setBusy(true);
-    const QString dir = config_.dir;
+    const InstallConfig config = config_;
+    struct Checked {
+        QList<Problem> problems;
+        InstallFolder::Inspection found;
+    };
     Background::run(
         *pool_, *this,
-        [dir, payload = payload_.value_or(QString()), fs = &fileSystem_] {
-            return InstallFolder::inspect(dir, payload, *fs);
+        [config, payload = payload_.value_or(QString()), fs = &fileSystem_] {
+            Checked checked;
+            checked.problems =
+                filtered(Validator::problems(config, std::nullopt, noPortIsBusy, {}, *fs), {Problem::Field::dir});
+            if (checked.problems.isEmpty())
+                checked.found = InstallFolder::inspect(config.dir, payload, *fs);
+            return checked;
         },
-        [this, dir](const InstallFolder::Inspection& found) { folderChecked(dir, found); });
+        [this, dir = config.dir](const Checked& checked) {
+            endWork();
+            // Nothing can leave the page while busy; a folder edited meanwhile is checked on the next press.
+            if (page_ != Page::folder || dir != config_.dir)
+                return;
+            if (!checked.problems.isEmpty()) {
+                setProblems(checked.problems);
+                return;
+            }
+            folderChecked(dir, checked.found);
+        });
 }
 
 void WizardModel::folderChecked(const QString& dir, const InstallFolder::Inspection& found) {
-    endWork();
-    // Nothing can leave the page while busy; a folder edited meanwhile is checked on the next press.
-    if (page_ != Page::folder || dir != config_.dir)
-        return;
     folderDir_ = dir;
     setFolder(found);
     if (found.install) {
@@ -314,11 +379,37 @@ void WizardModel::folderChecked(const QString& dir, const InstallFolder::Inspect
     advance();
 }
 
-void WizardModel::lookAtFolder() {
-    if (folderLooking_) {
-        folderLookAgain_ = true;
-        return;
+void WizardModel::pageShown() {
+    if (page_ == Page::folder && !(folder_ && folderDir_ == expandTilde(config_.dir))) {
+        // What was seen in another folder is forgotten at once, so the page never shows it beside the new folder.
+        setFolder(std::nullopt);
+        folderDelay_->stop();
+        lookAtFolder();
     }
+    if (page_ == Page::settings) {
+        // The ports are probed again on every visit: what listens on them may have changed meanwhile.
+        keepShownPorts({});
+        portsDelay_->stop();
+        lookAtPorts();
+    }
+}
+
+void WizardModel::configEdited() {
+    if (page_ == Page::folder && !(folder_ && folderDir_ == expandTilde(config_.dir))) {
+        setFolder(std::nullopt);
+        folderDelay_->start();
+    }
+    if (page_ == Page::settings) {
+        keepShownPorts({});
+        if (!portsKnown())
+            portsDelay_->start();
+    }
+}
+
+void WizardModel::lookAtFolder() {
+    // One look at a time: the answer of the one under way looks again when the folder changed meanwhile.
+    if (page_ != Page::folder || folderLooking_ || (folder_ && folderDir_ == expandTilde(config_.dir)))
+        return;
     folderLooking_ = true;
     const QString dir = expandTilde(config_.dir);
     Background::run(
@@ -330,13 +421,92 @@ void WizardModel::lookAtFolder() {
             folderLooking_ = false;
             if (page_ != Page::folder)
                 return;
-            if (folderLookAgain_ || dir != expandTilde(config_.dir)) {
-                folderLookAgain_ = false;
-                lookAtFolder();
+            if (dir != expandTilde(config_.dir)) {
+                // An answer about a folder typed over is dropped; the current one is looked at unless a look is due.
+                if (!folderDelay_->isActive())
+                    lookAtFolder();
                 return;
             }
             folderDir_ = dir;
             setFolder(found);
+        });
+}
+
+void WizardModel::keepShownPorts(const QMap<int, bool>& answers) {
+    const QList<int> shown = shownPorts();
+    QMap<int, bool> kept;
+    for (auto it = ports_.cbegin(); it != ports_.cend(); ++it)
+        if (shown.contains(it.key()))
+            kept.insert(it.key(), it.value());
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+        if (shown.contains(it.key()))
+            kept.insert(it.key(), it.value());
+    setPorts(kept);
+}
+
+void WizardModel::lookAtPorts() {
+    // One look at a time: the answer of the one under way looks again when a port changed meanwhile.
+    if (page_ != Page::settings || portsLooking_)
+        return;
+    QList<int> asked;
+    for (const int port : shownPorts())
+        if (isPort(port) && !asked.contains(port))
+            asked.append(port);
+    if (asked.isEmpty())
+        return;
+    portsLooking_ = true;
+    Background::run(
+        *pool_, *this,
+        [asked, probe = portBusy_] {
+            QMap<int, bool> found;
+            for (const int port : asked)
+                found.insert(port, probe(port));
+            return found;
+        },
+        [this](const QMap<int, bool>& found) {
+            portsLooking_ = false;
+            if (page_ != Page::settings)
+                return;
+            // An answer about a port typed over is dropped; one still missing is looked at unless a look is due.
+            keepShownPorts(found);
+            if (!portsKnown() && !portsDelay_->isActive())
+                lookAtPorts();
+        });
+}
+
+void WizardModel::checkPorts() {
+    // The probe is a loopback connect with a time-limit of its own; it runs on a worker with the page's rules, and
+    // its answers show in the dots too.
+    setBusy(true);
+    const InstallConfig config = config_;
+    struct Checked {
+        QList<Problem> problems;
+        QMap<int, bool> found;
+    };
+    Background::run(
+        *pool_, *this,
+        [config, probe = portBusy_] {
+            Checked checked;
+            const auto busy = [&checked, &probe](int port) {
+                const bool answer = probe(port);
+                checked.found.insert(port, answer);
+                return answer;
+            };
+            checked.problems =
+                filtered(Validator::problems(config, std::nullopt, busy, {}, nothingOnDisk()), settingsFields());
+            return checked;
+        },
+        [this, asked = settingsValues(config_)](const Checked& checked) {
+            endWork();
+            if (page_ != Page::settings)
+                return;
+            keepShownPorts(checked.found);
+            // A setting edited meanwhile is checked on the next press.
+            if (asked != settingsValues(config_))
+                return;
+            setProblems(checked.problems);
+            if (checked.problems.isEmpty())
+                advance();
         });
 }
 

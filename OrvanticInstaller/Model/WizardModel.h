@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Config/InstallConfig.h"
+#include "Config/PortProbe.h"
 #include "Config/Validator.h"
 #include "Engine/Engine.h"
 #include "Engine/ExistingInstall.h"
@@ -11,6 +12,7 @@
 #include "Report/ReportDelivery.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -18,19 +20,24 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Desktop;
 class MainThreadQueue;
+class QTimer;
 
-// The wait for Docker and the time-outs of the short commands. The defaults are the product's; tests shorten them.
+// The wait for Docker, the time-outs of the short commands and the pause before the folder or the ports the user is
+// typing are looked at. The defaults are the product's; tests shorten them.
 struct WizardTiming {
     std::chrono::milliseconds pollInterval = std::chrono::seconds(4);
     std::chrono::milliseconds startWait = std::chrono::seconds(180);    // after starting Docker Desktop
     std::chrono::milliseconds installWait = std::chrono::seconds(1200); // after the Homebrew command file
     double startCommandTimeout = 10.0;                                  // seconds
     double reportTimeout = 10.0;                                        // seconds
+    // The pause after the last change of the folder or a port before it is looked at.
+    std::chrono::milliseconds lookDelay = std::chrono::milliseconds(250);
 };
 
 // The one model behind the wizard window: the configuration being edited, the page shown, the check results, the
@@ -39,9 +46,10 @@ struct WizardTiming {
 // Lives on the main thread and is read, written and called there only. Every published property has a getter, a
 // setter that does nothing when the value is unchanged, and announces each change through the one signal
 // changed(property); views re-read the model when it fires (the argument says which property changed, for views
-// that care). One-shot background work (the checks, each check of the wait for Docker, the folder's installation, the
-// start of a run, the failure report) runs on the model's pool and hands its result back through Background::run; the
-// run's lines and its end come through a queue that keeps posting order and is applied in batches. Nothing is
+// that care). Views only read it: whatever touches the disk, the network or the system is done here. One-shot
+// background work (the checks, each check of the wait for Docker, the folder's installation, the ports' busy state,
+// the start of a run, the failure report) runs on the model's pool and hands its result back through Background::run;
+// the run's lines and its end come through a queue that keeps posting order and is applied in batches. Nothing is
 // applied after the model is gone.
 class WizardModel : public QObject {
     Q_OBJECT
@@ -79,21 +87,25 @@ public:
         reportSent,
         busy,
         folder,
+        ports,
     };
     Q_ENUM(Property)
 
-    // The wait for Docker and the time-outs of the short commands (see WizardTiming).
+    // The wait for Docker, the time-outs of the short commands and the pause before a look (see WizardTiming).
     using Timing = WizardTiming;
+
+    // True when something listens on the TCP port. Called on the model's workers, never on the main thread.
+    using PortBusy = std::function<bool(int)>;
 
     // The most lines the progress page keeps.
     static constexpr qsizetype maxLines = 5000;
 
     // payload: the payload folder, or absent. desktop: the desktop seam, kept by reference (it must outlive the
     // model). fileSystem: where Homebrew and installations are looked for (kept by reference; read on workers too,
-    // it must outlive the work the model started).
+    // it must outlive the work the model started). portBusy: the port probe (copied; called on workers).
     WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop,
                 const FileSystem& fileSystem = FileSystem::standard(), Timing timing = Timing(),
-                QObject* parent = nullptr);
+                PortBusy portBusy = PortProbe::isBusy, QObject* parent = nullptr);
     ~WizardModel() override;
 
     WizardModel(const WizardModel&) = delete;
@@ -190,18 +202,27 @@ public:
     bool reportSent() const { return reportSent_; }
     void setReportSent(bool reportSent) { update(reportSent_, reportSent, Property::reportSent); }
 
-    // Files are being read on a worker (the folder's existing installation, the finished run's installation, the
-    // failure report); the forward button and "Try again" wait for it.
+    // Work the flow waits for is under way on a worker (the folder's checks and existing installation, the ports'
+    // probe of the settings page's forward button, the finished run's installation, the failure report); the forward
+    // button and "Try again" wait for it.
     bool busy() const { return busy_; }
     void setBusy(bool busy) { update(busy_, busy, Property::busy); }
 
-    // The installation folder as last looked at on a worker: on the folder page whenever it is shown or the folder
-    // changes (the installation in it, what stands in the payload's way, the other files it holds), and after an
-    // uninstall that deleted the data (whether the folder stayed). Absent until then, and while a run is going.
+    // The installation folder as last looked at on a worker: on the folder page when it is shown and, a short pause
+    // (timing().lookDelay) after the last change, when the folder changes (the installation in it, what stands in the
+    // payload's way, the other files it holds), and after an uninstall that deleted the data (whether the folder
+    // stayed). Absent until then, while a look at a changed folder is due, and while a run is going.
     const std::optional<InstallFolder::Inspection>& folder() const { return folder_; }
     void setFolder(const std::optional<InstallFolder::Inspection>& folder) {
         update(folder_, folder, Property::folder);
     }
+
+    // Whether something listens on each of shownPorts(), as the port probe said on a worker: on the settings page
+    // when it is shown and, a short pause (timing().lookDelay) after the last change, when one of them changes. A port
+    // no longer shown is forgotten at once, and an answer about it that comes later is dropped; a shown port without
+    // an answer is being looked at.
+    const QMap<int, bool>& ports() const { return ports_; }
+    void setPorts(const QMap<int, bool>& ports) { update(ports_, ports, Property::ports); }
 
     // ---- Unpublished state -------------------------------------------------------------------------------------
     // The user chose the product's own language (config.uiLang) explicitly; nothing in the model resets it.
@@ -219,6 +240,10 @@ public:
     // linesTotal() - (what it has seen) lines from the end of lines() instead of rebuilding itself.
     qint64 linesTotal() const { return linesTotal_; }
     const Timing& timing() const { return timing_; }
+    // The running system as the checks judge it, read once when the model was made (both are answered at once by
+    // the kernel or the system's own record, never by a disk or a network that may hang).
+    const Platform::OSVersion& osVersion() const { return osVersion_; }
+    bool appleSilicon() const { return appleSilicon_; }
 
     // ---- Derived values ----------------------------------------------------------------------------------------
     QList<Page> pages() const;
@@ -228,6 +253,13 @@ public:
     // The finish page of a failed install, update or repair offers to try again.
     bool canTryAgain() const;
     bool checksPass() const;
+    // The ports the settings page shows with a dot: the web and runner ports, and Redad's while it is on.
+    QList<int> shownPorts() const;
+    // Whether something listens on the port, as ports() says; false for a number that is no port (nothing listens
+    // there); absent while the port is being looked at.
+    std::optional<bool> portBusy(int port) const;
+    // Every shown port has its answer.
+    bool portsKnown() const;
     QString nextLabel() const;
     QString title(Page page) const;
     // The text of the first problem about the field, in the current language.
@@ -311,10 +343,22 @@ private:
 
     void append(const QStringList& batch, qint64 total, const std::optional<QString>& step);
     void advance();
+    // The folder page's forward button: the folder's rules are applied and what it holds is looked at on a worker.
     void checkFolder();
+    // The folder passed its rules: an installation in it or an obstacle keeps the page, otherwise the flow goes on.
     void folderChecked(const QString& dir, const InstallFolder::Inspection& found);
-    // Looks at the folder on a worker for the folder page (one look at a time; a change meanwhile is looked at next).
+    // Looks at the folder on a worker for the folder page (one look at a time; a change meanwhile is looked at next,
+    // and an answer about a folder typed over is dropped).
     void lookAtFolder();
+    // The page or the configuration changed: what the folder or settings page shows is looked at again when due.
+    void pageShown();
+    void configEdited();
+    // Probes shownPorts() on a worker for the settings page (one look at a time, as lookAtFolder).
+    void lookAtPorts();
+    // Keeps the answers about ports still shown; the others are dropped.
+    void keepShownPorts(const QMap<int, bool>& answers);
+    // The settings page's forward button: the ports are probed and the page's rules applied on a worker.
+    void checkPorts();
     void done(const Engine::Outcome& outcome);
     void readInstallation();
     void lookAfterRemoval(const QString& dir);
@@ -323,7 +367,6 @@ private:
     void clearRun();
     // Background file work has ended: busy is cleared and a pending quit goes ahead.
     void endWork();
-    bool writeCommandFile(const QString& path, const QString& text) const;
     // Shows text in dockerBusy, runs first (when given) and checks Docker on a worker, and goes on as below.
     void pollDocker(const QString& text, std::chrono::milliseconds limit, std::optional<Platform::Command> first);
     // A check of the wait for Docker answered: at the deadline or with Docker running the wait ends with that
@@ -334,6 +377,9 @@ private:
     Desktop& desktop_;
     const FileSystem& fileSystem_;
     Timing timing_;
+    PortBusy portBusy_;
+    Platform::OSVersion osVersion_;
+    bool appleSilicon_ = false;
 
     Lang lang_;
     Page page_ = Page::welcome;
@@ -362,10 +408,14 @@ private:
     bool reportSent_ = false;
     bool busy_ = false;
     std::optional<InstallFolder::Inspection> folder_;
+    QMap<int, bool> ports_;
 
     QString folderDir_; // the folder folder_ was seen in
     bool folderLooking_ = false;
-    bool folderLookAgain_ = false;
+    bool portsLooking_ = false;
+    // Single-shot: the pause after a change before the folder or the ports are looked at.
+    QTimer* folderDelay_;
+    QTimer* portsDelay_;
     bool uiLangTouched_ = false;
     std::shared_ptr<Engine> engine_;
     std::optional<QString> payload_;

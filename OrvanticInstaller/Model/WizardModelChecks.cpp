@@ -7,8 +7,6 @@
 #include "Environment/DockerSetup.h"
 #include "Environment/Shell.h"
 #include "Platform/Platform.h"
-#include "Util/AtomicFile.h"
-#include "Util/Paths.h"
 
 #include <QTimer>
 
@@ -87,14 +85,6 @@ void WizardModel::startDockerDesktop() {
                timing_.startWait, Platform::startDockerDesktopCommand());
 }
 
-bool WizardModel::writeCommandFile(const QString& path, const QString& text) const {
-    return AtomicFile::write(path, text.toUtf8(),
-                             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                 QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                 QFileDevice::ExeOther)
-        .isEmpty();
-}
-
 void WizardModel::installDocker() {
     const std::optional<QString> brew = DockerLocator::brew(fileSystem_);
     const QString message = lang_.t(QStringLiteral("Docker kurulu değil. Sizin için kurmama izin verir misiniz?"),
@@ -128,9 +118,9 @@ void WizardModel::installDocker() {
     if (desktop_.ask(Desktop::Style::informational, message, informative, install, cancel) != Desktop::Choice::first)
         return;
 
-    const QString path = Paths::join(Platform::userTempDir(), DockerSetup::commandFileName);
     // Without the command file, or without a terminal to run it in, the download page is the way left.
-    if (!writeCommandFile(path, DockerSetup::commandFile(b, lang_)) || !desktop_.runCommandFile(path)) {
+    const DockerSetup::Written written = DockerSetup::writeCommandFile(DockerSetup::commandFile(b, lang_));
+    if (!written.ok() || !desktop_.runCommandFile(written.path)) {
         desktop_.openUrl(DockerLocator::downloadPage());
         return;
     }

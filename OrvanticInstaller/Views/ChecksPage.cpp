@@ -7,7 +7,6 @@
 
 #include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
-#include "Platform/Platform.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,7 +74,7 @@ void ChecksPage::appeared() {
 
 void ChecksPage::sync() {
     syncMacOS();
-    processor_->set(CheckRows::processor(Checks::appleSilicon(), model_.lang()));
+    processor_->set(CheckRows::processor(model_.appleSilicon(), model_.lang()));
     syncDockerRow();
 
     const auto& docker = model_.docker();
@@ -96,8 +95,7 @@ void ChecksPage::sync() {
 }
 
 void ChecksPage::syncMacOS() {
-    // Asked every time: the running system's version.
-    macOS_->set(CheckRows::macOS(Platform::osVersion(), model_.lang()));
+    macOS_->set(CheckRows::macOS(model_.osVersion(), model_.lang()));
 }
 
 void ChecksPage::syncDockerRow() {

@@ -1,7 +1,6 @@
 #include "PortField.h"
 
 #include "Bind.h"
-#include "Config/PortProbe.h"
 #include "Theme.h"
 #include "Util/Integer.h"
 
@@ -11,7 +10,7 @@
 #include <QRegularExpressionValidator>
 
 PortField::PortField(QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), dot_(Theme::label(Theme::Text::caption)), probe_(PortProbe::isBusy) {
+    : QWidget(parent), edit_(new QLineEdit(this)), dot_(Theme::label(Theme::Text::caption)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -20,6 +19,7 @@ PortField::PortField(QWidget* parent)
     dot_->setText(QStringLiteral("●"));
     row->addWidget(edit_);
     row->addWidget(dot_);
+    showBusy();
 
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::optional<int> v = Integer::parseInt(text, 0);
@@ -34,11 +34,22 @@ void PortField::setValue(int value) {
     // Plain decimal digits whatever the locale: a port never shows a thousands separator.
     if (!(edit_->hasFocus() && !typed) && typed != value)
         Bind::text(edit_, QString::number(value));
-    showProbe();
 }
 
-void PortField::showProbe() {
-    busy_ = probe_ && probe_(value_);
-    Theme::setTone(dot_, busy_ ? Theme::Tone::red : Theme::Tone::green);
-    dot_->setToolTip(busy_ ? QStringLiteral("in use") : QStringLiteral("free"));
+void PortField::setBusy(std::optional<bool> busy) {
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    showBusy();
+}
+
+void PortField::showBusy() {
+    // The tooltips read the same in both languages.
+    if (!busy_) {
+        Theme::setTone(dot_, Theme::Tone::secondary);
+        dot_->setToolTip(QStringLiteral("checking"));
+        return;
+    }
+    Theme::setTone(dot_, *busy_ ? Theme::Tone::red : Theme::Tone::green);
+    dot_->setToolTip(*busy_ ? QStringLiteral("in use") : QStringLiteral("free"));
 }

@@ -166,7 +166,9 @@ void SettingsPage::sync() {
     }
 
     port_->setValue(c.port);
+    port_->setBusy(model_.portBusy(c.port));
     grpcPort_->setValue(c.grpcPort);
+    grpcPort_->setBusy(model_.portBusy(c.grpcPort));
     if (runners_->value() != c.runners) {
         const QSignalBlocker block(runners_);
         runners_->setValue(c.runners);
@@ -178,8 +180,10 @@ void SettingsPage::sync() {
 
     Bind::visible(towerPortLabel_, c.tower);
     Bind::visible(towerPort_, c.tower);
-    // Redad's port is only probed while it is shown.
-    if (c.tower)
+    // Redad's port is only looked at while it is shown.
+    if (c.tower) {
         towerPort_->setValue(c.towerPort);
+        towerPort_->setBusy(model_.portBusy(c.towerPort));
+    }
     Bind::name(towerPort_->edit(), texts[tower].label + QStringLiteral(" port"));
 }

@@ -116,6 +116,7 @@ inline const WizardModel::Timing& fastTiming() {
         t.startWait = std::chrono::milliseconds(400);
         t.installWait = std::chrono::milliseconds(400);
         t.reportTimeout = 5.0;
+        t.lookDelay = std::chrono::milliseconds(20);
         return t;
     }();
     return timing;
@@ -136,8 +137,9 @@ protected:
     QString path(const QString& name) const { return scratch.filePath(name); }
 
     std::unique_ptr<WizardModel> makeModel(std::optional<QString> payload, Lang lang = Lang::en,
-                                           const FileSystem& fs = FileSystem::standard()) {
-        return std::make_unique<WizardModel>(std::move(payload), lang, desktop, fs, fastTiming());
+                                           const FileSystem& fs = FileSystem::standard(),
+                                           WizardModel::PortBusy portBusy = PortProbe::isBusy) {
+        return std::make_unique<WizardModel>(std::move(payload), lang, desktop, fs, fastTiming(), std::move(portBusy));
     }
 
     QTemporaryDir scratch;

@@ -1,53 +1,15 @@
 // Files the model reads on a worker (the chosen folder's installation, the failed run's report): while a read
 // hangs, as on a network volume that no longer answers, the window's event loop runs on, the model says it is busy
 // and the forward button does nothing; once the read answers, the result is the one it always was.
+#include "Gates.h"
 #include "ModelTestSupport.h"
 
 #include <QTimer>
-
-#include <condition_variable>
-#include <mutex>
 
 using ModelTest::Fixture;
 using Page = WizardModel::Page;
 
 namespace {
-
-// The real file system, but every read of a .env waits until the test opens the gate (or 5 s pass, so a read made
-// on the main thread cannot hang the test for good).
-class GatedFileSystem : public FileSystem {
-public:
-    std::optional<QByteArray> read(const QString& path) const override {
-        if (path.endsWith(QLatin1String("/.env"))) {
-            std::unique_lock lock(mutex_);
-            ++waiting_;
-            opened_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
-            --waiting_;
-            ++reads_;
-        }
-        return FileSystem::read(path);
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-    bool readerWaiting() const {
-        std::lock_guard lock(mutex_);
-        return waiting_ > 0;
-    }
-    int reads() const {
-        std::lock_guard lock(mutex_);
-        return reads_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable opened_;
-    bool open_ = false;
-    mutable int waiting_ = 0;
-    mutable int reads_ = 0;
-};
 
 // While a reader waits at the gate, a timer started on the main thread fires.
 bool eventLoopRunsWhileBlocked(const GatedFileSystem& fs) {

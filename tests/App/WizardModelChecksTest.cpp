@@ -21,7 +21,7 @@ bool isNotRunning(const std::optional<Checks::DockerState>& s) {
 }
 
 QString commandFilePath() {
-    return QDir(Platform::userTempDir()).filePath(QStringLiteral("orvantic-install-docker.command"));
+    return QDir(DockerSetup::commandFileDir()).filePath(QStringLiteral("orvantic-install-docker.command"));
 }
 
 } // namespace
@@ -257,7 +257,7 @@ TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
         EXPECT_EQ(QFile::exists(commandFilePath()), wrote);
         if (wrote) {
             EXPECT_EQ(TestSupport::readFile(commandFilePath()), DockerSetup::commandFile(*c.brew, c.lang).toUtf8());
-            EXPECT_EQ(TestSupport::fileMode(commandFilePath()), 0755);
+            EXPECT_EQ(TestSupport::fileMode(commandFilePath()), 0700);
             EXPECT_EQ(answering.commandFiles, QStringList{commandFilePath()});
         }
         EXPECT_EQ(answering.openedUrls,
@@ -278,7 +278,11 @@ TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
 
 TEST_F(WizardModelChecks, CommandFileThatCannotBeWrittenOpensTheDownloadPage) {
     QFile::remove(commandFilePath());
-    ASSERT_TRUE(QDir().mkpath(commandFilePath())); // a folder where the file should go
+    // The private folder it goes into is open to others.
+    const QString dir = DockerSetup::commandFileDir();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_TRUE(QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                               QFile::WriteOther | QFile::ExeOther));
     desktop.answers = {Desktop::Choice::first};
     const BrewFileSystem fs(QStringLiteral("/usr/local/bin/brew"));
     auto model = makeModel(std::nullopt, Lang::en, fs);
@@ -286,7 +290,8 @@ TEST_F(WizardModelChecks, CommandFileThatCannotBeWrittenOpensTheDownloadPage) {
     EXPECT_EQ(desktop.openedUrls, QList<QUrl>{DockerLocator::downloadPage()});
     EXPECT_TRUE(desktop.commandFiles.isEmpty());
     EXPECT_FALSE(model->dockerBusy());
-    QDir(commandFilePath()).removeRecursively();
+    EXPECT_FALSE(QFile::exists(commandFilePath()));
+    QDir(dir).removeRecursively();
 }
 
 TEST_F(WizardModelChecks, DockerThatClosesItsOutputAndStaysEndsTheChecksAtTheTimeOut) {

@@ -369,8 +369,6 @@ TEST_F(WizardModelFlow, ProductLanguageFollowsUntilTheUserPicksIt) {
 }
 
 TEST_F(WizardModelFlow, ChecksGateFollowsDockerAndTheSystemVersion) {
-    auto model = makeModel(std::nullopt);
-    model->setPage(Page::checks);
     const struct {
         const char* osVersion;
         std::optional<Checks::DockerState> docker;
@@ -384,7 +382,11 @@ TEST_F(WizardModelFlow, ChecksGateFollowsDockerAndTheSystemVersion) {
         {"13.6.9", Checks::DockerState::running(DockerInfo{8, 8LL << 30, QStringLiteral("28.0.0"), {}}), false},
     };
     for (const auto& c : cases) {
+        // The version is read once, when the model is made.
         qputenv("ORVANTIC_MACOS_VERSION", c.osVersion);
+        auto model = makeModel(std::nullopt);
+        qunsetenv("ORVANTIC_MACOS_VERSION");
+        model->setPage(Page::checks);
         model->setDocker(c.docker);
         EXPECT_EQ(model->checksPass(), c.pass) << c.osVersion;
         EXPECT_EQ(model->canGoNext(), c.pass) << c.osVersion;

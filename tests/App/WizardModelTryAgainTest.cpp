@@ -81,7 +81,8 @@ TEST_F(WizardModelTryAgain, FailedInstallGoesBackToTheSettingsWithEverythingKept
     EXPECT_FALSE(model->canTryAgain());
     EXPECT_EQ(model->title(Page::finish), QStringLiteral("Finish"));
 
-    model->next(); // settings → admin
+    model->next(); // settings → admin, once the ports are probed on a worker
+    ASSERT_TRUE(ModelTest::settled(*model));
     model->next(); // admin → summary
     ASSERT_EQ(model->page(), Page::summary);
     model->next(); // the run starts anew

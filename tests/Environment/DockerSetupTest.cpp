@@ -1,8 +1,17 @@
 #include "Environment/DockerSetup.h"
 #include "TestSupport.h"
+#include "Util/Folders.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +122,163 @@ TEST(DockerSetup, ArgumentsAndNote) {
     EXPECT_EQ(DockerSetup::licenseNote(Lang::en),
               u8("Note: Docker Desktop needs a paid Docker subscription in companies with more than 250 employees or "
                  "more than USD 10 million a year in revenue."));
+}
+
+// The command file goes into a folder of this user's alone in the user's temporary folder, under a name nobody else
+// held: whatever stands in its place is passed over, and a folder that others could change is refused.
+TEST(DockerSetup, CommandFileIsCreatedInThePrivateFolderNeverThroughWhatIsThere) {
+    using Setup = std::function<void(const QString& temp, const QString& priv, const QString& outside)>;
+    const auto makeFolder = [](const QString& path, mode_t mode) {
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    const auto link = [](const QString& target, const QString& at) { ASSERT_TRUE(QFile::link(target, at)); };
+    const auto someoneElses = [](const QString& path) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    };
+    const QString name = QStringLiteral("orvantic-install-docker.command");
+    const struct {
+        const char* name;
+        Setup setup;
+        bool needsRoot;  // making something someone else's takes root
+        QString written; // the name the file gets in the private folder, empty when refused
+        int error;       // why it was refused
+        std::function<void(const QString& inPlace)> kept = {}; // what was in the file's place is as it was
+    } cases[] = {
+        {"nothing there yet", [](const QString&, const QString&, const QString&) {}, false, name, 0},
+        {"an earlier command file",
+         [&](const QString&, const QString& priv, const QString&) {
+             makeFolder(priv, 0700);
+             TestSupport::writeFile(priv + QLatin1Char('/') + name, "earlier\n", 0700);
+         },
+         false, QStringLiteral("orvantic-install-docker-2.command"), 0,
+         [](const QString& inPlace) { EXPECT_EQ(TestSupport::readFile(inPlace), "earlier\n"); }},
+        {"a link in the file's place",
+         [&](const QString&, const QString& priv, const QString& outside) {
+             makeFolder(priv, 0700);
+             link(outside + QStringLiteral("/precious"), priv + QLatin1Char('/') + name);
+         },
+         false, QStringLiteral("orvantic-install-docker-2.command"), 0,
+         [](const QString& inPlace) { EXPECT_TRUE(QFileInfo(inPlace).isSymLink()); }},
+        {"a dangling link in the file's place",
+         [&](const QString&, const QString& priv, const QString& outside) {
+             makeFolder(priv, 0700);
+             link(outside + QStringLiteral("/made-through-the-link"), priv + QLatin1Char('/') + name);
+         },
+         false, QStringLiteral("orvantic-install-docker-2.command"), 0,
+         [](const QString& inPlace) { EXPECT_TRUE(QFileInfo(inPlace).isSymLink()); }},
+        {"someone else's file in the file's place",
+         [&](const QString&, const QString& priv, const QString&) {
+             makeFolder(priv, 0700);
+             TestSupport::writeFile(priv + QLatin1Char('/') + name, "theirs\n", 0777);
+             someoneElses(priv + QLatin1Char('/') + name);
+         },
+         true, QStringLiteral("orvantic-install-docker-2.command"), 0,
+         [](const QString& inPlace) {
+             EXPECT_EQ(TestSupport::readFile(inPlace), "theirs\n");
+             EXPECT_EQ(QFileInfo(inPlace).ownerId(), 65534u);
+         }},
+        {"the private folder is a link",
+         [&](const QString&, const QString& priv, const QString& outside) { link(outside, priv); },
+         false,
+         {},
+         ENOTDIR},
+        {"the private folder is a file",
+         [](const QString&, const QString& priv, const QString&) { TestSupport::writeFile(priv, "x", 0600); },
+         false,
+         {},
+         ENOTDIR},
+        {"the private folder is open to others",
+         [&](const QString&, const QString& priv, const QString&) { makeFolder(priv, 0777); },
+         false,
+         {},
+         EPERM},
+        {"the private folder is someone else's",
+         [&](const QString&, const QString& priv, const QString&) {
+             makeFolder(priv, 0700);
+             someoneElses(priv);
+         },
+         true,
+         {},
+         EPERM},
+        {"others can rename things in the temporary folder",
+         [&](const QString& temp, const QString&, const QString&) { makeFolder(temp, 0777); },
+         false,
+         {},
+         EPERM},
+        {"the temporary folder is someone else's",
+         [&](const QString& temp, const QString&, const QString&) { someoneElses(temp); },
+         true,
+         {},
+         EPERM},
+        {"the temporary folder is shared but sticky, as /tmp is",
+         [&](const QString& temp, const QString&, const QString&) { makeFolder(temp, 01777); }, false, name, 0},
+    };
+
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QString text = DockerSetup::commandFile(QStringLiteral("/opt/homebrew/bin/brew"), Lang::en);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        QTemporaryDir scratch;
+        ASSERT_TRUE(scratch.isValid());
+        const QString temp = scratch.filePath(QStringLiteral("temp"));
+        const QString outside = scratch.filePath(QStringLiteral("outside"));
+        ASSERT_TRUE(QDir().mkpath(temp));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        TestSupport::writeFile(outside + QStringLiteral("/precious"), "precious\n", 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(temp));
+        const QString priv = DockerSetup::commandFileDir();
+        ASSERT_EQ(priv, QFileInfo(temp).canonicalFilePath() + QStringLiteral("/orvantic-installer-") +
+                            QString::number(::geteuid()));
+        c.setup(temp, priv, outside);
+
+        const DockerSetup::Written written = DockerSetup::writeCommandFile(text);
+
+        EXPECT_EQ(written.ok(), !c.written.isEmpty());
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(written.path, priv + QLatin1Char('/') + c.written);
+            EXPECT_EQ(TestSupport::readFile(written.path), text.toUtf8());
+            EXPECT_EQ(TestSupport::fileMode(written.path), 0700);
+            EXPECT_FALSE(QFileInfo(written.path).isSymLink());
+            EXPECT_EQ(TestSupport::fileMode(priv), 0700);
+        } else {
+            EXPECT_EQ(written.error, c.error);
+            EXPECT_TRUE(written.path.isEmpty());
+        }
+        // Nothing outside the private folder was written to, nor anything already in it.
+        EXPECT_EQ(TestSupport::readFile(outside + QStringLiteral("/precious")), "precious\n");
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("precious")});
+        if (c.kept)
+            c.kept(priv + QLatin1Char('/') + name);
+        ::chmod(QFile::encodeName(temp).constData(), 0700);
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+// The terminal is handed the file's real path: a temporary folder reached through a link is named by where it is, so
+// no link on the way can be turned elsewhere later.
+TEST(DockerSetup, CommandFilePathGoesThroughNoLink) {
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString real = scratch.filePath(QStringLiteral("real"));
+    const QString viaLink = scratch.filePath(QStringLiteral("via-link"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, viaLink));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(viaLink));
+
+    const DockerSetup::Written written = DockerSetup::writeCommandFile(QStringLiteral("echo hi"));
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+
+    ASSERT_TRUE(written.ok()) << written.error;
+    EXPECT_EQ(written.path, QFileInfo(real).canonicalFilePath() + QStringLiteral("/orvantic-installer-") +
+                                QString::number(::geteuid()) + QStringLiteral("/orvantic-install-docker.command"));
+    EXPECT_EQ(Folders::checkUnchangeable(QFileInfo(written.path).path()), 0);
+    EXPECT_EQ(Folders::checkUnchangeable(viaLink), ENOTDIR);
+    EXPECT_EQ(Folders::checkUnchangeable(QStringLiteral("relative/path")), EINVAL);
 }
 
 } // namespace

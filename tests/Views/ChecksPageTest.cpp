@@ -257,13 +257,16 @@ TEST_F(ChecksPageTest, MacOSBelow14FailsAndKeepsRetryEvenWithDockerRunning) {
         EXPECT_EQ(shownButtons(buttonRow()), QStringList{c.retry});
         EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
 
+        // The model reads the version once, when it is made: a change later is not seen until the next start.
         qputenv("ORVANTIC_MACOS_VERSION", "14.5");
-        model->setChecking(true); // any change redraws; the version is asked again
+        model->setChecking(true);
         settle();
+        EXPECT_EQ(row("macOSRow")->title(), QStringLiteral("macOS 13.6.9"));
+        model->setChecking(false);
+        openOnChecks(c.lang);
         EXPECT_EQ(row("macOSRow")->state(), State::ok);
         EXPECT_EQ(row("macOSRow")->title(), QStringLiteral("macOS 14.5"));
         EXPECT_FALSE(shown(row("macOSRow")->detailLabel()));
-        model->setChecking(false);
     }
 }
 
@@ -310,7 +313,8 @@ TEST_F(ChecksPageTest, ResourcesProcessorAndDisk) {
         EXPECT_EQ(row("diskRow")->detail(), c.disk);
         EXPECT_EQ(row("processorRow")->title(), c.lang.t(QStringLiteral("İşlemci"), QStringLiteral("Processor")));
         EXPECT_EQ(row("processorRow")->detail(),
-                  Checks::appleSilicon() ? QStringLiteral("Apple silicon") : QStringLiteral("Intel"));
+                  model->appleSilicon() ? QStringLiteral("Apple silicon") : QStringLiteral("Intel"));
+        EXPECT_EQ(model->appleSilicon(), Checks::appleSilicon());
     }
     // Docker not running hides the resources row; an unmeasured disk hides the disk row.
     model->setDocker(DockerState::notRunning(QString()));

@@ -118,9 +118,10 @@ TEST_F(SettingsPageTest, ABusyWebPortShowsARedDotAndTheHelpNamesIt) {
     const QString busy = QString::number(listening.serverPort());
     PortField* port = settings->portField();
 
+    // The model probes the port on a worker once the typing has paused; the dot shows its answer.
     retype(port->edit(), busy);
     EXPECT_EQ(model->config().port, listening.serverPort());
-    EXPECT_TRUE(port->shownBusy());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return port->shownBusy() == std::optional<bool>(true); }));
     EXPECT_EQ(port->dot()->toolTip(), QStringLiteral("in use"));
     EXPECT_EQ(settings->field(SettingsPage::webPort)->helpWidget()->text(),
               QStringLiteral("The address you open: http://localhost:") + busy +
@@ -129,7 +130,7 @@ TEST_F(SettingsPageTest, ABusyWebPortShowsARedDotAndTheHelpNamesIt) {
     const int free = TestSupport::freePorts().first;
     retype(port->edit(), QString::number(free));
     EXPECT_EQ(model->config().port, free);
-    EXPECT_FALSE(port->shownBusy());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return port->shownBusy() == std::optional<bool>(false); }));
     EXPECT_EQ(port->dot()->toolTip(), QStringLiteral("free"));
 }
 
@@ -266,6 +267,7 @@ TEST_F(SettingsPageTest, ProblemsShowUnderTheirRowsAndKeepThePage) {
     settle();
     retype(settings->towerPortField()->edit(), QStringLiteral("0"));
     QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
+    ASSERT_TRUE(ModelTest::settled(*model)); // the ports are probed on a worker
     settle();
 
     EXPECT_EQ(model->page(), Page::settings);

@@ -11,12 +11,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHostAddress>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTextBlock>
 
 using namespace ViewTest;
@@ -47,20 +45,32 @@ TEST(FieldTest, ProblemLineComesAndGoes) {
     EXPECT_EQ(field.sizeHint().height(), twoRows);
 }
 
-TEST(PortFieldTest, DotFollowsAPortThatReallyListens) {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    const int busy = server.serverPort();
-    const int free = TestSupport::freePorts().first;
-
+TEST(PortFieldTest, DotShowsWhatItIsGiven) {
     PortField field;
-    field.setValue(busy);
-    EXPECT_TRUE(field.shownBusy());
-    EXPECT_EQ(field.dot()->toolTip(), QStringLiteral("in use"));
-    EXPECT_EQ(field.dot()->text(), QStringLiteral("●"));
-    field.setValue(free);
-    EXPECT_FALSE(field.shownBusy());
-    EXPECT_EQ(field.dot()->toolTip(), QStringLiteral("free"));
+    // Not known yet (as it starts), in use, free, not known again (another port is being looked at), free.
+    const struct {
+        std::optional<bool> busy;
+        QString toolTip;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("checking")}, {true, QStringLiteral("in use")}, {false, QStringLiteral("free")},
+        {std::nullopt, QStringLiteral("checking")}, {false, QStringLiteral("free")},
+    };
+    field.setValue(8470);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toolTip.toStdString());
+        field.setBusy(c.busy);
+        EXPECT_EQ(field.shownBusy(), c.busy);
+        EXPECT_EQ(field.dot()->toolTip(), c.toolTip);
+        EXPECT_EQ(field.dot()->text(), QStringLiteral("●"));
+        QLabel* dot = field.dot();
+        if (c.busy) {
+            EXPECT_EQ(dot->foregroundRole(), QPalette::WindowText);
+            const QColor shownColour = dot->palette().color(QPalette::WindowText);
+            EXPECT_EQ(shownColour.red() > shownColour.green(), *c.busy); // red when in use, green when free
+        } else {
+            EXPECT_EQ(dot->foregroundRole(), QPalette::PlaceholderText); // the secondary colour
+        }
+    }
 }
 
 TEST(PortFieldTest, PlainDigitsInEveryLocaleAndTypedNumbersReachTheBinding) {
@@ -68,14 +78,12 @@ TEST(PortFieldTest, PlainDigitsInEveryLocaleAndTypedNumbersReachTheBinding) {
          {QLocale(QLocale::German), QLocale(QLocale::Turkish), QLocale(QLocale::English), QLocale(QLocale::Hindi)}) {
         QLocale::setDefault(locale);
         PortField field;
-        field.setProbe([](int) { return false; });
         field.setValue(65000);
         EXPECT_EQ(field.edit()->text(), QStringLiteral("65000")) << locale.name().toStdString();
     }
     QLocale::setDefault(QLocale::c());
 
     PortField field;
-    field.setProbe([](int) { return false; });
     field.setValue(8470);
     field.show();
     QSignalSpy edited(&field, &PortField::edited);
