@@ -1,10 +1,12 @@
 #include "DryRun.h"
 
 #include "Headless.h"
+#include "QuitPipe.h"
 
 #include "Engine/InstallScript.h"
 #include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
+#include "Environment/Shell.h"
 #include "Platform/Platform.h"
 
 #include <QList>
@@ -49,14 +51,28 @@ QList<QPair<QString, CheckRows::Row>> checks(const Headless::PreRun& pre) {
 } // namespace
 
 int run(const QString& configPath) {
+    // As in the headless mode: a quit signal waits in the pipe, every short command watches it, and the steps end
+    // with the interrupt's line.
+    QuitPipe quit;
+    Shell::setInterruptDescriptor(quit.readFd());
+    struct Unwatch {
+        ~Unwatch() { Shell::setInterruptDescriptor(-1); }
+    } unwatch;
+
     const auto out = [](const QString& text) { write(stdout, text); };
+    const auto err = [](const QString& text) { write(stderr, text); };
     const std::variant<Headless::PreRun, int> prepared =
-        Headless::prepare(configPath, {[](const QString& text) { write(stderr, text); }, out});
+        Headless::prepare(configPath, {err, out, [&quit] { return quit.interrupted(); }});
     if (const int* status = std::get_if<int>(&prepared))
         return *status;
     const Headless::PreRun& pre = std::get<Headless::PreRun>(prepared);
 
-    for (const auto& [name, row] : checks(pre))
+    const QList<QPair<QString, CheckRows::Row>> rows = checks(pre);
+    if (const std::optional<int> signal = quit.interrupted()) {
+        err(Headless::interruptedLine(pre.config.uiLang, *signal));
+        return 1;
+    }
+    for (const auto& [name, row] : rows)
         out(checkLine(name, row));
     // The summary page's text: every word quoted, never the password.
     out(QStringLiteral("would run: ") + InstallScript::commandLine(pre.config));

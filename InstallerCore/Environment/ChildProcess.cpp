@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include "Platform/Platform.h"
+#include "Util/Diagnostics.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -144,7 +145,7 @@ Started start(const Options& options) {
 }
 
 QString errorText(int error) {
-    return qt_error_string(error);
+    return Diagnostics::errorText(error);
 }
 
 int exitStatus(int waitStatus) {

@@ -33,7 +33,7 @@ struct Started {
 
 Started start(const Options& options);
 
-// The platform's text for an errno value ("No such file or directory").
+// The platform's text for an errno value ("No such file or directory"); safe on any thread.
 QString errorText(int error);
 
 // waitpid without a time limit, retried on EINTR; answers exitStatus() of the result (or -1 when it cannot wait).

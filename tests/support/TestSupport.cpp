@@ -81,6 +81,20 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     return pred();
 }
 
+int threadCount() {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    if (!tasks.exists())
+        return -1;
+    return int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+bool threadCountIs(int count) {
+    QDeadlineTimer deadline(500);
+    while (threadCount() != count && !deadline.hasExpired())
+        QThread::msleep(1);
+    return threadCount() == count;
+}
+
 QProcessEnvironment fakeDockerEnvironment(const QString& dockerLog) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
