@@ -403,6 +403,12 @@ TEST_F(ScriptRunnerTest, ALogThatIsRemovedIsCutAndTheRunGoesOn) {
     EXPECT_EQ(cut->summary(Lang::en), QStringLiteral("The log file is cut after 13 bytes: removed during the run."));
     EXPECT_EQ(cut->summary(Lang::tr),
               TestSupport::u8("Günlük dosyası 13 bayttan sonra kesildi: işlem sırasında silindi."));
+    EXPECT_EQ(cut->warning(Lang::en, QStringLiteral("/l/x.log")),
+              QStringLiteral("WARNING: The log file /l/x.log is cut after 13 bytes (removed during the run); the run "
+                             "went on, but the rest of its output is not in the file."));
+    EXPECT_EQ(cut->warning(Lang::tr, QStringLiteral("/l/x.log")),
+              TestSupport::u8("UYARI: /l/x.log günlük dosyası 13 bayttan sonra kesildi (işlem sırasında silindi); "
+                              "işlem sürdü, ama çıktının geri kalanı dosyada yok."));
     EXPECT_FALSE(QFileInfo::exists(runner->logURL())) << "nothing wrote a new file in its place";
 }
 
