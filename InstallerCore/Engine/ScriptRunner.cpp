@@ -589,6 +589,9 @@ bool ScriptRunner::start(const QString& script, const QStringList& args, const Q
         note(QString::fromLocal8Bit(error.what()), noteLine);
         return false;
     }
+    // The threads and the log's token, stored above, reach whoever destroys the runner (perhaps another thread)
+    // through this lock, which the destructor takes first.
+    const std::lock_guard<std::mutex> published(d->lock);
     return true;
 }
 

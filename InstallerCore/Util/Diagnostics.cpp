@@ -21,9 +21,10 @@ struct RunLog {
     std::uint64_t lastToken = 0;
 };
 
+// Never destroyed: a message may come while the program's statics are being destroyed.
 RunLog& runLog() {
-    static RunLog log;
-    return log;
+    static RunLog* const log = new RunLog;
+    return *log;
 }
 
 // Set while this thread forwards a message into the run's log: what the writer logs is not forwarded again.

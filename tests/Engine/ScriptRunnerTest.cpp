@@ -352,8 +352,9 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().contains(QStringLiteral("ready")); }));
         const pid_t group = ProcessGroup::readId(groupFile);
         ASSERT_GT(group, 1);
-        if (c.endsFirst)
+        if (c.endsFirst) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        }
         EXPECT_GT(TestSupport::threadCount(), threadsBefore);
 
         runner.reset();
@@ -750,8 +751,9 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().contains(QStringLiteral("ready")); }));
         const pid_t group = ProcessGroup::readId(groupFile);
         ASSERT_GT(group, 1);
-        if (c.stopAfterTheEnd)
+        if (c.stopAfterTheEnd) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        }
         runner->cancel();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
         EXPECT_EQ(rec->exitStatus(), c.status);
