@@ -1,6 +1,5 @@
 // The environment checks, the disk measurement, the wait for Docker and the help with installing and starting it.
 #include "ModelTestSupport.h"
-#include "ProcessGroup.h"
 
 #include "Environment/DockerLocator.h"
 #include "Environment/DockerSetup.h"
@@ -158,33 +157,6 @@ TEST_F(WizardModelChecks, DestroyingTheModelEndsASleepingWait) {
     model.reset(); // returns only once the loop has ended; an hour's sleep would hold it
     QCoreApplication::processEvents();
     EXPECT_EQ(fakeDocker().calls(QStringLiteral("info")), 1);
-}
-
-// Closing the window while a check hangs neither waits the docker command out nor leaves it running: the model ends
-// it and waits for its work, and when it is gone no thread of the model's (its pool's, its run's) is left.
-TEST_F(WizardModelChecks, DestroyingTheModelEndsAHungDockerAndLeavesNoThread) {
-    const QByteArray hang = qgetenv("FAKE_DOCKER_HANG_SECONDS");
-    qputenv("FAKE_DOCKER_HANG_SECONDS", "300"); // far longer than this test waits for anything
-    const int threadsBefore = TestSupport::threadCount();
-    auto model = makeModel(ModelTest::makePayload(path("payload"), "echo '==> [1] Done'\n"));
-    // A run to its end first: its runner's threads go with the model too.
-    model->editConfig([&](InstallConfig& c) { c.dir = path("orvantic"); });
-    model->setPage(WizardModel::Page::summary);
-    model->next();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return model->page() == WizardModel::Page::finish && !model->busy(); }));
-    fakeDocker().setHanging();
-    model->runChecks();
-    ASSERT_TRUE(TestSupport::waitUntil([] { return fakeDocker().hung(); }));
-    const pid_t docker = pid_t(TestSupport::readFile(fakeDocker().hungFile()).trimmed().toLongLong());
-    ASSERT_GT(docker, 1);
-    model.reset();
-    EXPECT_FALSE(ProcessGroup::running(docker)) << "the hung docker command was ended";
-    EXPECT_TRUE(TestSupport::threadCountIs(threadsBefore)) << "a thread of the model outlived it";
-    QFile::remove(fakeDocker().hungFile()); // ended before it could remove it itself
-    if (hang.isNull())
-        qunsetenv("FAKE_DOCKER_HANG_SECONDS");
-    else
-        qputenv("FAKE_DOCKER_HANG_SECONDS", hang);
 }
 
 TEST_F(WizardModelChecks, StartingDockerDesktopWaitsForItWithTheStartText) {

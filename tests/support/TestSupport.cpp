@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace TestSupport {
@@ -82,6 +84,13 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
 }
 
 int threadCount() {
+    // A runtime that starts a thread of its own along with the program's first (ThreadSanitizer does) has done so
+    // before anything is counted.
+    static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmedUp;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     if (!tasks.exists())
         return -1;
