@@ -1,11 +1,13 @@
 #include "DryRun.h"
 
 #include "Headless.h"
+#include "QuitPipe.h"
 
 #include "Engine/InstallScript.h"
 #include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
 #include "Environment/Requirements.h"
+#include "Environment/Shell.h"
 #include "Platform/Platform.h"
 
 #include <QList>
@@ -53,9 +55,18 @@ QList<QPair<QString, CheckRows::Row>> checks(const InstallConfig& config, const 
 } // namespace
 
 int run(const QString& configPath) {
+    // As in the headless mode: a quit signal waits in the pipe, every short command watches it, and the steps end
+    // with the interrupt's line.
+    QuitPipe quit;
+    Shell::setInterruptDescriptor(quit.readFd());
+    struct Unwatch {
+        ~Unwatch() { Shell::setInterruptDescriptor(-1); }
+    } unwatch;
+
     const auto out = [](const QString& text) { write(stdout, text); };
+    const auto err = [](const QString& text) { write(stderr, text); };
     const std::variant<Headless::PreRun, int> prepared =
-        Headless::prepare(configPath, {[](const QString& text) { write(stderr, text); }, out});
+        Headless::prepare(configPath, {err, out, [&quit] { return quit.interrupted(); }});
     if (const int* status = std::get_if<int>(&prepared))
         return *status;
     const Headless::PreRun& pre = std::get<Headless::PreRun>(prepared);
@@ -63,7 +74,12 @@ int run(const QString& configPath) {
     // Judged against the minimum of the payload that would run.
     Checks::DockerState docker = pre.docker;
     docker.composeMinimum = Requirements::composeMinimumIn(pre.payload);
-    for (const auto& [name, row] : checks(pre.config, docker))
+    const QList<QPair<QString, CheckRows::Row>> rows = checks(pre.config, docker);
+    if (const std::optional<int> signal = quit.interrupted()) {
+        err(Headless::interruptedLine(pre.config.uiLang, *signal));
+        return 1;
+    }
+    for (const auto& [name, row] : rows)
         out(checkLine(name, row));
     // The script stops at once without the Compose it needs: the run would not go through.
     const Lang lang = pre.config.uiLang;

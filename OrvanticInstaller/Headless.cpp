@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include "Args.h"
+#include "QuitPipe.h"
 
 #include "Config/HomePath.h"
 #include "Config/InstallConfig.h"
@@ -11,26 +12,25 @@
 #include "Engine/ScriptRunner.h"
 #include "Environment/Checks.h"
 #include "Environment/ResourceProfile.h"
+#include "Environment/Shell.h"
 #include "Util/Descriptor.h"
+#include "Util/Diagnostics.h"
 #include "Util/SmallFile.h"
 #include "Util/Text.h"
+#include "Util/WakePipe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <semaphore>
 #include <thread>
 
 #include <poll.h>
-#include <pthread.h>
 #include <unistd.h>
 
 namespace Headless {
@@ -90,85 +90,47 @@ private:
     bool gone_ = false;
 };
 
-// Handed from the thread that ends the run to the waiting one; read only after the semaphore was released.
+// Handed from the thread that ends the run to the waiting one: the outcome, then a byte in the pipe that the waiting
+// one polls beside the quit signals' pipe.
 struct Box {
+    std::mutex mutex;
     std::optional<Engine::Outcome> outcome;
-    std::binary_semaphore done{0};
-};
+    WakePipe done;
 
-// The signals that end a run: Ctrl-C, SIGTERM, and SIGHUP (the terminal went away), taken alike.
-sigset_t interruptSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    return set;
-}
-
-// Blocks the interrupt signals in the calling thread, and so in every thread started from it afterwards. Taken first
-// thing, before any helper thread exists (the docker check may leave one behind to collect a timed-out command), so
-// no thread keeps the default action that would end the program without its RESULT line. A signal that comes before
-// the run stays pending until the forwarder below takes it.
-void blockInterrupts() {
-    const sigset_t set = interruptSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-// The script runs in a session of its own, so Ctrl-C in the terminal reaches only us. The interrupt signals stay
-// blocked in every thread (blockInterrupts) and, while the run goes on, are taken by sigwait on a thread of their own,
-// which turns them into Engine::cancel(); the script is interrupted and the run ends, as any other, with its RESULT
-// line. One that came earlier (during the checks) is taken here and now, before the run can start: the engine
-// remembers a cancel that comes before its script starts. Child processes start with a clear signal mask.
-class InterruptForwarder {
-public:
-    explicit InterruptForwarder(std::shared_ptr<Engine> engine) : signals_(interruptSignals()) {
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-        if (takePending())
-            engine->cancel();
-        thread_ = std::thread([this, engine = std::move(engine)] {
-            for (;;) {
-                int signal = 0;
-                if (sigwait(&signals_, &signal) != 0)
-                    continue;
-                if (finished_.load())
-                    return;
-                engine->cancel();
-            }
-        });
-    }
-
-    ~InterruptForwarder() {
-        finished_.store(true);
-        // A signal it waits for, sent to that thread alone, ends its wait; it takes nothing from the process.
-        // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): blocked in every thread, SIGTERM only wakes the sigwait
-        pthread_kill(thread_.native_handle(), SIGTERM);
-        thread_.join();
-    }
-
-    InterruptForwarder(const InterruptForwarder&) = delete;
-    InterruptForwarder& operator=(const InterruptForwarder&) = delete;
-
-private:
-    // Takes an interrupt signal that is pending already, if there is one; sigwait answers at once for it.
-    bool takePending() {
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-            if (sigismember(&pending, signal) == 1) {
-                int taken = 0;
-                sigwait(&signals_, &taken);
-                return true;
-            }
+    void put(const Engine::Outcome& o) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            outcome = o;
         }
-        return false;
+        done.wake();
     }
-
-    sigset_t signals_{};
-    std::atomic<bool> finished_{false};
-    std::thread thread_;
+    std::optional<Engine::Outcome> get() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return outcome;
+    }
 };
+
+// Waits until the run has ended. The interrupt signals that come meanwhile (the script runs in a session of its own,
+// so Ctrl-C in the terminal reaches only us) become Engine::cancel(): the script's group is stopped and the run ends,
+// as any other, with its RESULT line.
+Engine::Outcome waitForTheEnd(Box& box, QuitPipe& quit, Engine& engine) {
+    bool failing = false; // poll() failed: it is tried again after a pause, never in a loop that spins
+    for (;;) {
+        if (const std::optional<Engine::Outcome> outcome = box.get())
+            return *outcome;
+        pollfd fds[2] = {{box.done.readFd(), POLLIN, 0}, {quit.readFd(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, failing || !box.done.ok() ? 50 : -1);
+        if (ready < 0 && errno != EINTR) {
+            if (!failing)
+                qCWarning(lcSignals, "cannot wait for the run's end: poll: %s",
+                          qUtf8Printable(Diagnostics::errorText(errno)));
+            failing = true;
+            continue;
+        }
+        if (!quit.take().empty())
+            engine.cancel();
+    }
+}
 
 // Why the configuration could not be read, after its path; nothing more for a file that is not there.
 QString readProblem(SmallFile::Problem problem) {
@@ -282,7 +244,19 @@ std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out)
         }
     }
 
+    // An interrupt ends the steps here, and while Docker is asked (the command is ended at once): it is said as what
+    // it is, never as a problem of Docker's.
+    const auto interrupted = [&]() -> bool {
+        const std::optional<int> signal = out.interrupted ? out.interrupted() : std::nullopt;
+        if (signal)
+            out.error(interruptedLine(lang, *signal));
+        return signal.has_value();
+    };
+    if (interrupted())
+        return 1;
     const Checks::DockerState docker = Checks::docker();
+    if (interrupted())
+        return 1;
     if (!docker.isRunning()) {
         out.error(errorPrefix + lang.t(QStringLiteral("Docker Desktop çalışmıyor."),
                                        QStringLiteral("Docker Desktop is not running.")));
@@ -292,37 +266,64 @@ std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out)
     return PreRun{config, *payload, docker};
 }
 
-int run(const QString& configPath) {
-    blockInterrupts();
+QString interruptedLine(Lang lang, int signal) {
+    const QString name = QuitPipe::name(signal);
+    return lang.t(QStringLiteral("HATA: ") + name + QStringLiteral(" ile kesildi; hiçbir şey değiştirilmedi."),
+                  QStringLiteral("ERROR: Interrupted by ") + name + QStringLiteral("; nothing was changed."));
+}
 
-    // Shared with the engine's callbacks, which may outlive this call on the runner's threads.
+int run(const QString& configPath) {
+    // First thing: from here on the quit signals wait in the pipe, and every short command (the Docker check, the
+    // copy) watches it, so one that comes is taken at once wherever the mode stands.
+    QuitPipe quit;
+    Shell::setInterruptDescriptor(quit.readFd());
+    struct Unwatch {
+        ~Unwatch() { Shell::setInterruptDescriptor(-1); }
+    } unwatch;
+
+    // Shared with the engine's callbacks, which run on the runner's threads until the engine goes.
     const auto output = std::make_shared<Output>();
     Output& out = *output;
 
-    const std::variant<PreRun, int> prepared = prepare(configPath, {[&out](const QString& text) { out.error(text); },
-                                                                    [&out](const QString& text) { out.line(text); }});
+    const std::variant<PreRun, int> prepared =
+        prepare(configPath, {[&out](const QString& text) { out.error(text); },
+                             [&out](const QString& text) { out.line(text); }, [&quit] { return quit.interrupted(); }});
     if (const int* status = std::get_if<int>(&prepared))
         return *status;
-    const InstallConfig& config = std::get<PreRun>(prepared).config;
-    const QString& payload = std::get<PreRun>(prepared).payload;
+    const PreRun& pre = std::get<PreRun>(prepared);
+    if (const std::optional<int> signal = quit.interrupted()) {
+        out.error(interruptedLine(pre.config.uiLang, *signal));
+        return 1;
+    }
 
-    const auto engine = std::make_shared<Engine>(config, payload, ScriptRunner::defaultLogDir());
+    // From the "log:" line on, the run has begun: an interrupt stops it and it ends with its RESULT line.
+    auto engine = std::make_shared<Engine>(pre.config, pre.payload, ScriptRunner::defaultLogDir());
     // Without a log file there is no "log:" line; the engine then ends the run at once, saying why.
-    if (const QString log = engine->runner().logURL(); !log.isEmpty())
+    const QString log = engine->runner().logURL();
+    if (!log.isEmpty())
         out.line(QStringLiteral("log: ") + log);
 
     const auto box = std::make_shared<Box>();
-    const InterruptForwarder interrupts(engine);
+    // A signal that came before the run began (after the steps above) is taken now: the engine remembers a cancel
+    // that comes before its script starts. One that comes during the copy ends the copy (see Engine).
+    if (!quit.take().empty())
+        engine->cancel();
     engine->startText([output](QByteArrayView text) { output->text(text); },
                       [output, box](const Engine::Outcome& outcome) {
                           output->endRun();
-                          box->outcome = outcome;
-                          box->done.release();
+                          box->put(outcome);
                       });
-    box->done.acquire();
+    const Engine::Outcome outcome = waitForTheEnd(*box, quit, *engine);
 
-    out.last(resultLine(engine->config(), *box->outcome));
-    return box->outcome->isSuccess() ? 0 : 1;
+    // Every thread of the run is joined here, before the last lines: the engine goes, and its runner with it.
+    const InstallConfig config = engine->config();
+    const std::optional<ScriptRunner::LogCut> cut = engine->runner().logCut();
+    engine.reset();
+
+    if (cut)
+        out.error(cut->warning(config.uiLang, log));
+    out.last(resultLine(config, outcome));
+    return outcome.isSuccess() ? 0 : 1;
 }
 
 } // namespace Headless

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "QuitPipe.h"
+
 #include <QObject>
 
 class QSocketNotifier;
 
-// SIGTERM, SIGINT and SIGHUP (a logout, Ctrl-C in the terminal that started the window, `kill`) turned into a signal
-// of this object on the main thread: the handler only writes the signal's number into a pipe, whose reading end a
-// socket notifier watches. One object per process; while it exists the three signals no longer end the program by
-// themselves, and when it goes their default actions come back.
+// The quit signals (QuitPipe) as a signal of this object on the main thread: a socket notifier watches the pipe's
+// reading end and the event loop takes what arrives. One object per process; while it exists SIGTERM, SIGINT and
+// SIGHUP no longer end the program by themselves, and when it goes their default actions come back.
 class QuitSignals : public QObject {
     Q_OBJECT
 
@@ -28,6 +29,7 @@ Q_SIGNALS:
 private:
     void drain();
 
+    QuitPipe pipe_;
     QSocketNotifier* notifier_ = nullptr;
     int count_ = 0;
 };

@@ -12,7 +12,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace WizardApp {
 
@@ -23,30 +22,25 @@ int run(int& argc, char** argv) {
                              "without a window use --headless-config FILE\n");
         return 2;
     }
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Orvantic Installer"));
-        // Ties the window to the installed desktop entry, whose name and icon the desktop then shows for it.
-        QApplication::setDesktopFileName(QStringLiteral("orvantic-installer"));
-        QApplication::setQuitOnLastWindowClosed(true);
-        QApplication::setStyle(Theme::wizardStyle());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvantic Installer"));
+    // Ties the window to the installed desktop entry, whose name and icon the desktop then shows for it.
+    QApplication::setDesktopFileName(QStringLiteral("orvantic-installer"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::setStyle(Theme::wizardStyle());
 
-        // A logout, Ctrl-C in the terminal or `kill` stops a run as "Stop and quit" does; a second one quits at once.
-        // Taken from here on; one that comes before the model exists waits in the pipe for the event loop.
-        QuitSignals quitSignals;
-        QtDesktop desktop;
-        WizardModel model(Engine::bundledPayload(), Lang::system(Platform::preferredLanguages()), desktop);
-        QObject::connect(&quitSignals, &QuitSignals::received, &model, [&model] { model.quitRequested(); });
-        WizardView window(model);
-        desktop.setParentWindow(&window);
-        window.show();
-        status = QApplication::exec();
-    }
-    // The window is gone and the run (if any) has ended. A docker check that still hangs in the background must
-    // not hold the process: end it here rather than wait in the static destructors.
-    std::fflush(nullptr);
-    std::_Exit(status);
+    // A logout, Ctrl-C in the terminal or `kill` stops a run as "Stop and quit" does; a second one quits at once.
+    // Taken from here on; one that comes before the model exists waits in the pipe for the event loop.
+    QuitSignals quitSignals;
+    QtDesktop desktop;
+    WizardModel model(Engine::bundledPayload(), Lang::system(Platform::preferredLanguages()), desktop);
+    QObject::connect(&quitSignals, &QuitSignals::received, &model, [&model] { model.quitRequested(); });
+    WizardView window(model);
+    desktop.setParentWindow(&window);
+    window.show();
+    // When the loop ends the window goes first, then the model, which ends the short commands still running (a hung
+    // docker check) and waits for its work; nothing is left running when this returns.
+    return QApplication::exec();
 }
 
 } // namespace WizardApp

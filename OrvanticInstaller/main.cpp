@@ -6,6 +6,7 @@
 #include "Platform/Platform.h"
 #include "Screenshots.h"
 #include "Usage.h"
+#include "Util/Diagnostics.h"
 #include "WizardApp.h"
 
 #include <csignal>
@@ -26,6 +27,8 @@ int print(const QString& text) {
 
 int main(int argc, char** argv) {
     Args::capture(argc, argv);
+    // The program's own warnings: on standard error, and into the log of a run while one is open.
+    Diagnostics::install();
 
     // Before every mode, wherever they stand, and without a display.
     if (argPresent(QStringLiteral("--help")))

@@ -11,10 +11,10 @@ kind="${1:-address}"
 root="$PWD"
 
 # The suites whose code runs threads: the runner, the engine, the shell, the headless mode and the wizard's model (its
-# checks, its flow and its run, its one-shot work and its line stream).
+# checks, its flow, its run, its end and its quit signals, its one-shot work and its line stream).
 threaded=(ScriptRunnerTest EngineTest ShellTest HeadlessTest HeadlessFailureTest HeadlessFaultsTest HeadlessStdoutTest
-    HeadlessInterruptTest WizardModelChecksTest WizardModelFlowTest WizardModelRunTest BackgroundTest
-    MainThreadQueueTest)
+    HeadlessInterruptTest HeadlessLogVolumeTest WizardModelChecksTest WizardModelFlowTest WizardModelRunTest
+    WizardModelTeardownTest WizardQuitSignalTest BackgroundTest MainThreadQueueTest)
 
 case "$kind" in
 address) dir=build-asan sanitizers="address;undefined" ;;

@@ -165,11 +165,18 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
         try {
             copyPayload();
         } catch (const CopyError& error) {
+            // A copy ended by an interrupt (the process is being stopped) is a cancel: what was copied stays.
+            if (error.code == Shell::interrupted) {
+                cancelled_.store(true);
+                copied = true;
+                cancelledBeforeScript();
+                return;
+            }
             // A copy command may explain itself in many lines (one per file it could not copy); the failure and
             // its line in the log are one line each.
             QString reason = Text::oneLine(error.description());
             if (reason.isEmpty())
-                reason = error.code == -2
+                reason = error.code == Shell::timedOut
                              ? lang.t(QStringLiteral("kopyalama 120 saniyede bitmedi"),
                                       QStringLiteral("the copy did not finish within 120 seconds"))
                              : lang.t(QStringLiteral("kopyalama komutu %1 koduyla durdu").arg(error.code),
@@ -204,13 +211,14 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
     const QMap<QString, QString> env =
         InstallScript::environment(config_, Platform::processEnvironment(), Platform::homeDir());
 
-    // The exit handler keeps the runner: the failure it found in the output explains the end even if our caller let
-    // go of the engine.
-    const std::shared_ptr<ScriptRunner> runner = runner_;
+    // The runner keeps its callbacks until it goes, so this one holds it only weakly (a strong hold would keep it for
+    // ever). The runner is there whenever it reports an end, except when it reports one while it is being destroyed
+    // (our caller let go of the engine mid-run): that end is then explained by its status alone.
+    const std::weak_ptr<ScriptRunner> runner = runner_;
     const auto onExit = [runner, onDone, lang](int status) {
         std::optional<Failure> explained;
-        if (status != 0)
-            explained = runner->failure();
+        if (const std::shared_ptr<ScriptRunner> kept = runner.lock(); kept && status != 0)
+            explained = kept->failure();
         if (onDone)
             onDone(exitOutcome(status, std::move(explained), lang));
     };

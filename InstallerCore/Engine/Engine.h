@@ -58,7 +58,8 @@ public:
     // The same run, its lines handed over many at a time as text (ScriptRunner::runText), the engine's own lines too.
     void startText(TextHandler onText, DoneHandler onDone);
     // Stops the script and what it started once it runs (ScriptRunner::cancel). A cancel before that (before
-    // start(), during the copy) is remembered: no script starts, and the run ends failed, saying so in its log.
+    // start(), during the copy) is remembered: no script starts, and the run ends failed, saying so in its log. A
+    // copy that an interrupt ends (Shell::interrupted: the process is being stopped) ends the run the same way.
     void cancel();
     // Ends the script's process group at once (ScriptRunner::killNow); before the script runs, as cancel().
     void killNow();

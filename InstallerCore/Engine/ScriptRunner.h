@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Config/Lang.h"
 #include "Failure.h"
 #include "ScriptOutput.h"
 
@@ -22,15 +23,26 @@
 // not yet handed over. A line longer than maxLineBytes is handed over in pieces of at most that size; the log keeps
 // it whole. LineCleaning makes the lines into what the callbacks get.
 //
-// Three threads serve a run. One reads the script's pipe, a batch at a time (a widened pipe, and a pause of a
-// millisecond after a small read): it writes the log, passes the bytes to ScriptOutput and queues the lines it
-// completes. One hands the queued lines to the callback, many at a time, so the reading waits for a slow callback
-// only once the queue is full (the script then waits for us, as for any slow reader of its output). One waits for
-// the script to end. onExit comes once every line of the run has been handed over.
+// Four threads of the runner's own serve a run; the runner owns them and its destructor waits for them. One reads the
+// script's pipe, a batch at a time (a widened pipe, and a pause of a millisecond after a small read): it writes the
+// log, passes the bytes to ScriptOutput and queues the lines it completes. One hands the queued lines to the callback,
+// many at a time, so the reading waits for a slow callback only once the queue is full (the script then waits for us,
+// as for any slow reader of its output). One waits for the script to end. One carries out a stop when one is asked
+// for. onExit comes once every line of the run has been handed over.
 //
 // The script leads a process group of its own. cancel() stops that group: SIGINT first, then, for what is left
 // after stopGrace, SIGTERM, and after another stopGrace SIGKILL; a stopped run ends only once no process of the
 // group is left. A script that ends by itself is left alone with whatever it started in the background.
+//
+// Destroying the runner ends what it serves: a run still going is ended as killNow() ends it (onExit still comes, on
+// a thread of the runner's, before the destructor returns), the reading stops even when something the script left
+// running holds its pipe open, and every thread is joined. The callbacks are released then, on the destroying
+// thread; they must not hold the runner itself (a weak_ptr will do), or it would never be destroyed.
+//
+// The log is written as the output comes. When a write fails (no space, an I/O error) or the file turns out removed,
+// the log is cut there: the run goes on, nothing more is written to the file (a later write that succeeded would
+// leave a hole), logCut() says where and why, and the output kept in memory is unaffected. While the log is open,
+// the program's own warnings (Diagnostics) are written into it as lines of their own.
 class ScriptRunner : public std::enable_shared_from_this<ScriptRunner> {
 public:
     using LineHandler = std::function<void(const QString&)>;
@@ -38,6 +50,20 @@ public:
     // bytes as U+FFFD, cleaned with LogParser::strip), followed by "\n".
     using TextHandler = std::function<void(QByteArrayView text)>;
     using ExitHandler = std::function<void(int)>;
+
+    // The log could not be written to the end: it holds the run's first `bytes` bytes and nothing after them.
+    struct LogCut {
+        qint64 bytes = 0;
+        int error = 0; // errno of the write that failed; 0: the file was removed during the run
+        bool operator==(const LogCut&) const = default;
+
+        // Why, in lang: the system's text for the error, or that the file was removed.
+        QString reason(Lang lang) const;
+        // A line for standard error: "WARNING: The log file FILE is cut after N bytes (REASON); …".
+        QString warning(Lang lang, const QString& path) const;
+        // A short sentence for a page: "The log file is cut after N bytes: REASON."
+        QString summary(Lang lang) const;
+    };
 
     // The most bytes of output that tail() answers.
     static constexpr qsizetype tailBytes = ScriptOutput::tailBytes;
@@ -53,6 +79,8 @@ public:
 
     // The path of this run's log file; empty when none could be created.
     QString logURL() const;
+    // Where and why the log was cut; absent while it holds everything written so far.
+    std::optional<LogCut> logCut() const;
 
     // Starts /bin/bash <script> <args…> in cwd with exactly env, stdin from the null device, stdout and stderr in
     // one pipe. false (after noting the error text) when it cannot start; onExit is then never called.
@@ -94,5 +122,5 @@ private:
     struct Sink;
     bool start(const QString& script, const QStringList& args, const QString& cwd, const QMap<QString, QString>& env,
                const LineHandler& noteLine, Sink sink, ExitHandler onExit);
-    std::shared_ptr<Impl> d; // shared with the run's threads
+    std::shared_ptr<Impl> d; // its threads are the runner's own, joined before it goes
 };

@@ -1,15 +1,14 @@
 #include "ChildProcess.h"
 
 #include "Platform/Platform.h"
+#include "Util/Diagnostics.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -144,7 +143,7 @@ Started start(const Options& options) {
 }
 
 QString errorText(int error) {
-    return qt_error_string(error);
+    return Diagnostics::errorText(error);
 }
 
 int exitStatus(int waitStatus) {
@@ -161,27 +160,10 @@ int waitForExit(pid_t pid) {
         const pid_t r = ::waitpid(pid, &status, 0);
         if (r == pid)
             return exitStatus(status);
-        if (r < 0 && errno != EINTR)
+        if (r < 0 && errno != EINTR) {
+            qCWarning(lcRun, "cannot wait for process %d: %s", int(pid), qUtf8Printable(errorText(errno)));
             return -1;
-    }
-}
-
-std::optional<int> waitForExitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline) {
-    // No call waits for one child with a time limit everywhere: look often at first (most children end right after
-    // closing their output), then less often.
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return exitStatus(status);
-        if (r < 0 && errno != EINTR)
-            return -1;
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <optional>
 
 #include <sys/types.h>
@@ -33,15 +32,11 @@ struct Started {
 
 Started start(const Options& options);
 
-// The platform's text for an errno value ("No such file or directory").
+// The platform's text for an errno value ("No such file or directory"); safe on any thread.
 QString errorText(int error);
 
 // waitpid without a time limit, retried on EINTR; answers exitStatus() of the result (or -1 when it cannot wait).
 int waitForExit(pid_t pid);
-
-// waitpid until the deadline, retried on EINTR: exitStatus() of the result, or absent when the child is still running
-// at the deadline (or cannot be waited for: then -1).
-std::optional<int> waitForExitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline);
 
 // A normal exit gives its status; a death by signal gives 128 + the signal number, as shells report it.
 int exitStatus(int waitStatus);

@@ -1,6 +1,7 @@
 // How a failure report leaves the Mac: a private file, an HTTPS request, or an e-mail the user writes.
 #include "Report/ReportDelivery.h"
 #include "Util/AtomicFile.h"
+#include "Util/Diagnostics.h"
 #include "Util/Folders.h"
 #include "Util/UniqueFile.h"
 
@@ -20,7 +21,6 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include <unistd.h>
@@ -53,8 +53,7 @@ public:
 };
 
 [[noreturn]] void fail(const QString& what, const QString& path, int error) {
-    throw WriteError(
-        QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))).toStdString());
+    throw WriteError(QStringLiteral("%1 %2: %3").arg(what, path, Diagnostics::errorText(error)).toStdString());
 }
 
 // A file name can only name a file inside the folder.

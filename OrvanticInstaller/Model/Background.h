@@ -19,8 +19,8 @@ void start(QThreadPool& pool, QObject& context, std::function<void()> work, std:
 
 // Runs work() on one of pool's threads; once it has returned, done(result) runs on context's thread (done() for
 // work that returns nothing), from its event loop. When context is destroyed before that, done never runs: the work
-// still runs to its end, and its result is dropped. Nothing waits for the work, so a call that hangs holds only its
-// pool thread.
+// still runs to its end, and its result is dropped. The pool's owner waits for the work when it goes (the wizard's
+// model does, ending the short commands the work runs, so a command that hangs holds up nothing for long).
 //
 // Call on context's thread. work and done are copied; work must not touch context, done may. What work captures
 // is handed over to the pool thread, and its result back, in a way ThreadSanitizer sees (the system's Qt is not

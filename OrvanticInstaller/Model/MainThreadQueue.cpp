@@ -61,7 +61,12 @@ void MainThreadQueue::close() {
     std::lock_guard lock(mutex_);
     receiver_ = nullptr;
     items_.clear();
-    delete waker_; // on its own thread; Qt discards the event on its way to it
+    // On its own thread; Qt discards the event on its way to it. Closed by an item it is applying, it is in its own
+    // event handler, and goes once that has returned.
+    if (draining_)
+        waker_->deleteLater();
+    else
+        delete waker_;
     waker_ = nullptr;
 }
 
@@ -78,19 +83,25 @@ void MainThreadQueue::scheduleLocked() {
 
 void MainThreadQueue::drain() {
     std::vector<Item> items;
-    bool open = false;
     {
         std::lock_guard lock(mutex_);
         items.swap(items_);
         scheduled_ = false;
-        open = receiver_ != nullptr;
     }
-    if (!open)
-        return;
+    // An item may close the queue (its work ends the receiver's life, or quits): the ones after it are dropped, so
+    // nothing runs against a receiver that is going. open is looked at before each item for that.
     for (Item& item : items) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!receiver_)
+                return;
+            draining_ = true;
+        }
         if (auto* run = std::get_if<Lines>(&item))
             sink_(run->lines, run->count, run->step);
         else
             std::get<Work>(item)();
+        std::lock_guard lock(mutex_);
+        draining_ = false;
     }
 }

@@ -23,7 +23,8 @@ class QObject;
 //
 // The receiver's owner closes the queue before the receiver goes (on the main thread): afterwards nothing is posted,
 // and the event already on its way is discarded by Qt with that child, so posted work never runs once the receiver
-// is gone. Workers hold the queue; whatever they post runs on the main thread.
+// is gone. An item may close it too: the items after it are not applied. Workers hold the queue; whatever they post
+// runs on the main thread.
 class MainThreadQueue {
 public:
     using Work = std::function<void()>;
@@ -60,4 +61,5 @@ private:
     const LinesSink sink_;
     std::vector<Item> items_;
     bool scheduled_ = false;
+    bool draining_ = false; // an item is being applied (on the receiver's thread)
 };

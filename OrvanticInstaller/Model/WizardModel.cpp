@@ -5,6 +5,7 @@
 #include "Background.h"
 #include "Desktop.h"
 #include "Engine/LastInstall.h"
+#include "Environment/Shell.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
 #include "Util/Paths.h"
@@ -13,6 +14,9 @@
 #include <QTimer>
 
 namespace {
+
+// How often the model's end looks again whether its work has ended, ending the short commands that run meanwhile.
+constexpr int interruptLook = 20; // ms
 
 // Port problems never come from these pages, so their validation needs no port probe.
 bool noPortIsBusy(int) {
@@ -109,11 +113,17 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
 WizardModel::~WizardModel() {
     // Close the run's queue first: the runner's threads post nothing more, and nothing they posted is applied. The
     // one-shot work's answers are dropped with this object (Background::run); the wait for Docker's next check is a
-    // timer that goes with it. Work that already ended lets the pool go at once; a docker command that hangs keeps
-    // its thread until its own time-out, and the pool is left to it rather than holding up the window's closing.
+    // timer that goes with it. Work not begun is dropped; the work under way is waited for, and the short commands it
+    // runs (a docker check that hangs, a copy) are ended rather than waited out: each time the wait looks, the
+    // commands running then are ended, so one that work starts after another was ended is ended too. (A command is
+    // ended within its grace; work that touches only files ends when its files answer.) The run's engine goes after
+    // this body, and its runner's threads with it.
     queue_->close();
-    if (pool_->waitForDone(50))
-        delete pool_;
+    pool_->clear();
+    do
+        Shell::interruptRunning();
+    while (!pool_->waitForDone(interruptLook));
+    delete pool_;
 }
 
 // ---- Published properties ----------------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ public:
         outcome,
         setupCode,
         logURL,
+        logCut,
         showDetails,
         report,
         reportFile,
@@ -176,6 +177,10 @@ public:
 
     const std::optional<QString>& logURL() const { return logURL_; }
     void setLogURL(const std::optional<QString>& logURL) { update(logURL_, logURL, Property::logURL); }
+
+    // The run's log could not be written to the end: where it is cut and why (set when the run ends).
+    const std::optional<ScriptRunner::LogCut>& logCut() const { return logCut_; }
+    void setLogCut(const std::optional<ScriptRunner::LogCut>& logCut) { update(logCut_, logCut, Property::logCut); }
 
     bool showDetails() const { return showDetails_; }
     void setShowDetails(bool showDetails) { update(showDetails_, showDetails, Property::showDetails); }
@@ -399,6 +404,7 @@ private:
     std::optional<Engine::Outcome> outcome_;
     QString setupCode_;
     std::optional<QString> logURL_;
+    std::optional<ScriptRunner::LogCut> logCut_;
     bool showDetails_ = false;
     std::optional<Report::Fields> report_;
     std::optional<QString> reportFile_;
@@ -430,8 +436,8 @@ private:
 
     // The run's line stream: its lines and its end, in order.
     std::shared_ptr<MainThreadQueue> queue_;
-    // One-shot work (Background::run). Never waited for when the model goes: the work never uses the model, only what
-    // it shares with it (the engine, the run's queue), and its answer is dropped with the model, so a hung docker
-    // command cannot hold up quitting.
+    // One-shot work (Background::run). The work never uses the model, only what it shares with it (the engine, the
+    // run's queue), and its answer is dropped with the model; the model waits for the work when it goes, ending the
+    // short commands it runs (Shell::interruptRunning), so a hung docker command cannot hold up quitting.
     QThreadPool* pool_;
 };

@@ -9,6 +9,7 @@
 #include "Environment/InstallInfo.h"
 #include "MainThreadQueue.h"
 #include "Platform/Platform.h"
+#include "Util/Diagnostics.h"
 #include "Util/Paths.h"
 
 #include <QDateTime>
@@ -129,6 +130,7 @@ void WizardModel::append(const QStringList& batch, qint64 total, const std::opti
 
 void WizardModel::done(const Engine::Outcome& outcome) {
     setRunning(false);
+    setLogCut(engine_ ? engine_->runner().logCut() : std::nullopt);
     setOutcome(outcome);
     if (!outcome.isSuccess()) {
         setShowDetails(true);
@@ -212,8 +214,10 @@ void WizardModel::makeReport(const Engine::Outcome& outcome) {
             const QString reportDir = logURL ? QFileInfo(*logURL).absolutePath() : ScriptRunner::defaultLogDir();
             try {
                 made.file = Report::write(made.fields, reportDir, QDateTime::currentDateTime());
-            } catch (const std::exception&) {
+            } catch (const std::exception& error) {
                 // No report file; the report can still be sent or mailed.
+                qCWarning(lcReport, "cannot write the failure report into %s: %s", qUtf8Printable(reportDir),
+                          error.what());
             }
             return made;
         },
@@ -328,6 +332,7 @@ void WizardModel::clearRun() {
     linesTotal_ = 0;
     setStepTitle(QString());
     setOutcome(std::nullopt);
+    setLogCut(std::nullopt);
     setReport(std::nullopt);
     setReportFile(std::nullopt);
     setFolder(std::nullopt);

@@ -80,6 +80,10 @@ FinishPage::FinishPage(WizardModel& model, QWidget* parent) : PageView(model, pa
     views->addWidget(ready_ = buildReady());
     views->addWidget(removal_ = buildRemoval());
     views->addWidget(failure_ = buildFailure());
+    // Whatever the outcome, a log that could not be written to the end is said.
+    logCut_ = named(Theme::wrappingLabel(Theme::Text::callout, Theme::Tone::orange), "logCut");
+    Theme::makeSelectable(logCut_);
+    views->addWidget(logCut_);
     views->addStretch(1);
     scroll->setWidget(content);
     Theme::column(this, 0)->addWidget(scroll);
@@ -230,6 +234,9 @@ void FinishPage::sync() {
         syncRemoval();
     else
         syncReady();
+    const std::optional<ScriptRunner::LogCut>& cut = model_.logCut();
+    Bind::visible(logCut_, cut.has_value());
+    Bind::text(logCut_, cut ? cut->summary(model_.lang()) : QString());
 }
 
 void FinishPage::syncReady() {

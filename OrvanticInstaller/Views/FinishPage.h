@@ -13,7 +13,8 @@ class TextPane;
 struct Failure;
 
 // After the run: the ready view (the product's address, the setup code, the installation details), the removal
-// view after an uninstall, or the failure view (message, fix, code, help, the report box and the log).
+// view after an uninstall, or the failure view (message, fix, code, help, the report box and the log); below it, a
+// line when the run's log could not be written to the end.
 class FinishPage : public PageView {
     Q_OBJECT
 
@@ -71,4 +72,6 @@ private:
     ReportBox* reportBox_ = nullptr;
     Disclosure* details_ = nullptr;
     LogView* log_ = nullptr;
+
+    QLabel* logCut_ = nullptr;
 };

@@ -1,5 +1,5 @@
 // The outside world misbehaving around a headless run: a docker that closes its output and hangs, a Ctrl-C while a
-// timed-out docker command is still being collected, two runs at once, a log folder that cannot be made, a copy that
+// docker command deaf to SIGTERM is wedged, two runs at once, a log folder that cannot be made, a copy that
 // fails with many lines, and files that are no regular files where a configuration or a .env is expected. The run
 // never hangs, keeps every log whole and ends with exactly one RESULT line (or a clear error before the run).
 #include "HeadlessHarness.h"
@@ -80,9 +80,9 @@ void wedgedDockerInfo(HeadlessHostile& t) {
     EXPECT_TRUE(r.out.isEmpty()) << r.transcript();
 }
 
-void interruptWhileATimedOutCommandIsCollected(HeadlessHostile& t) {
-    // `docker compose version` closes its output and stays, deaf to SIGTERM: a helper collects it after its
-    // time-out. A Ctrl-C that comes meanwhile still ends with a RESULT line, and no script runs.
+void interruptWhileComposeIsWedged(HeadlessHostile& t) {
+    // `docker compose version` closes its output and stays, deaf to SIGTERM. A Ctrl-C meanwhile ends it (SIGKILL
+    // after the grace) and the program, with the interrupt's line: no run, no RESULT line, no script.
     t.env.insert(QStringLiteral("FAKE_DOCKER_COMPOSE"), QStringLiteral("wedged"));
     QProcess& p = *t.start(t.installConfig(), t.payload("echo never printed\n"), QStringLiteral("interrupted"));
     ASSERT_TRUE(p.waitForStarted(10000));
@@ -91,12 +91,9 @@ void interruptWhileATimedOutCommandIsCollected(HeadlessHostile& t) {
     ::kill(pid_t(p.processId()), SIGINT);
     const HeadlessResult r = t.finish(p);
     EXPECT_EQ(r.status, 1) << r.transcript();
-    const QStringList results = r.outLinesStartingWith(QStringLiteral("RESULT: "));
-    ASSERT_EQ(results.size(), 1) << r.transcript();
-    EXPECT_EQ(r.lastOutLine(), results.first());
-    EXPECT_TRUE(results.first().startsWith(
-        QStringLiteral("RESULT: failed message=The run was cancelled before the install script started")))
+    EXPECT_EQ(r.errLines(), QStringList{QStringLiteral("ERROR: Interrupted by SIGINT; nothing was changed.")})
         << r.transcript();
+    EXPECT_TRUE(r.outLinesStartingWith(QStringLiteral("RESULT: ")).isEmpty()) << r.transcript();
     EXPECT_FALSE(r.out.contains("never printed"));
 }
 
@@ -240,7 +237,7 @@ TEST_P(HeadlessHostile, EndsCleanly) {
 INSTANTIATE_TEST_SUITE_P(
     Conditions, HeadlessHostile,
     ::testing::Values(Hostile{"DockerClosesItsOutputAndHangs", wedgedDockerInfo},
-                      Hostile{"InterruptWhileATimedOutCommandIsCollected", interruptWhileATimedOutCommandIsCollected},
+                      Hostile{"InterruptWhileComposeIsWedged", interruptWhileComposeIsWedged},
                       Hostile{"TwoRunsAtOnce", twoRunsAtOnce}, Hostile{"UnusableLogFolder", unusableLogFolder},
                       Hostile{"NoLogAnywhere", noLogAnywhere},
                       Hostile{"CopyFailingWithManyLines", copyFailingWithManyLines},

@@ -83,4 +83,23 @@ TEST(MainThreadQueue, NothingRunsOnceClosed) {
     EXPECT_TRUE(r.seen.isEmpty());
 }
 
+TEST(MainThreadQueue, AnItemThatClosesTheQueueEndsTheDrain) {
+    // The items after one that closes the queue (its receiver is going) are applied no more, though they were
+    // taken in the same drain.
+    Recorder r;
+    const auto queue = std::make_shared<MainThreadQueue>(&r.receiver, 10, r.sink());
+    queue->post(r.work(1));
+    queue->post([&] {
+        r.seen << QStringLiteral("closing");
+        queue->close();
+    });
+    queue->post(r.work(2));
+    queue->postLine(QStringLiteral("after"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return r.seen.size() >= 2; }));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(r.seen, (QStringList{"work:1", "closing"}));
+    EXPECT_TRUE(r.receiver.children().isEmpty()) << "the queue's waker went once the drain had returned";
+}
+
 } // namespace

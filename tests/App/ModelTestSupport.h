@@ -29,12 +29,13 @@ public:
     }
 
     void setRunning(bool running) { setState(running ? "running\n" : "stopped\n"); }
-    // docker info then hangs for a few seconds (as a Docker that does not answer) and fails.
+    // docker info then hangs for a few seconds (FAKE_DOCKER_HANG_SECONDS; as a Docker that does not answer) and fails.
     void setHanging() { setState("hang\n"); }
     // docker info answers, closes its output and never ends.
     void setWedged() { setState("wedged\n"); }
-    // A hanging docker info is in progress right now.
-    bool hung() const { return QFile::exists(dir_.filePath(QStringLiteral("hung"))); }
+    // A hanging docker info is in progress right now; the file holds its process number.
+    bool hung() const { return QFile::exists(hungFile()); }
+    QString hungFile() const { return dir_.filePath(QStringLiteral("hung")); }
     void clearCalls() { QFile::remove(logPath()); }
     // Calls whose first argument is the given command ("info", "compose").
     int calls(const QString& command) const {

@@ -159,18 +159,6 @@ TEST_F(WizardModelChecks, DestroyingTheModelEndsASleepingWait) {
     EXPECT_EQ(fakeDocker().calls(QStringLiteral("info")), 1);
 }
 
-TEST_F(WizardModelChecks, DestroyingTheModelNeverWaitsForAHungDocker) {
-    // Closing the window while a check hangs must not hold the program until docker gives up.
-    fakeDocker().setHanging();
-    auto model = makeModel(std::nullopt);
-    model->runChecks();
-    ASSERT_TRUE(TestSupport::waitUntil([] { return fakeDocker().hung(); }));
-    model.reset();
-    EXPECT_TRUE(fakeDocker().hung()); // gone while docker still hangs
-    // Let the orphaned check end before the next test switches the fake.
-    ASSERT_TRUE(TestSupport::waitUntil([] { return !fakeDocker().hung(); }, 20000));
-}
-
 TEST_F(WizardModelChecks, StartingDockerDesktopWaitsForItWithTheStartText) {
     fakeDocker().setRunning(false);
     const struct {

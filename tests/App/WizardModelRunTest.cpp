@@ -267,7 +267,8 @@ TEST_F(WizardModelRun, DestroyedModelIsNotReachedByItsRun) {
             .toUtf8());
     auto model = summaryModel(payload, path("orphan"));
     model->next();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->lines().isEmpty(); }));
+    // Once the script runs (a model that goes while the files are copied ends the copy, and the run with it).
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return model->lines().join('\n').contains(QStringLiteral("tick")); }));
     const std::shared_ptr<Engine> engine = model->engine(); // the run goes on without its model
     model.reset();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));

@@ -64,7 +64,9 @@ protected:
         model->editConfig([&](InstallConfig& c) { c.dir = path("orvantic"); });
         model->setPage(Page::summary);
         model->next();
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(pidFile) && model->running(); }));
+        // The file exists a moment before the number is in it.
+        EXPECT_TRUE(
+            TestSupport::waitUntil([&] { return TestSupport::readFile(pidFile).endsWith('\n') && model->running(); }));
         scriptPid = pid_t(TestSupport::readFile(pidFile).trimmed().toLongLong());
         return model;
     }

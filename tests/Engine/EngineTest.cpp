@@ -1,5 +1,6 @@
 #include "Engine/Engine.h"
 #include "Engine/InstallScript.h"
+#include "Environment/Shell.h"
 
 #include "TestSupport.h"
 
@@ -12,6 +13,8 @@
 
 #include <cerrno>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -350,6 +353,28 @@ TEST_F(EngineTest, CancelBeforeTheScriptStartsIsRememberedAndNoScriptRuns) {
         engine->cancel(); // after the end: nothing happens
         EXPECT_EQ(r->done().size(), 1);
     }
+}
+
+// A copy that an interrupt ends (the process is being stopped as a whole: Shell's interrupt descriptor is readable)
+// ends the run as a cancel does, not as a copy that failed: no script runs, and what was copied stays.
+TEST_F(EngineTest, AnInterruptedCopyEndsTheRunAsCancelled) {
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    Shell::setInterruptDescriptor(fds[0]);
+    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir());
+    const auto r = startRecording(*engine);
+    Shell::setInterruptDescriptor(-1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !r->done().isEmpty(); }));
+    ASSERT_EQ(r->done().size(), 1);
+    EXPECT_EQ(r->done().first().failure.message,
+              QStringLiteral("The run was cancelled before the install script started; the files copied to %1 stay "
+                             "there.")
+                  .arg(installDir()));
+    EXPECT_FALSE(engine->copyFailed()) << "not a problem of the folder";
+    EXPECT_FALSE(r->seen().contains(QStringLiteral("==> [1] Checks"))) << r->seen().join('\n').toStdString();
 }
 
 TEST(EnginePayload, BundledPayloadNeedsInstallScript) {

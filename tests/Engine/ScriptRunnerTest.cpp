@@ -1,9 +1,11 @@
 #include "Engine/ScriptRunner.h"
+#include "Environment/ChildProcess.h"
 #include "Platform/Platform.h"
 
 #include "Engine/LogParser.h"
 #include "ProcessGroup.h"
 #include "TestSupport.h"
+#include "Util/Diagnostics.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -215,7 +217,7 @@ TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
     auto rec = Recorder::make();
     const QString missing = temp.filePath(QStringLiteral("no/such/folder"));
     EXPECT_FALSE(runner->run(writeScript("echo never"), {}, missing, {}, onLine(rec), onExit(rec)));
-    const QString reason = qt_error_string(ENOENT);
+    const QString reason = ChildProcess::errorText(ENOENT);
     EXPECT_EQ(rec->seen(), QStringList{reason});
     EXPECT_EQ(runner->tail(), reason + QLatin1Char('\n'));
     EXPECT_EQ(TestSupport::readFile(runner->logURL()), (reason + QLatin1Char('\n')).toUtf8());
@@ -320,13 +322,115 @@ TEST_F(ScriptRunnerTest, CancelBeforeRunChangesNothing) {
     EXPECT_EQ(rec->seen(), QStringList{QStringLiteral("done")});
 }
 
-TEST_F(ScriptRunnerTest, ExitIsReportedEvenWhenTheRunnerIsGone) {
-    auto runner = ScriptRunner::create(logDir());
+// The runner's owner waits for it: destroying a runner whose script still runs ends the script's whole group at once,
+// reports the end (once, before the destructor returns) and leaves no thread of the runner behind. One whose script
+// ended by itself stops reading the pipe that something the script left running still holds, and leaves that alone.
+TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) {
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool endsFirst;            // the run ends before the runner goes
+        std::optional<int> status; // what the end reports
+        bool backgroundChildStays; // a process of the script's group is left
+    } cases[] = {
+        {"a script still running", "echo ready; sleep 300", false, 128 + 9, false},
+        {"a script that ignores SIGINT and SIGTERM", "trap '' INT TERM; echo ready; sleep 300 & wait", false, 128 + 9,
+         false},
+        {"a background child holding the pipe", "sleep 300 & echo ready; exit 4", true, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString groupFile = temp.filePath(QStringLiteral("group"));
+        QFile::remove(groupFile);
+        const int threadsBefore = TestSupport::threadCount();
+        auto runner = ScriptRunner::create(logDir());
+        runner->setDrainTimeout(std::chrono::milliseconds(100));
+        auto rec = Recorder::make();
+        rec->runner = runner;
+        const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\n" + c.body;
+        ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().contains(QStringLiteral("ready")); }));
+        const pid_t group = ProcessGroup::readId(groupFile);
+        ASSERT_GT(group, 1);
+        if (c.endsFirst) {
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        }
+        EXPECT_GT(TestSupport::threadCount(), threadsBefore);
+
+        runner.reset();
+        EXPECT_EQ(rec->exitStatus(), c.status) << "reported before the runner was gone";
+        EXPECT_EQ(rec->exitCalls, 1);
+        EXPECT_TRUE(TestSupport::threadCountIs(threadsBefore)) << "a thread of the runner outlived it";
+        const QList<pid_t> left = ProcessGroup::members(group);
+        if (c.backgroundChildStays)
+            EXPECT_EQ(left.size(), 1) << "the background child stays";
+        else
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::members(group).isEmpty(); }, 2000))
+                << left.size() << " processes of the group are left";
+        ProcessGroup::killAll(group);
+    }
+}
+
+// The log keeps everything until it cannot: once its file is gone (or a write fails), the run goes on, nothing more is
+// written, and logCut() says after how many bytes and why. The output kept in memory, the lines and the end are
+// untouched.
+TEST_F(ScriptRunnerTest, ALogThatIsRemovedIsCutAndTheRunGoesOn) {
+    const auto runner = ScriptRunner::create(logDir());
     auto rec = Recorder::make();
-    ASSERT_TRUE(runner->run(writeScript("sleep 0.2; echo gone; exit 4"), {}, workDir(), {}, onLine(rec), onExit(rec)));
-    runner.reset();
+    rec->runner = runner;
+    const QByteArray go = temp.filePath(QStringLiteral("go")).toUtf8();
+    const QByteArray body = "echo before; while [ ! -e '" + go + "' ]; do sleep 0.02; done; echo after\n" +
+                            "while [ ! -e '" + go + "2' ]; do sleep 0.02; done; echo 'ERROR: broke'; exit 6";
+    ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readFile(runner->logURL()) == "before\n"; }));
+    EXPECT_EQ(runner->logCut(), std::nullopt);
+    ASSERT_TRUE(QFile::remove(runner->logURL()));
+    TestSupport::writeFile(QString::fromUtf8(go), "");
+    // "after" is the first write into the removed file: the cut is noticed there.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().size() == 2; }));
+    TestSupport::writeFile(QString::fromUtf8(go + "2"), "");
     ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
-    EXPECT_EQ(rec->exitStatus(), 4);
+
+    EXPECT_EQ(rec->exitStatus(), 6);
+    EXPECT_EQ(rec->seen(),
+              (QStringList{QStringLiteral("before"), QStringLiteral("after"), QStringLiteral("ERROR: broke")}));
+    EXPECT_EQ(runner->tail(), QStringLiteral("before\nafter\nERROR: broke\n"));
+    ASSERT_TRUE(runner->failure());
+    EXPECT_EQ(runner->failure()->message, QStringLiteral("broke"));
+    const std::optional<ScriptRunner::LogCut> cut = runner->logCut();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->bytes, qint64(sizeof "before\nafter\n" - 1));
+    EXPECT_EQ(cut->error, 0);
+    EXPECT_EQ(cut->summary(Lang::en), QStringLiteral("The log file is cut after 13 bytes: removed during the run."));
+    EXPECT_EQ(cut->summary(Lang::tr),
+              TestSupport::u8("Günlük dosyası 13 bayttan sonra kesildi: işlem sırasında silindi."));
+    EXPECT_EQ(cut->warning(Lang::en, QStringLiteral("/l/x.log")),
+              QStringLiteral("WARNING: The log file /l/x.log is cut after 13 bytes (removed during the run); the run "
+                             "went on, but the rest of its output is not in the file."));
+    EXPECT_EQ(cut->warning(Lang::tr, QStringLiteral("/l/x.log")),
+              TestSupport::u8("UYARI: /l/x.log günlük dosyası 13 bayttan sonra kesildi (işlem sırasında silindi); "
+                              "işlem sürdü, ama çıktının geri kalanı dosyada yok."));
+    EXPECT_FALSE(QFileInfo::exists(runner->logURL())) << "nothing wrote a new file in its place";
+}
+
+// The program's own warnings go into the open run's log as lines of their own, and to standard error; once the run's
+// log is closed they reach it no more.
+TEST_F(ScriptRunnerTest, TheProgramsOwnWarningsGoIntoTheRunsLog) {
+    Diagnostics::install();
+    const auto runner = ScriptRunner::create(logDir());
+    auto rec = Recorder::make();
+    const QString go = temp.filePath(QStringLiteral("go"));
+    const QByteArray body = "printf 'partial'; while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.02; done; echo ' end'";
+    ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readFile(runner->logURL()) == "partial"; }));
+    qCWarning(lcFiles, "a file of ours %s", "misbehaved");
+    qCDebug(lcFiles, "a detail nobody asked for");
+    TestSupport::writeFile(go, "");
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+    qCWarning(lcFiles, "after the end");
+    EXPECT_EQ(TestSupport::readFile(runner->logURL()),
+              "partial\norvantic-installer: warning: orvantic.files: a file of ours misbehaved\n end\n");
+    EXPECT_EQ(rec->seen(), (QStringList{QStringLiteral("partial end")})) << "not a line of the script's output";
 }
 
 TEST_F(ScriptRunnerTest, ManyLinesArriveWholeAndInOrder) {
@@ -647,8 +751,9 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->seen().contains(QStringLiteral("ready")); }));
         const pid_t group = ProcessGroup::readId(groupFile);
         ASSERT_GT(group, 1);
-        if (c.stopAfterTheEnd)
+        if (c.stopAfterTheEnd) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        }
         runner->cancel();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
         EXPECT_EQ(rec->exitStatus(), c.status);

@@ -2,6 +2,7 @@
 #include "Environment/DockerLocator.h"
 #include "Platform/Platform.h"
 
+#include "ProcessGroup.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -13,7 +14,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
+
+#include <unistd.h>
 
 namespace {
 
@@ -96,38 +100,51 @@ TEST(Shell, TimeOutTerminatesAndKeepsWhatArrivedWhenTheProgramDies) {
     EXPECT_EQ(r.output, QStringLiteral("early\n"));
 }
 
-TEST(Shell, ProgramThatIgnoresTheTerminateRequestGivesMinusTwoAndNoOutput) {
-    const Shell::Result r = shell(QStringLiteral("trap '' TERM; echo early; sleep 4"), 0.3);
-    EXPECT_EQ(r.status, -2);
-    EXPECT_EQ(r.output, QString());
-}
-
 namespace {
 
-int threadsOfThisProcess() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+// Ended: no longer running (an orphan that ended may wait as a zombie for a parent that is not ours).
+bool gone(pid_t pid) {
+    return !ProcessGroup::running(pid);
+}
+
+pid_t pidIn(const QString& file) {
+    return pid_t(TestSupport::readFile(file).trimmed().toLongLong());
 }
 
 } // namespace
 
-TEST(Shell, ChildrenThatIgnoreTheirTimeOutLeaveNoThreadEach) {
-    const int before = threadsOfThisProcess();
-    const QString stuck[] = {QStringLiteral("trap '' TERM; echo early; sleep 10"),
-                             QStringLiteral("echo started; sleep 10 &")};
-    for (int i = 0; i < 2; ++i)
-        for (const QString& script : stuck) {
-            const Shell::Result r = shell(script, 0.1);
-            EXPECT_EQ(r.status, -2) << script.toStdString();
-            EXPECT_EQ(r.output, QString()) << script.toStdString();
+// A program that outlives its time-out is ended with everything it started, on the caller's thread: SIGTERM to its
+// group, SIGKILL after the grace for what ignores that. Nothing of it is left running or uncollected, no thread is
+// left behind, and what it printed is kept.
+TEST(Shell, TimeOutEndsTheProgramsWholeGroupAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char* name;
+        const char* script; // %1: a file for the process number of what must end
+        QString output;
+    } cases[] = {
+        {"ignores the terminate request", "trap '' TERM; echo early; echo $$ > '%1'; sleep 10",
+         QStringLiteral("early\n")},
+        {"a background child holds the pipe", "echo started; sleep 10 & echo $! > '%1'", QStringLiteral("started\n")},
+        {"a child that ignores the terminate request holds the pipe",
+         "echo started; (trap '' TERM; exec sleep 10) & echo $! > '%1'", QStringLiteral("started\n")},
+    };
+    const int threadsBefore = TestSupport::threadCount();
+    for (int i = 0; i < 2; ++i) // more than one of each: none leaves a thread of its own
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString pidFile = dir.filePath(QStringLiteral("pid"));
+            QFile::remove(pidFile);
+            const Shell::Result r = shell(QString::fromUtf8(c.script).arg(pidFile), 0.3);
+            EXPECT_EQ(r.status, Shell::timedOut);
+            EXPECT_EQ(r.output, c.output);
+            const pid_t pid = pidIn(pidFile);
+            ASSERT_GT(pid, 1);
+            // Ended by then; a process that is not the program's own child may take a moment to be reported so.
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return gone(pid); }, 2000));
         }
-    // At most one helper for all of them, however many are still running.
-    EXPECT_LE(threadsOfThisProcess(), before + 1);
-}
-
-TEST(Shell, BackgroundChildHoldingThePipeGivesMinusTwo) {
-    const Shell::Result r = shell(QStringLiteral("echo started; sleep 4 &"), 0.3);
-    EXPECT_EQ(r.status, -2);
-    EXPECT_EQ(r.output, QString());
+    EXPECT_TRUE(TestSupport::threadCountIs(threadsBefore));
 }
 
 TEST(Shell, OneDeadlineCoversTheOutputAndTheExit) {
@@ -144,7 +161,7 @@ TEST(Shell, OneDeadlineCoversTheOutputAndTheExit) {
         {"ExitsWithinTheTimeOut", QStringLiteral("echo bye; exec >&- 2>&-; sleep 0.2; exit 4"), 10.0, 4},
         {"StaysPastTheTimeOut", QStringLiteral("echo bye; exec >&- 2>&-; echo $$ > '%1/stays'; sleep 60"), 0.5, -2},
         {"IgnoresTheTerminateRequest",
-         QStringLiteral("trap '' TERM; echo bye; exec >&- 2>&-; echo $$ > '%1/ignores'; sleep 3"), 0.5, -2},
+         QStringLiteral("trap '' TERM; echo bye; exec >&- 2>&-; echo $$ > '%1/ignores'; sleep 30"), 0.5, -2},
     };
     for (const auto& c : cases) {
         const auto begun = std::chrono::steady_clock::now();
@@ -153,12 +170,57 @@ TEST(Shell, OneDeadlineCoversTheOutputAndTheExit) {
         const auto took = std::chrono::steady_clock::now() - begun;
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.output, QStringLiteral("bye\n")) << c.name;
-        EXPECT_LT(took, std::chrono::seconds(2) + std::chrono::duration<double>(c.timeout)) << c.name;
+        // Ended within its grace after the time-out, not when it would have ended by itself.
+        EXPECT_LT(took, std::chrono::seconds(20)) << c.name;
     }
-    // The one that was asked to end is gone and collected (no zombie left behind).
-    const pid_t stays = pid_t(TestSupport::readFile(dir.filePath(QStringLiteral("stays"))).trimmed().toLongLong());
-    ASSERT_GT(stays, 1);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return ::kill(stays, 0) != 0 && errno == ESRCH; }, 5000));
+    // Both that were ended are gone and collected (no zombie left behind), the one deaf to SIGTERM too.
+    for (const char* name : {"stays", "ignores"}) {
+        const pid_t pid = pidIn(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_GT(pid, 1) << name;
+        EXPECT_TRUE(gone(pid)) << name;
+    }
+}
+
+// An interrupt ends a run at once, whatever its time-out: the process's interrupt descriptor (readable: for the runs
+// in flight and every later one, until it is unset) or interruptRunning() (the runs in flight only).
+TEST(Shell, AnInterruptEndsTheProgramAtOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("started"));
+    const QString script = QStringLiteral("echo $$ > '%1'; echo waiting; sleep 60").arg(marker);
+    int fds[2] = {-1, -1};
+    ASSERT_EQ(::pipe(fds), 0);
+
+    const struct {
+        const char* name;
+        std::function<void()> interrupt;
+        int watched; // the interrupt descriptor while the run goes
+    } cases[] = {
+        {"interruptRunning", [] { Shell::interruptRunning(); }, -1},
+        {"the interrupt descriptor becomes readable", [&] { ASSERT_EQ(::write(fds[1], "x", 1), 1); }, fds[0]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(marker);
+        Shell::setInterruptDescriptor(c.watched);
+        auto run = std::async(std::launch::async, [&] { return shell(script, 3600); });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::readFile(marker).isEmpty(); }));
+        c.interrupt();
+        ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "not interrupted";
+        const Shell::Result r = run.get();
+        EXPECT_EQ(r.status, Shell::interrupted);
+        EXPECT_EQ(r.output, QStringLiteral("waiting\n"));
+        EXPECT_TRUE(gone(pidIn(marker))) << "the program was collected";
+    }
+
+    // The descriptor stays readable: a later run ends at once, before its program has printed anything.
+    const Shell::Result later = shell(QStringLiteral("sleep 60"), 3600);
+    EXPECT_EQ(later.status, Shell::interrupted);
+    // Unset, it is watched no more; interruptRunning() reached only the runs of its moment.
+    Shell::setInterruptDescriptor(-1);
+    EXPECT_EQ(shell(QStringLiteral("echo fine")), (Shell::Result{0, QStringLiteral("fine\n")}));
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST(Shell, ChildEnvironmentHasTheWidenedSearchPath) {

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 
 #include <QToolButton>
+
+#include <cerrno>
 #include <tuple>
 
 using namespace ViewTest;
@@ -267,6 +269,34 @@ TEST_F(FinishPageTest, SavedReportShowsWhereItIsAndCanBeRevealed) {
     settle();
     EXPECT_EQ(button(QStringLiteral("Raporu göster")), nullptr);
     EXPECT_FALSE(shown(label("reportPath")));
+}
+
+// A log that could not be written to the end is said under whatever the run's outcome shows, in the window's language.
+TEST_F(FinishPageTest, ACutLogIsSaidWhateverTheOutcome) {
+    const ScriptRunner::LogCut full{524288, ENOSPC};
+    const ScriptRunner::LogCut removed{1200, 0};
+    const struct {
+        const char* name;
+        Lang lang;
+        std::optional<Outcome> outcome;
+        std::optional<ScriptRunner::LogCut> cut;
+        QString text; // empty: no line
+    } cases[] = {
+        {"success, volume full", Lang::en, Outcome::success(), full,
+         QStringLiteral("The log file is cut after 524288 bytes: No space left on device.")},
+        {"failure, file removed", Lang::tr, Outcome::failed(Failure{QStringLiteral("x"), {}, {}}), removed,
+         TestSupport::u8("Günlük dosyası 1200 bayttan sonra kesildi: işlem sırasında silindi.")},
+        {"success, whole log", Lang::en, Outcome::success(), std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->setLang(c.lang);
+        model->setLogCut(c.cut);
+        finish(c.outcome);
+        EXPECT_EQ(shown(label("logCut")), !c.text.isEmpty());
+        if (!c.text.isEmpty())
+            EXPECT_EQ(label("logCut")->text(), c.text);
+    }
 }
 
 TEST_F(FinishPageTest, SupportLinkFollowsItsSentenceAtTheRowsSpacing) {

@@ -46,6 +46,20 @@ inline QList<pid_t> members(pid_t pgid) {
     return found;
 }
 
+// Whether the process still runs (a zombie has ended). Where there is no /proc: whether kill() still finds it.
+inline bool running(pid_t pid) {
+    if (pid <= 1)
+        return false;
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!QDir(QStringLiteral("/proc")).exists(QStringLiteral("self/stat")))
+        return ::kill(pid, 0) == 0 || errno == EPERM;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.read(4096);
+    const qsizetype close = stat.lastIndexOf(')');
+    return close >= 0 && stat.mid(close + 2, 1) != "Z";
+}
+
 // Ends whatever is left of the group, so that a failing test leaves nothing running.
 inline void killAll(pid_t pgid) {
     if (pgid > 1)

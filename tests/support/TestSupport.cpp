@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace TestSupport {
@@ -81,6 +83,27 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
         QThread::msleep(2);
     }
     return pred();
+}
+
+int threadCount() {
+    // A runtime that starts a thread of its own along with the program's first (ThreadSanitizer does) has done so
+    // before anything is counted.
+    static const bool warmedUp = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmedUp;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    if (!tasks.exists())
+        return -1;
+    return int(tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+bool threadCountIs(int count) {
+    QDeadlineTimer deadline(500);
+    while (threadCount() != count && !deadline.hasExpired())
+        QThread::msleep(1);
+    return threadCount() == count;
 }
 
 QProcessEnvironment fakeDockerEnvironment(const QString& dockerLog) {

@@ -48,6 +48,12 @@ int fileMode(const QString& path); // permission bits
 // Runs the event loop until pred is true or the time is up; answers pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 
+// The threads of this process as the system counts them (/proc/self/task); -1 where it cannot tell.
+int threadCount();
+// True once this process has exactly count threads again: a thread that was joined is gone from the system's count at
+// once, but its entry may linger for a moment after the join returned, so this looks for up to half a second.
+bool threadCountIs(int count);
+
 // This process's environment for a child (a payload script, the program) run against the fake docker in its plain
 // mode: no FAKE_DOCKER_* setting and no run setting inherited from the caller (the administrator password, the
 // Compose project, the report), every docker call logged to dockerLog.
