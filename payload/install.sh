@@ -480,7 +480,7 @@ compose() {
 
 # ---- [3] Images ---------------------------------------------------------------------------------------------------
 
-step 3 "İmajlar indiriliyor" "Pulling the images"
+step 3 "Görüntüler indiriliyor" "Pulling the images"
 if ! compose pull; then
     fail $LINENO "Orvantic görüntüleri indirilemedi ($IMAGE)." "Could not pull the Orvantic images ($IMAGE)." \
         "İnternet bağlantısını ve görüntü adını denetleyip yeniden deneyin." \
