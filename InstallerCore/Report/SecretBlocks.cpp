@@ -1,9 +1,9 @@
 // The secrets that span lines: the body of a private-key block, a YAML block scalar under a secret key, and the
 // value on the line after a secret key that stands alone with its colon. The lines that may open or close such a
-// block are found by the added rules' anchor scan; the bodies are then walked from there.
+// block are found by the line rules' anchor scan; the bodies are then walked from there.
 #include "Report/SecretBlocks.h"
 
-#include "Report/SecretForms.h"
+#include "Report/LineRules.h"
 
 #include <QRegularExpression>
 
@@ -18,7 +18,7 @@ namespace {
 
 // The pattern with %KEY replaced by a key name that holds a secret key word.
 QString withKeyName(QString pattern) {
-    return pattern.replace(u"%KEY"_s, SecretForms::keyNamePattern());
+    return pattern.replace(u"%KEY"_s, LineRules::keyNamePattern());
 }
 
 const QRegularExpression& pemBegin() {
@@ -212,16 +212,16 @@ bool endsWithBlockIndicator(QStringView line) {
 
 } // namespace
 
-bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits) {
-    if ((candidateBits & SecretForms::privateKeyRule()) &&
+bool mayAnchorBlock(QStringView line, LineRules::Mask candidates) {
+    if ((candidates & LineRules::privateKeyRule()) &&
         (line.contains(u"-----BEGIN "_s) || line.contains(u"-----END "_s)))
         return true;
-    return (candidateBits & SecretForms::keyRules()) && (endsWithBlockIndicator(line) || endsWithColon(line));
+    return (candidates & LineRules::keyWordRules()) && (endsWithBlockIndicator(line) || endsWithColon(line));
 }
 
 bool opensBlock(QStringView line) {
-    const std::uint32_t bits = SecretForms::candidates(line);
-    if (bits == 0 || !mayAnchorBlock(line, bits))
+    const LineRules::Mask candidates = LineRules::candidates(line);
+    if (candidates == 0 || !mayAnchorBlock(line, candidates))
         return false;
     const QRegularExpressionMatch begin = pemBegin().match(line);
     if (begin.hasMatch() && !line.mid(begin.capturedEnd()).contains(u"-----END "_s))
