@@ -225,10 +225,11 @@ QList<Row> table() {
         mark("private key on one line", uR"(-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----(\S.*?)(?=-----END |$))"_s,
              exact, 1, {u"-----"_s}),
         // A setup code after its name (code, setup code, setup_code, kod, kurulum kodu, kodunuz …), in any of the
-        // shapes people copy it in (see setupCode), also with a colour sequence before it. "code 0", error codes
-        // (OV-1.3.0-L1191), versions and commit hashes stay: none is twelve characters of the code alphabet.
+        // shapes people copy it in (see setupCode), also with a remark in parentheses after the name ("setup code
+        // (typed):") or a colour sequence before the code. "code 0", error codes (OV-1.3.0-L1191), versions and commit
+        // hashes stay: none is twelve characters of the code alphabet.
         mark("setup code after its name",
-             expand(uR"((?<![\p{L}\p{N}_])[\p{L}\p{N}_-]*?(?:code|kod)\p{L}*)"
+             expand(uR"((?<![\p{L}\p{N}_])[\p{L}\p{N}_-]*?(?:code|kod)\p{L}*(?:[ \t]*\([^()\n]{1,40}\))?)"
                     uR"((?:[^\p{L}\p{N}\n]{0,3}(?:is|was|şu)(?![\p{L}\p{N}]))?[^\p{L}\p{N}\n]{1,6}?(?:%CSI)*)"
                     uR"((%CODE)(?=\x1B|[^\p{L}\p{N}]|$))"_s),
              folded, 1, {u"code"_s, u"kod"_s}),

@@ -354,6 +354,9 @@ TEST(LineRules, SetupCodesInOtherShapes) {
                     {"code: \x1B[1mABCD-EFGH-JKMN\x1B[0m", "code: \x1B[1m[redacted]\x1B[0m"},
                     {"Kodunuz \x1B[1mABCD EFGH JKMN\x1B[0m", "Kodunuz \x1B[1m[redacted]\x1B[0m"},
                     {"\x1B[32mQRST-2345-WXYZ\x1B[0m", "\x1B[32m[redacted]\x1B[0m"},
+                    // a remark in parentheses between the name and the code
+                    {"setup code (typed): ghgq-6ht3-k7se", "setup code (typed): [redacted]"},
+                    {"Kurulum kodu (yazdığınız): ghgq 6ht3 k7se", "Kurulum kodu (yazdığınız): [redacted]"},
                     // stays
                     {"exit code 0", nullptr},
                     {"error code OV-1.3.0-L1191", nullptr},
@@ -366,6 +369,8 @@ TEST(LineRules, SetupCodesInOtherShapes) {
                     {"Kod hatalı: ABCD EFGH", nullptr},
                     {"\x1B[1mABCD-EFGH-JKMO\x1B[0m", nullptr},
                     {"code: 12 MB", nullptr},
+                    {"exit code (signal): 137", nullptr},
+                    {"code (see the log) abcd-efgh-jkmn", nullptr},
                 });
 }
 
