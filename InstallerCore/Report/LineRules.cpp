@@ -645,6 +645,21 @@ std::optional<QString> applyEveryRule(QStringView line) {
     return run(line, ~Mask(0), false);
 }
 
+std::optional<QString> withoutLoneSurrogates(QStringView line) {
+    std::optional<QString> out;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            if (!out)
+                out = line.toString();
+            (*out)[i] = QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return out;
+}
+
 const QString& keyNamePattern() {
     static const QString pattern = expand(u"%KEY"_s);
     return pattern;

@@ -31,6 +31,10 @@ std::optional<QString> apply(QStringView line, Mask candidates);
 // must never change.
 std::optional<QString> applyEveryRule(QStringView line);
 
+// The line with every lone surrogate, which makes the expressions refuse the whole line, replaced by U+FFFD (one
+// code unit for one, so positions stay); absent when it has none.
+std::optional<QString> withoutLoneSurrogates(QStringView line);
+
 // The pattern of a key name that holds a secret key word (password, token, api key, parola …), as the rules on a
 // key word match it.
 const QString& keyNamePattern();

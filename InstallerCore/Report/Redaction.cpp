@@ -26,33 +26,6 @@ using SplitPiece = KnownSecrets::SplitPiece;
 
 // ---- One line ----------------------------------------------------------------------------------------------------
 
-// A lone surrogate makes the expressions refuse the whole line; such a line is matched with U+FFFD in its place.
-bool hasLoneSurrogate(QStringView line) {
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return true;
-    }
-    return false;
-}
-
-QString withoutLoneSurrogates(QStringView line) {
-    QString out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c.isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate()) {
-            out += c;
-            out += line[++i];
-        } else {
-            out += c.isSurrogate() ? QChar(QChar::ReplacementCharacter) : c;
-        }
-    }
-    return out;
-}
-
 // Removes the known secrets (when the line holds one of them, or extra pieces of them) and applies the line rules;
 // absent when the line stays as it is. rules are LineRules::candidates of line.
 std::optional<QString> redactLine(QStringView line, bool holdsKnown, const KnownSecrets& known, LineRules::Mask rules,
@@ -63,8 +36,8 @@ std::optional<QString> redactLine(QStringView line, bool holdsKnown, const Known
         current = known.replace(line, extra);
         changed = current != line;
     }
-    if (hasLoneSurrogate(changed ? QStringView(current) : line)) {
-        current = withoutLoneSurrogates(changed ? QStringView(current) : line);
+    if (std::optional<QString> matchable = LineRules::withoutLoneSurrogates(changed ? QStringView(current) : line)) {
+        current = std::move(*matchable);
         changed = true;
     }
     if (changed)
@@ -95,7 +68,7 @@ std::vector<Range> piecesOfLine(std::vector<SplitPiece>::const_iterator& piece,
     return hits;
 }
 
-// Redacts every line of the text. knownLines holds, sorted, a position in every line that holds a known part; split
+// Redacts every line of the text. knownLines holds, sorted, a position in every line that holds a known secret; split
 // holds the pieces of known secrets split over continued lines. The starts of lines that may open or close a block
 // spanning lines go to blocks.
 void redactLines(QStringView text, const std::vector<qsizetype>& knownLines, const std::vector<SplitPiece>& split,

@@ -191,14 +191,15 @@ void walkNextLineValue(QStringView text, LineRef key, qsizetype keyIndent, std::
         return;
     const LineRef l{key.end + 1, lineEnd(text, key.end + 1)};
     const QStringView line = text.mid(l.start, l.end - l.start);
-    const QRegularExpressionMatch value = valueLine().match(line);
+    const std::optional<QString> matchable = LineRules::withoutLoneSurrogates(line);
+    const QRegularExpressionMatch value = valueLine().match(matchable ? QStringView(*matchable) : line);
     if (!value.hasMatch())
         return;
     const qsizetype indent = value.capturedLength(1);
     const bool decorated = value.capturedLength(2) > 0;
     if (indent < keyIndent || (indent == keyIndent && !decorated))
         return;
-    const QStringView word = value.capturedView(3);
+    const QStringView word = line.mid(value.capturedStart(3), value.capturedLength(3));
     if (word.endsWith(u':') || word == u"-" || word.startsWith(u'#') || word.startsWith(u'|') || word.startsWith(u'>'))
         return;
     out.push_back({l.start, l.end, line.left(value.capturedStart(3)).toString() + u"[redacted]"_s,

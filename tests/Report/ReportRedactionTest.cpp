@@ -10,6 +10,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using TestSupport::u8;
 
 TEST(ReportRedaction, WorksLineByLine) {
@@ -22,6 +23,24 @@ TEST(ReportRedaction, UnchangedTextIsReturnedAsItIs) {
     const QString out = Report::redact(text, {QStringLiteral("absent")});
     EXPECT_EQ(out, text);
     EXPECT_EQ(out.constData(), text.constData()); // shared, not copied
+}
+
+// A lone surrogate makes the regular expressions refuse a line; it must not hide the line's secret, nor the value
+// on the line after a lone key. It comes out as U+FFFD in the lines that change.
+TEST(ReportRedaction, ALoneSurrogateHidesNoSecret) {
+    const QString lone = QString(QChar(0xDC00));
+    const struct {
+        const char* name;
+        QString input;
+        QString expected;
+    } cases[] = {
+        {"on the line of a key", u"password=x "_s + lone, u"password=[redacted] \uFFFD"_s},
+        {"on the line of a lone key's value", u"password:\n  hunter22 "_s + lone, u"password:\n  [redacted] \uFFFD"_s},
+        {"there, with decorations", u"• password:\n  • hunter22 "_s + lone, u"• password:\n  • [redacted] \uFFFD"_s},
+        {"on a line without a secret", u"plain "_s + lone, u"plain "_s + lone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Report::redact(c.input, {}), c.expected) << c.name;
 }
 
 // Lines made of pieces that come close to every rule, glued in many orders.
