@@ -462,23 +462,22 @@ const Engine& engine() {
 struct Tracked {
     QString text;
     std::vector<qsizetype> origin;
-    bool track = false;
 };
 
-// Rewrites every match of the rule in t; false when there is none.
-bool rewriteAll(const Rule& rule, Tracked& t) {
-    QRegularExpressionMatchIterator it = rule.re.globalMatch(t.text);
+// Rewrites every match of the rule in text; absent when there is none. origin, when not null, holds where each code
+// unit of text came from, and the result's origin follows it.
+std::optional<Tracked> rewriteAll(const Rule& rule, QStringView text, const std::vector<qsizetype>* origin) {
+    QRegularExpressionMatchIterator it = rule.re.globalMatch(text);
     if (!it.hasNext())
-        return false;
+        return std::nullopt;
     Tracked out;
-    out.track = t.track;
-    out.text.reserve(t.text.size() + 16);
-    if (t.track)
-        out.origin.reserve(size_t(t.text.size()) + 16);
+    out.text.reserve(text.size() + 16);
+    if (origin)
+        out.origin.reserve(size_t(text.size()) + 16);
     auto keep = [&](qsizetype from, qsizetype to) {
-        out.text += QStringView(t.text).mid(from, to - from);
-        if (t.track)
-            out.origin.insert(out.origin.end(), t.origin.begin() + from, t.origin.begin() + to);
+        out.text += text.mid(from, to - from);
+        if (origin)
+            out.origin.insert(out.origin.end(), origin->begin() + from, origin->begin() + to);
     };
     qsizetype last = 0;
     while (it.hasNext()) {
@@ -487,7 +486,7 @@ bool rewriteAll(const Rule& rule, Tracked& t) {
         for (const Piece& piece : rule.pieces) {
             if (piece.group < 0) {
                 out.text += piece.text;
-                if (t.track)
+                if (origin)
                     out.origin.insert(out.origin.end(), size_t(piece.text.size()), qsizetype(-1));
             } else if (m.capturedStart(piece.group) >= 0) {
                 keep(m.capturedStart(piece.group), m.capturedEnd(piece.group));
@@ -495,9 +494,8 @@ bool rewriteAll(const Rule& rule, Tracked& t) {
         }
         last = m.capturedEnd(0);
     }
-    keep(last, t.text.size());
-    t = std::move(out);
-    return true;
+    keep(last, text.size());
+    return out;
 }
 
 struct Span {
@@ -572,23 +570,28 @@ std::optional<QString> run(QStringView line, Mask rules, bool recheck) {
         }
     }
 
-    Tracked t{line.toString(), {}, !spans.empty()};
-    if (t.track) {
+    const bool track = !spans.empty();
+    Tracked t;
+    if (track) {
         t.origin.resize(size_t(line.size()));
         for (qsizetype i = 0; i < line.size(); ++i)
             t.origin[size_t(i)] = i;
     }
-    bool changed = false;
+    bool changed = false; // t.text holds the line as rewritten
     for (size_t r = 0; r < e.rules.size(); ++r) {
         if (!(e.rewriting & rules & (Mask(1) << r)))
             continue;
-        if (rewriteAll(e.rules[r], t)) {
+        const QStringView current = changed ? QStringView(t.text) : line;
+        if (std::optional<Tracked> out = rewriteAll(e.rules[r], current, track ? &t.origin : nullptr)) {
+            t = std::move(*out);
             changed = true;
             if (recheck)
                 rules = candidates(t.text);
         }
     }
-    if (t.track) {
+    if (track) {
+        if (!changed)
+            t.text = line.toString();
         QString out = overlay(line, t, spans);
         if (out == line)
             return std::nullopt;
