@@ -551,8 +551,8 @@ QString overlay(QStringView line, const Tracked& t, const std::vector<Span>& spa
     return out;
 }
 
-// The rules in rules on line. With recheck, the rewriting rules after one that changed the line are those whose
-// pre-check holds for the changed line.
+// Applies the rules in the mask to line: the marking ones find their spans, the rewriting ones run in order. With
+// recheck, the rewriting rules after one that changed the line are those whose pre-check holds for the changed line.
 std::optional<QString> run(QStringView line, Mask rules, bool recheck) {
     const Engine& e = engine();
     std::vector<Span> spans;
