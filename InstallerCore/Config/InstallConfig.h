@@ -2,6 +2,7 @@
 
 #include "Action.h"
 #include "Lang.h"
+#include "Product.h"
 #include "Util/JsonWriter.h"
 
 #include <QByteArray>
@@ -15,13 +16,14 @@
 struct InstallConfig {
     Action action = Action::install;
     QString dir;
-    int port = 8470;
-    int grpcPort = 8471;
-    int runners = 2;
+    int port = Product::webPort;
+    int grpcPort = Product::grpcPort;
+    int runners = Product::runners;
     Lang uiLang = Lang::en;
     bool demo = true;
+    // Redad, as the user sees it named everywhere: the metrics receiver, and the port it listens on.
     bool tower = false;
-    int towerPort = 4318;
+    int towerPort = Product::metricsPort;
     bool updater = false;
     QString adminEmail;
     QString adminPassword;

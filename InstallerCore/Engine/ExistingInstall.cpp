@@ -28,11 +28,11 @@ std::optional<ExistingInstall> ExistingInstall::detect(const QString& dir, const
         if (colon >= 0 && !image->mid(colon).contains(QLatin1Char('/')))
             found.version = image->mid(colon + 1);
     }
-    found.port = Integer::parseInt(env.value(QStringLiteral("ORVANTIC_PORT"))).value_or(8470);
-    found.grpcPort = Integer::parseInt(env.value(QStringLiteral("ORVANTIC_GRPC_PORT"))).value_or(8471);
+    found.port = Integer::parseInt(env.value(QStringLiteral("ORVANTIC_PORT"))).value_or(Product::webPort);
+    found.grpcPort = Integer::parseInt(env.value(QStringLiteral("ORVANTIC_GRPC_PORT"))).value_or(Product::grpcPort);
     found.setupCode = env.value(QStringLiteral("ORVANTIC_SETUP_CODE"));
     const QString project = env.value(QStringLiteral("ORVANTIC_COMPOSE_PROJECT"));
-    found.composeProject = project.isEmpty() ? QStringLiteral("orvantic") : project;
+    found.composeProject = project.isEmpty() ? Product::defaultComposeProject() : project;
     return found;
 }
 

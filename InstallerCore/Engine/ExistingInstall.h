@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Config/Product.h"
 #include "Environment/FileSystem.h"
 
 #include <QString>
@@ -10,10 +11,10 @@
 struct ExistingInstall {
     QString dir;
     QString version;
-    int port = 8470;
-    int grpcPort = 8471;
+    int port = Product::webPort;
+    int grpcPort = Product::grpcPort;
     QString setupCode;
-    QString composeProject = QStringLiteral("orvantic");
+    QString composeProject = Product::defaultComposeProject();
 
     bool operator==(const ExistingInstall&) const = default;
 

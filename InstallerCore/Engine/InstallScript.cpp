@@ -32,7 +32,7 @@ QStringList arguments(const InstallConfig& c) {
         args << (c.demo ? QStringLiteral("--with-demo") : QStringLiteral("--no-demo"));
         args << QStringLiteral("--tower") << onOff(c.tower);
         args << QStringLiteral("--updater") << onOff(c.updater);
-        if (c.tower && c.towerPort != 4318)
+        if (c.tower && c.towerPort != Product::metricsPort)
             args << QStringLiteral("--tower-port") << QString::number(c.towerPort);
         if (!c.adminEmail.isEmpty())
             args << QStringLiteral("--admin-email") << c.adminEmail;

@@ -6,12 +6,52 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace LogParser {
 
 namespace {
 
 constexpr char16_t ESC = 0x1B, BEL = 0x07, CR = 0x0D;
+
+// The words that open the parts of a failure, in both languages, in UTF-8. The byte checks below and the reading of
+// a line both come from this table: a word added here is found by both.
+struct Opener {
+    std::string_view word; // with its trailing space
+    bool opensFailure;     // an error line; otherwise the fix of the failure already open
+};
+constexpr Opener openers[] = {
+    {"HATA: ", true},
+    {"ERROR: ", true},
+    {"\xc3\x87\xc3\xb6z\xc3\xbcm: ", false}, // "Çözüm: "
+    {"Fix: ", false},
+};
+// Every error code starts with these bytes; codePattern() reads the rest.
+constexpr std::string_view codeStart = "OV-";
+
+QByteArrayView bytes(std::string_view word) {
+    return QByteArrayView(word.data(), qsizetype(word.size()));
+}
+
+// An opener without its trailing space: a bare "ERROR:" at the end of a trimmed line still opens a failure.
+QByteArrayView bare(std::string_view word) {
+    return bytes(word.substr(0, word.size() - 1));
+}
+
+struct TextOpener {
+    QString word;
+    bool opensFailure;
+};
+
+const QList<TextOpener>& textOpeners() {
+    static const QList<TextOpener> list = [] {
+        QList<TextOpener> out;
+        for (const Opener& o : openers)
+            out.append({QString::fromUtf8(bytes(o.word)), o.opensFailure});
+        return out;
+    }();
+    return list;
+}
 
 bool isCsiParameter(QChar c) {
     return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char(';');
@@ -85,25 +125,31 @@ bool canChangeFailure(QByteArrayView line, bool hasFailure) {
     // Every prefix holds a colon and every code a hyphen, which neither decoding nor cleaning ever makes.
     if (!std::memchr(data, ':', size) && !(hasFailure && std::memchr(data, '-', size)))
         return false;
-    if (std::memchr(data, ESC, size) || std::memchr(data, CR, size))
-        return holdsInOrder(line, "ERROR:") || holdsInOrder(line, "HATA:") ||
-               (hasFailure && (holdsInOrder(line, "Fix:") || holdsInOrder(line, "\xc3\x87\xc3\xb6z\xc3\xbcm:") ||
-                               holdsInOrder(line, "OV-")));
+    if (std::memchr(data, ESC, size) || std::memchr(data, CR, size)) {
+        for (const Opener& o : openers)
+            if ((o.opensFailure || hasFailure) && holdsInOrder(line, bare(o.word)))
+                return true;
+        return hasFailure && holdsInOrder(line, bytes(codeStart));
+    }
     qsizetype start = 0;
     while (start < line.size() && (data[start] == ' ' || data[start] == '\t'))
         ++start;
     const QByteArrayView t = line.sliced(start);
     if (t.isEmpty())
         return false;
-    if (static_cast<unsigned char>(t.front()) >= 0x80 || startsWith(t, "ERROR:") || startsWith(t, "HATA:"))
+    if (static_cast<unsigned char>(t.front()) >= 0x80)
         return true;
-    return hasFailure && (startsWith(t, "Fix: ") || t.indexOf(QByteArrayView("OV-")) >= 0);
+    for (const Opener& o : openers)
+        if (o.opensFailure ? startsWith(t, bare(o.word)) : hasFailure && startsWith(t, bytes(o.word)))
+            return true;
+    return hasFailure && t.indexOf(bytes(codeStart)) >= 0;
 }
 
 } // namespace
 
 const QRegularExpression& codePattern() {
-    static const QRegularExpression re(QStringLiteral("OV-[A-Za-z0-9._+-]+-L[0-9]+"));
+    static const QRegularExpression re(QLatin1String(codeStart.data(), qsizetype(codeStart.size())) +
+                                       QStringLiteral("[A-Za-z0-9._+-]+-L[0-9]+"));
     return re;
 }
 
@@ -179,22 +225,19 @@ std::optional<Failure> failure(const QString& output) {
 }
 
 void readLine(std::optional<Failure>& current, QStringView line) {
-    static const QString errTR = QStringLiteral("HATA: "), errEN = QStringLiteral("ERROR: ");
-    static const QString fixTR = QStringLiteral("Çözüm: "), fixEN = QStringLiteral("Fix: ");
     const QString cleaned = strip(line.toString());
     const QStringView t = Text::trimSpaces(cleaned);
     // A bare "ERROR:" loses its space to the trimming; it still opens a failure, with an empty message.
-    if (const auto message = afterErrorPrefix(t, errTR))
-        current = Failure{*message, {}, {}};
-    if (const auto message = afterErrorPrefix(t, errEN))
-        current = Failure{*message, {}, {}};
+    for (const TextOpener& o : textOpeners())
+        if (o.opensFailure)
+            if (const auto message = afterErrorPrefix(t, o.word))
+                current = Failure{*message, {}, {}};
     if (!current)
         return;
-    if (t.startsWith(fixTR))
-        current->fix = t.mid(fixTR.size()).toString();
-    if (t.startsWith(fixEN))
-        current->fix = t.mid(fixEN.size()).toString();
-    if (t.contains(QLatin1String("OV-"))) {
+    for (const TextOpener& o : textOpeners())
+        if (!o.opensFailure && t.startsWith(o.word))
+            current->fix = t.mid(o.word.size()).toString();
+    if (t.contains(QLatin1String(codeStart.data(), qsizetype(codeStart.size())))) {
         const QRegularExpressionMatch m = codePattern().match(t);
         if (m.hasMatch())
             current->code = m.captured(0);

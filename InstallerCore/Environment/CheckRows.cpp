@@ -5,7 +5,6 @@
 namespace CheckRows {
 
 namespace {
-constexpr double gib = 1073741824.0;
 constexpr double diskWarnBelowGB = 20.0;
 } // namespace
 
@@ -114,7 +113,7 @@ QString composeProblem(const Checks::DockerState& docker, Lang lang) {
 Row resources(const DockerInfo& info, Lang lang) {
     const QString cpus = QString::number(info.cpus);
     // One decimal place with a full stop, whatever the locale.
-    const QString memory = QString::number(double(info.memBytes) / gib, 'f', 1) + QStringLiteral(" GB");
+    const QString memory = QString::number(info.memGB(), 'f', 1) + QStringLiteral(" GB");
     const QString title =
         lang.t(QStringLiteral("Kaynaklar: ") + cpus + QStringLiteral(" CPU, ") + memory + QStringLiteral(" RAM"),
                QStringLiteral("Resources: ") + cpus + QStringLiteral(" CPUs, ") + memory + QStringLiteral(" RAM"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ResourceProfile.h"
+#include "Util/Units.h"
 
 #include <QString>
 
@@ -19,6 +20,6 @@ struct DockerInfo {
     // memory are negative or too large to be real (over 2^20 CPUs, over 2^50 bytes).
     static std::optional<DockerInfo> parse(const QString& text);
 
-    double memGB() const { return double(memBytes) / 1073741824.0; }
+    double memGB() const { return Units::gib(memBytes); }
     std::optional<ResourceProfile> profile() const { return ResourceProfile::classify(cpus, memBytes); }
 };

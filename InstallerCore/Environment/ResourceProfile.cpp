@@ -1,5 +1,7 @@
 #include "ResourceProfile.h"
 
+#include "Util/Units.h"
+
 const QList<ResourceProfile>& ResourceProfile::all() {
     static const QList<ResourceProfile> profiles = {
         {QStringLiteral("Büyük"), QStringLiteral("Large"), QStringLiteral("10.000 VU'ya kadar, ~50.000 istek/sn"),
@@ -16,7 +18,7 @@ const QList<ResourceProfile>& ResourceProfile::all() {
 }
 
 std::optional<ResourceProfile> ResourceProfile::classify(qint64 cpus, qint64 memBytes) {
-    constexpr qint64 gib = 1073741824;
+    constexpr qint64 gib = Units::bytesPerGiB;
     if (cpus < 0 || memBytes < 0)
         return std::nullopt;
     // memBytes * 10 / gib without forming memBytes * 10, which overflows for the largest sizes.
