@@ -39,10 +39,6 @@ std::optional<QString> docker(const QString& home, const std::optional<QString>&
     return std::nullopt;
 }
 
-std::optional<QString> docker(const QString& home, const FileSystem& fm) {
-    return docker(home, inheritedPath(), fm);
-}
-
 bool desktopInstalled(const QString& home, const FileSystem& fm) {
     for (const QString& path : Platform::dockerDesktopPaths(home))
         if (fm.exists(path))

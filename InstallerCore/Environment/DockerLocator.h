@@ -18,11 +18,10 @@ QStringList candidateDirs(const QString& home);
 // entries are left out.
 QString searchPath(const QString& home, const std::optional<QString>& inherited);
 
-// The first executable "docker" on the search path.
+// The first executable "docker" on the search path; inherited is this process's own PATH (inheritedPath()) unless a
+// test gives another.
 std::optional<QString> docker(const QString& home, const std::optional<QString>& inherited,
                               const FileSystem& fm = FileSystem::standard());
-// The same with this process's own PATH.
-std::optional<QString> docker(const QString& home, const FileSystem& fm = FileSystem::standard());
 
 bool desktopInstalled(const QString& home, const FileSystem& fm = FileSystem::standard());
 
