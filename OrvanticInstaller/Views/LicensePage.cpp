@@ -18,7 +18,7 @@
 namespace {
 
 constexpr qreal cornerRadius = 6.0;
-constexpr int inset = 12;
+constexpr int inset = Theme::Space::group;
 
 // How a piece of the licence looks in the text view.
 QTextCharFormat charFormat(const InlineMarkdown::Style& f) {
@@ -97,7 +97,7 @@ LicensePage::LicensePage(WizardModel& model, QWidget* parent)
     accept_->setFont(Theme::font(Theme::Text::body));
     connect(accept_, &QCheckBox::clicked, &model_, &WizardModel::setAccepted);
 
-    auto* column = Theme::column(this, 10);
+    auto* column = Theme::column(this, Theme::Space::group);
     column->addWidget(box, 1);
     column->addWidget(accept_, 0, Qt::AlignLeft);
 }

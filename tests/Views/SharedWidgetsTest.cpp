@@ -45,20 +45,28 @@ TEST(FieldTest, ProblemLineComesAndGoes) {
     EXPECT_EQ(field.sizeHint().height(), twoRows);
 }
 
-TEST(PortFieldTest, DotShowsWhatItIsGiven) {
+TEST(PortFieldTest, DotShowsWhatItIsGivenInTheGivenLanguage) {
     PortField field;
-    // Not known yet (as it starts), in use, free, not known again (another port is being looked at), free.
+    // Not known yet (as it starts), in use, free, not known again (another port is being looked at), free; then the
+    // same tooltips in the other language.
     const struct {
         std::optional<bool> busy;
+        Lang lang;
         QString toolTip;
     } cases[] = {
-        {std::nullopt, QStringLiteral("checking")}, {true, QStringLiteral("in use")}, {false, QStringLiteral("free")},
-        {std::nullopt, QStringLiteral("checking")}, {false, QStringLiteral("free")},
+        {std::nullopt, Lang::en, QStringLiteral("checking")},
+        {true, Lang::en, QStringLiteral("in use")},
+        {false, Lang::en, QStringLiteral("free")},
+        {std::nullopt, Lang::en, QStringLiteral("checking")},
+        {false, Lang::en, QStringLiteral("free")},
+        {false, Lang::tr, QStringLiteral("boş")},
+        {true, Lang::tr, QStringLiteral("kullanımda")},
+        {std::nullopt, Lang::tr, QStringLiteral("denetleniyor")},
     };
     field.setValue(8470);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toolTip.toStdString());
-        field.setBusy(c.busy);
+        field.setBusy(c.busy, c.lang);
         EXPECT_EQ(field.shownBusy(), c.busy);
         EXPECT_EQ(field.dot()->toolTip(), c.toolTip);
         EXPECT_EQ(field.dot()->text(), QStringLiteral("●"));
