@@ -18,6 +18,10 @@ namespace {
 // The dynamic property that marks a push button prominent (the style draws it tinted).
 constexpr const char* prominentProperty = "orvanticProminent";
 
+// What the round shapes (the sidebar's markers, the progress bar) are made to reach, a little beyond the minimum:
+// the pixels along a curved edge are only partly covered, and show a blend with what is behind.
+constexpr double shapeContrast = minimumNonTextContrast + 0.2;
+
 struct Metrics {
     int pixels;
     QFont::Weight weight;
@@ -241,7 +245,10 @@ ButtonColours buttonColours(ButtonLook look, const QPalette& palette) {
     switch (look) {
     case ButtonLook::plain: {
         const QColor fill = over(palette.color(QPalette::Button), window);
-        return {fill, boundary(palette), readable(palette.color(QPalette::ButtonText), {fill})};
+        QList<QColor> behind = controlSurfaces(palette);
+        behind << fill;
+        return {fill, readable(boundary(palette), behind, minimumNonTextContrast),
+                readable(palette.color(QPalette::ButtonText), {fill})};
     }
     case ButtonLook::tinted: {
         const QColor fill = over(withOpacity(accent(), 0.12), window);
@@ -274,7 +281,7 @@ MarkerColours markerColours(Marker marker, const QPalette& palette) {
     const QColor sidebar = surface(Surface::sidebar, palette);
     switch (marker) {
     case Marker::done: {
-        const QColor fill = readable(accent(), {sidebar}, minimumNonTextContrast);
+        const QColor fill = readable(accent(), {sidebar}, shapeContrast);
         // White, as long as it stands out from the fill.
         const QColor ink =
             contrast(Qt::white, fill) >= minimumNonTextContrast ? QColor(Qt::white) : readable(Qt::black, {fill});
@@ -282,12 +289,11 @@ MarkerColours markerColours(Marker marker, const QPalette& palette) {
     }
     case Marker::current: {
         const QColor fill = surface(Surface::currentMarker, palette);
-        return {fill, readable(accent(), {sidebar, fill}, minimumNonTextContrast), readable(accent(), {fill})};
+        return {fill, readable(accent(), {sidebar, fill}, shapeContrast), readable(accent(), {fill})};
     }
     case Marker::toCome: {
         const QColor fill = surface(Surface::comingMarker, palette);
-        return {fill, readable(over(dimmed(palette), sidebar), {sidebar, fill}, minimumNonTextContrast),
-                secondary(palette)};
+        return {fill, readable(over(dimmed(palette), sidebar), {sidebar, fill}, shapeContrast), secondary(palette)};
     }
     case Marker::failed:
         break;
@@ -299,7 +305,9 @@ MarkerColours markerColours(Marker marker, const QPalette& palette) {
 BarColours barColours(const QPalette& palette) {
     const QColor track =
         over(withOpacity(palette.color(QPalette::WindowText), 0.08), surface(Surface::window, palette));
-    return {track, boundary(palette), readable(accent(), {track}, minimumNonTextContrast)};
+    QList<QColor> behind = controlSurfaces(palette);
+    behind << track;
+    return {track, readable(boundary(palette), behind, shapeContrast), readable(accent(), {track}, shapeContrast)};
 }
 
 ScrollColours scrollColours(const QPalette& palette) {

@@ -3,6 +3,8 @@
 // its fill read back and held against the colour beside it.
 #include "ViewTestSupport.h"
 
+#include "Views/BusyBar.h"
+#include "Views/StepRow.h"
 #include "Views/Theme.h"
 
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -40,6 +43,17 @@ double markContrast(const QImage& image, const QRect& r, const QColor& backgroun
             best = std::max(best, Theme::contrast(image.pixelColor(x, y), background));
     return best;
 }
+
+// The wizard's sidebar: its rows' markers stand on it.
+class SidebarSurface : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Theme::surface(Theme::Surface::sidebar, palette()));
+    }
+};
 
 class ControlContrast : public ::testing::TestWithParam<const char*> {
 protected:
@@ -127,3 +141,48 @@ TEST_P(ControlContrast, OutlinesMarksAndTheDefaultButtonStandOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, ControlContrast, ::testing::Values("light", "dark"));
+
+TEST_P(ControlContrast, SidebarMarkersAndTheProgressBarStandOut) {
+    SidebarSurface sidebar;
+    auto* column = new QVBoxLayout(&sidebar);
+    const StepRow::Marker markers[] = {StepRow::Marker::done, StepRow::Marker::current, StepRow::Marker::toCome,
+                                       StepRow::Marker::failed};
+    QList<StepRow*> rows;
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new StepRow(i + 1);
+        row->set(markers[i], QStringLiteral("Step"));
+        column->addWidget(row);
+        rows << row;
+    }
+    sidebar.show();
+    settle();
+    const QImage image = sidebar.grab().toImage();
+    const QColor behind = Theme::surface(Theme::Surface::sidebar, palette);
+    const char* names[] = {"done marker", "current marker", "coming marker", "failed marker"};
+    for (int i = 0; i < 4; ++i) {
+        const QRect marker(rows[i]->mapTo(&sidebar, QPoint()), QSize(20, 20));
+        const double ratio = edgeContrast(image, marker, behind);
+        EXPECT_GE(ratio, Theme::minimumNonTextContrast) << names[i];
+        RecordProperty(names[i], QString::number(ratio, 'f', 2).toStdString());
+    }
+
+    QWidget window;
+    window.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new BusyBar;
+    bar->setFraction(0.5);
+    layout->addWidget(bar);
+    window.resize(300, 40);
+    window.show();
+    settle();
+    const QImage shot = window.grab().toImage();
+    const QRect track(bar->mapTo(&window, QPoint()), bar->size());
+    const int y = track.center().y();
+    const double outline = edgeContrast(shot, track, palette.color(QPalette::Window));
+    const double progress = Theme::contrast(shot.pixelColor(track.left() + track.width() / 4, y),
+                                            shot.pixelColor(track.left() + track.width() * 3 / 4, y));
+    EXPECT_GE(outline, Theme::minimumNonTextContrast) << "progress bar's outline";
+    EXPECT_GE(progress, Theme::minimumNonTextContrast) << "progress on its track";
+    RecordProperty("progress bar outline", QString::number(outline, 'f', 2).toStdString());
+    RecordProperty("progress on its track", QString::number(progress, 'f', 2).toStdString());
+}

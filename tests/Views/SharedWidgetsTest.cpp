@@ -1,6 +1,7 @@
 // The widgets the pages share: Field, PortField, CheckRow, LogView, and the symbols.
 #include "ViewTestSupport.h"
 #include "Views/CheckRow.h"
+#include "Views/Disclosure.h"
 #include "Views/Field.h"
 #include "Views/LogView.h"
 #include "Views/PortField.h"
@@ -9,6 +10,7 @@
 #include <QTextLayout>
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QToolButton>
 
 using namespace ViewTest;
 
@@ -240,4 +243,32 @@ TEST(SymbolsTest, EveryNameDrawsAndUnknownNamesDrawNothing) {
         EXPECT_LT(n, 24 * 24) << name.toStdString(); // a shape, not a filled square
     }
     EXPECT_EQ(inked(QStringLiteral("no.such.symbol")), 0);
+}
+
+TEST(DisclosureTest, HeaderDescribesItsStateInTheLanguageOfItsTitle) {
+    Disclosure group(new QLabel(QStringLiteral("content")));
+    const struct {
+        Lang lang;
+        const char* title;
+        QString collapsed;
+        QString expanded;
+    } cases[] = {
+        {Lang::en, "Details", QStringLiteral("collapsed"), QStringLiteral("expanded")},
+        {Lang::tr, "Ayrıntılar", QStringLiteral("daraltılmış"), QStringLiteral("genişletilmiş")},
+    };
+    group.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        group.setExpanded(false);
+        group.setTitle(QString::fromUtf8(c.title), c.lang);
+        EXPECT_EQ(group.header()->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(group.header()->accessibleDescription(), c.collapsed);
+        // The user opens it: the description follows, as it does when a view's sync closes it again.
+        QTest::mouseClick(group.header(), Qt::LeftButton);
+        EXPECT_TRUE(group.isExpanded());
+        EXPECT_EQ(group.header()->accessibleDescription(), c.expanded);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(group.header())->text(QAccessible::Description), c.expanded);
+        group.setExpanded(false);
+        EXPECT_EQ(group.header()->accessibleDescription(), c.collapsed);
+    }
 }
