@@ -150,8 +150,9 @@ TEST_F(WizardModelRun, StepsCountedByTheScriptAndTheTimeSoFar) {
         ASSERT_TRUE(TestSupport::waitUntil([&] { return model->stepTitle() == step.title; }));
         EXPECT_EQ(model->stepCount(), step.count);
         // The clock counts the seconds while the script waits.
-        if (step.count)
+        if (step.count) {
             ASSERT_TRUE(TestSupport::waitUntil([&] { return model->elapsedSeconds() >= 1; }));
+        }
         TestSupport::writeFile(dir + QLatin1Char('/') + QString::fromLatin1(step.gate), "");
     }
     ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));

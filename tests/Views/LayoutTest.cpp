@@ -63,8 +63,9 @@ void checkLayouts(QLayout* layout) {
             const QSize size = spacer->sizeHint();
             const QSizePolicy policy = spacer->sizePolicy();
             const bool fixed = (vertical ? policy.verticalPolicy() : policy.horizontalPolicy()) == QSizePolicy::Fixed;
-            if (fixed)
+            if (fixed) {
                 EXPECT_TRUE(onScale(vertical ? size.height() : size.width(), false)) << where << " spacer";
+            }
         } else if (QLayout* inner = item->layout()) {
             checkLayouts(inner);
         }
@@ -256,10 +257,11 @@ TEST_F(LayoutTest, TheDefaultButtonIsTheOneFilledButtonOfEveryPage) {
             if (!shown(b))
                 continue;
             const Theme::ButtonLook look = Theme::buttonLook(b, b->isDefault(), b->isEnabled());
-            if (b == forward)
+            if (b == forward) {
                 EXPECT_EQ(look, b->isEnabled() ? Theme::ButtonLook::filled : Theme::ButtonLook::plain) << state;
-            else
+            } else {
                 EXPECT_NE(look, Theme::ButtonLook::filled) << b->text().toStdString();
+            }
             tinted += look == Theme::ButtonLook::tinted;
         }
         // The prominent buttons of the checks and the ready page are tinted, below the filled forward button.

@@ -80,13 +80,15 @@ TEST_F(ProgressPageTest, CountedStepsShowWhereTheRunIsAndFillTheBarByTheStepsDon
         settle();
         EXPECT_EQ(step(), QStringLiteral("Pulling images"));
         EXPECT_EQ(shown(label("stepCount")), !c.shown.isEmpty());
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(label("stepCount")->text(), c.shown);
+        }
         // Without a count the bar sweeps (no fraction); with one it stands at the steps done.
         ASSERT_TRUE(shown(bar()));
         EXPECT_EQ(bar()->fraction().has_value(), c.fraction.has_value());
-        if (c.fraction)
+        if (c.fraction) {
             EXPECT_NEAR(*bar()->fraction(), *c.fraction, 1e-9);
+        }
     }
 }
 
