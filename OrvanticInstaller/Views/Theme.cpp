@@ -447,7 +447,12 @@ QPalette darkPalette() {
     for (const auto& [role, colour] : roles) {
         p.setColor(QPalette::Active, role, colour);
         p.setColor(QPalette::Inactive, role, colour);
+        p.setColor(QPalette::Disabled, role, colour);
     }
+    // Disabled controls keep the dark surfaces, their texts dimmed.
+    const QColor disabledText(0x80, 0x80, 0x80);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
     return adapted(p);
 }
 
