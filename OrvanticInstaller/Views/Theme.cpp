@@ -313,8 +313,8 @@ BarColours barColours(const QPalette& palette) {
 ScrollColours scrollColours(const QPalette& palette) {
     const QColor groove =
         over(withOpacity(palette.color(QPalette::WindowText), 0.05), surface(Surface::textView, palette));
-    const QColor handle = readable(over(withOpacity(palette.color(QPalette::WindowText), 0.35), groove), {groove},
-                                   minimumNonTextContrast);
+    const QColor handle =
+        readable(over(withOpacity(palette.color(QPalette::WindowText), 0.35), groove), {groove}, shapeContrast);
     return {groove, handle};
 }
 
