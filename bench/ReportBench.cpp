@@ -47,7 +47,6 @@ QByteArray generateLog(qint64 targetBytes, bool withSecrets = true) {
         "cloning https://deploy:gh-pass-123@git.example.com/orvantic/charts.git",
         "Kurulum kodunuz (setup code): QRST-2345-WXYZ",
         "api_key = 0123456789abcdef license_key: LK-998877",
-        // forms the first seven rules miss
         "config {\"adminPassword\": \"Zx9 very secret\", \"user\": \"admin\"}",
         "mysql -u root -pZx9-secret orvantic",
         "Yönetici parolası: gizli-değer-42",
@@ -55,7 +54,6 @@ QByteArray generateLog(qint64 targetBytes, bool withSecrets = true) {
         "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAAB\n"
         "-----END OPENSSH PRIVATE KEY-----",
         "settings:\n  admin_password: |\n    Zx9 very secret\n  port: 8080",
-        // and forms that came later
         "Kurulum kodunuz (setup code): 2ZN7 FT9A DBD8",
         "export OVRUN_AbC123xyz789QwE",
         "sig OVR1.eyJzdWIiOiJydW5uZXIifQ",
@@ -65,6 +63,8 @@ QByteArray generateLog(qint64 targetBytes, bool withSecrets = true) {
         "db:\n  password:\n    Zx9-next-line",
         "echo Hunter2-Or\\\nvantic! | login",
         "git push --secret-scanning=off",
+        "setup code (typed): ghgq-6ht3-k7se",
+        "credentials:\n🔑 Admin_password: 👇\n   ➜ Zx9-next-line ✅",
     };
     QByteArray out;
     out.reserve(targetBytes + 4096);
@@ -167,7 +167,7 @@ int runMake(int argc, char** argv) {
         makeCpu = qMin(makeCpu, cpuSeconds() - cpu0);
         tailBytes = f.logTail.toUtf8().size();
     }
-    std::printf("make: %.1f MB, %lld lines; read+decode %.3f s; make %.3f s wall = %.0f MB/s, %.3f s CPU; "
+    std::printf("make: %.1f MB, %lld lines; read+decode %.3f s; make %.6f s wall = %.0f MB/s, %.6f s CPU; "
                 "logTail %lld bytes\n",
                 mb(size), qlonglong(text.count(QLatin1Char('\n'))), loadS, makeS, mb(size) / makeS, makeCpu,
                 qlonglong(tailBytes));
@@ -261,8 +261,8 @@ void BM_RedactLogWithoutSecrets(benchmark::State& state) {
 }
 BENCHMARK(BM_RedactLogWithoutSecrets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The worst case for the added rules: every line holds forms that only they find.
-void BM_RedactAddedFormLines(benchmark::State& state) {
+// The worst case for the rules that mark spans: every line holds forms that only they find.
+void BM_RedactMarkedFormLines(benchmark::State& state) {
     static const QString text = [] {
         QString t;
         for (int i = 0; i < 20000; ++i)
@@ -277,9 +277,9 @@ void BM_RedactAddedFormLines(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
-BENCHMARK(BM_RedactAddedFormLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedactMarkedFormLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The worst case for the quick checks: every line holds secrets.
+// The worst case for the pre-checks and the rules that rewrite the line: every line holds secrets.
 void BM_RedactSecretLines(benchmark::State& state) {
     static const QString text = [] {
         QString t;

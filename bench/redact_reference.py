@@ -4,10 +4,11 @@
     redact_reference.py LOG [--out FILE] [--known SECRET ...]
 
 Cleans the whole log of escape sequences and carriage returns, removes the known secrets (all of them in one pass
-per line, in every Unicode normalisation form, and across lines that a backslash continues), applies the seven
-redaction rules and the added rules to every line and replaces the bodies of private-key blocks, of YAML block
-scalars under a secret key and the value on the line after a lone secret key, then cuts the tail, and prints the time taken (wall clock and CPU). With --out it writes the redacted text (before the cut) so it
-can be compared with the installer's.
+per line, in every Unicode normalisation form, and across lines that a backslash continues), applies the line rules
+(those that rewrite the line in order, then those that mark a secret span) to every line and replaces the bodies of
+private-key blocks, of YAML block scalars under a secret key and the value on the line after a lone secret key, then
+cuts the tail, and prints the time taken (wall clock and CPU). With --out it writes the redacted text (before the
+cut) so it can be compared with the installer's.
 """
 import argparse
 import re
@@ -18,7 +19,8 @@ import unicodedata
 OSC = re.compile(r"\x1B\][^\x1B\x07]*(?:\x1B\\|\x07)")
 CSI = re.compile(r"\x1B\[[0-9;]*[A-Za-z]")
 
-RULES = [
+# The rules that rewrite the line, in order: (pattern, template).
+REWRITE = [
     (re.compile(r"""(^|[\s'"])(--?(admin-password|adminpassword|password|token|secret)[ =])\S+""", re.I),
      r"\g<1>\g<2>[redacted]"),
     (re.compile(r"(ov(?:otlp|tower|run|hook))_[A-Za-z0-9._~+/=-]+"), r"\g<1>_[redacted]"),
@@ -32,8 +34,9 @@ RULES = [
 ]
 
 
-# The added rules, written with Python's re: (pattern, flags, secret groups, anchors). A branch-reset group of the
-# installer's patterns is written here as several groups, of which the first that took part holds the secret.
+# The rules that mark a secret span, written with Python's re: (pattern, flags, secret groups, anchors). A
+# branch-reset group of the installer's patterns is written here as several groups, of which the first that took
+# part holds the secret.
 L = r"[^\W\d_]"
 WORD = r"[\w.\u0300-\u036f-]"
 KW = (r"(?:pa(?:ss|ß)(?:w(?:or[dt]|d)|phrase)|pwd|secret|token|ap[iıİ][-_ ]?key|pr[iıİ]vate[-_ ]?key|"
@@ -55,7 +58,7 @@ COLOUR = r"\x1B\[[0-9;]*[A-Za-z]"
 NOT_LN = r"(?:[^\w\n]|_)"  # neither a letter nor a digit
 HOST_AHEAD = r"""(?=[^\W_][\w.-]*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$))"""
 I = re.I
-ADDED = [
+MARK_RULES = [
     (KEY + r"""["']?""" + SEP + "(" + QV + ")", I, [1], KEY_ANCHORS),
     (KEY + r"""(["'])?""" + SEP + r"""(?![\s"'])(?!~?/)(?!""" + PLAIN + r"""(?!\w))(?![|>][1-9+-]{0,2}\s*$)"""
      r"((?:(?:bearer|bas[iıİ]c|token|d[iıİ]gest)[ \t]+(?=\S))?(?(1)[^\s,;}\]]+|\S+))", I, [2], KEY_ANCHORS),
@@ -80,7 +83,7 @@ ADDED = [
     (r"""(?<![^\s'"=(<,;\[])(?:""" + L + r"""|_)[\w.+-]*:([^\s:@/'"]+)@(?!sha\d+:)""" +
      r"""(?=[^\W_][\w-]*(?:\.[\w-]+)*(?::\d{1,5})?(?:[/?#\s'"),;\]>]|$))""", 0, [1], ["@"]),
     (r"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----(\S.*?)(?=-----END |$)", 0, [1], ["-----"]),
-    (r"(?<!\w)[\w-]*?(?:code|kod)" + L + "*(?:" + NOT_LN + "{0,3}(?:is|was|şu)(?!" + r"[^\W_]))?" + NOT_LN +
+    (r"(?<!\w)[\w-]*?(?:code|kod)" + L + r"*(?:[ \t]*\([^()\n]{1,40}\))?(?:" + NOT_LN + "{0,3}(?:is|was|şu)(?!" + r"[^\W_]))?" + NOT_LN +
      "{1,6}?(?:" + COLOUR + ")*(" + CODE + r")(?=\x1B|[\W_]|$)", I, [1], ["code", "kod"]),
     ("(?:" + COLOUR + "(" + U + "{4}-" + U + "{4}-" + U + "{4})(?=\x1B|[^A-Za-z0-9]|$)|(?<![A-Za-z0-9])(" + U + "{4}-" +
      U + "{4}-" + U + "{4})(?=\x1B))", 0, [1, 2], ["\x1b"]),
@@ -94,7 +97,7 @@ ADDED = [
      r"""(?=\S*?[^\s\w.,;:!?)"'`]|\S*?_)|(?=\S{8})(?-i:(?=\S*?[a-z][A-Z])))(?!~?/)\S+?)(?=[.,;:!?)"'`]*(?:\s|$))""",
      I, [1], KEY_ANCHORS),
 ]
-ADDED = [(re.compile(p, f), g, a) for p, f, g, a in ADDED]
+MARK_RULES = [(re.compile(p, f), g, a) for p, f, g, a in MARK_RULES]
 FOLD = str.maketrans({"İ": "i", "ı": "i", "\u212a": "k", "ſ": "s", "ß": "s", "ẞ": "s"})
 MARK = "[redacted]"
 
@@ -109,7 +112,7 @@ def template_pieces(template):
     return [(int(g), None) if g else (None, lit) for g, lit in re.findall(r"\\g<(\d)>|([^\\]+)", template)]
 
 
-SEVEN = [(rx, template_pieces(t)) for rx, t in RULES]
+REWRITE = [(rx, template_pieces(t)) for rx, t in REWRITE]
 
 
 def known_parts(known):
@@ -193,10 +196,10 @@ def split_known_pieces(lines, parts):
     return pieces
 
 
-def added_spans(line):
+def marked_spans(line):
     folded = line.translate(FOLD).lower()
     spans = []
-    for rx, groups, anchors in ADDED:
+    for rx, groups, anchors in MARK_RULES:
         if not any(a in folded for a in anchors):
             continue
         for m in rx.finditer(line):
@@ -208,9 +211,9 @@ def added_spans(line):
     return spans
 
 
-def seven_tracked(line):
+def rewritten_tracked(line):
     text, origin = line, list(range(len(line)))
-    for rx, pieces in SEVEN:
+    for rx, pieces in REWRITE:
         out, org, last = [], [], 0
         for m in rx.finditer(text):
             out.append(text[last:m.start()])
@@ -233,8 +236,8 @@ def seven_tracked(line):
 def redact_line(line, parts, extra=()):
     if parts or extra:
         line = replace_known(line, parts, extra)
-    spans = added_spans(line)
-    text, origin = seven_tracked(line)
+    spans = marked_spans(line)
+    text, origin = rewritten_tracked(line)
     if not spans:
         return text
     secret = bytearray(len(line))
@@ -276,7 +279,11 @@ PEM_BEGIN = re.compile(r"-----BEGIN [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----")
 PEM_END = re.compile(r"-----END [A-Z0-9 ]*PRIVATE KEY(?: BLOCK)?-----")
 YAML_KEY = re.compile(r"""^([ \t]*)(?:-[ \t]+)?["']?(?:[^:"'\n]*?[ \t])?""" + KEY +
                       r"""["']?[ \t]*:[ \t]*[|>][1-9+-]{0,2}[ \t]*$""", re.I)
-KEY_ALONE = re.compile(r"""^([ \t]*)(?:-[ \t]+)?["']?""" + KEY + r"""["']?[ \t]*:[ \t]*$""", re.I)
+DECO = ("[\u00b7\u2022\u2023\u2043\u2139\u2190-\u21ff\u2219\u2300-\u23ff\u25a0-\u27bf\u2b00-\u2bff"
+        "\U0001f000-\U0001faff\ufe0e\ufe0f\u200d\u20e3]")
+KEY_ALONE = re.compile(r"""^([ \t]*)(?:-[ \t]+|""" + DECO + r"""+[ \t]*)?["']?""" + KEY +
+                       r"""["']?[ \t]*:[ \t]*(?:""" + DECO + r"""+[ \t]*)?$""", re.I)
+VALUE_LINE = re.compile(r"^([ \t]*)((?:" + DECO + r"+[ \t]+)?)(\S+)")
 BASE64 = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=")
 
 
@@ -317,20 +324,26 @@ def pem_body_line(line, prefix, headers, end_follows):
 
 
 def next_line_value(lines, n, indent, parts, bodies):
-    """The first word of the line after a secret key that stands alone, when that line is indented deeper."""
+    """The first word of the line after a secret key that stands alone, when that line is indented deeper (or as
+    deep with a decoration before the word)."""
     if n + 1 >= len(lines):
         return
     line = lines[n + 1]
-    own = len(line) - len(line.lstrip(" \t"))
-    if own == len(line) or own <= indent:
+    m = VALUE_LINE.match(line)
+    if not m:
         return
-    end = own
-    while end < len(line) and not line[end].isspace():
-        end += 1
-    word = line[own:end]
+    own = len(m.group(1))
+    if own < indent or (own == indent and not m.group(2)):
+        return
+    word = m.group(3)
     if word.endswith(":") or word == "-" or word.startswith(("#", "|", ">")):
         return
-    bodies.setdefault(n + 1, line[:own] + MARK + redact_line(line[end:], parts))
+    bodies.setdefault(n + 1, line[:m.start(3)] + MARK + redact_line(line[m.end(3):], parts))
+
+
+def may_end_with_colon(line):
+    colon = line.rfind(":")
+    return colon >= 0 and all(c in " \t" or ord(c) >= 128 for c in line[colon + 1:])
 
 
 def block_bodies(lines, parts):
@@ -369,7 +382,7 @@ def block_bodies(lines, parts):
                     if own <= indent:
                         break
                     bodies.setdefault(k, body[:own] + MARK)
-        if line.rstrip(" \t").endswith(":"):
+        if may_end_with_colon(line):
             m = KEY_ALONE.match(line)
             if m:
                 next_line_value(lines, n, len(m.group(1)), parts, bodies)

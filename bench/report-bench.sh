@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Speed and memory of the failure report's redaction on a ~100 MB install log, side by side with the same cleaning
-# and rules (the seven, the added ones and the blocks over several lines) written plainly in Python
+# and rules (the line rules and the blocks over several lines) written plainly in Python
 # (bench/redact_reference.py), in the same run and on the same file.
 #
 #   bench/report-bench.sh [build-dir] [megabytes]
@@ -74,7 +74,7 @@ rows = [
 print()
 print(f"{'':36} {'work wall':>10} {'MB/s':>8} {'work CPU':>9} | {'process wall':>12} {'CPU':>8} {'peak RSS':>9}")
 for name, w, c, pw, pc, rss in rows:
-    print(f"{name:36} {w:9.3f}s {size / w:8.1f} {c:8.3f}s | {pw:11.2f}s {pc:7.2f}s {rss:7.0f} MB")
+    print(f"{name:36} {w:9.4f}s {size / w:8.1f} {c:8.4f}s | {pw:11.2f}s {pc:7.2f}s {rss:7.0f} MB")
 print()
 print(f"redacting every line: installer {py_wall / cpp_wall:.1f}x faster than python (wall), "
       f"{py_cpu / cpp_cpu:.1f}x less CPU")

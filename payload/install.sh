@@ -161,7 +161,7 @@ for pair in "--tower:$OPT_TOWER" "--updater:$OPT_UPDATER"; do
 done
 if [ -n "$OPT_ADMIN_EMAIL" ] && ! is_email "$OPT_ADMIN_EMAIL"; then
     fail $LINENO "Geçersiz e-posta adresi: $OPT_ADMIN_EMAIL" "Not a valid e-mail address: $OPT_ADMIN_EMAIL" \
-        "ad@alan.com biçiminde, boşluk ve tırnak içermeyen bir adres verin." \
+        "ad@example.com biçiminde, boşluk ve tırnak içermeyen bir adres verin." \
         "Give an address like name@example.com, without spaces or quotes."
 fi
 if [ -n "$OPT_VERSION" ] && ! is_version "$OPT_VERSION"; then
@@ -170,8 +170,8 @@ if [ -n "$OPT_VERSION" ] && ! is_version "$OPT_VERSION"; then
         "Give a version such as 1.3.0 (letters, digits, '.', '_' and '-')."
 fi
 if [ -n "$OPT_IMAGE" ] && ! is_image "$OPT_IMAGE"; then
-    fail $LINENO "Geçersiz imaj adı: $OPT_IMAGE" "Not a valid image name: $OPT_IMAGE" \
-        "orvantic/orvantic:1.3.0 gibi bir imaj adı verin." "Give an image name such as orvantic/orvantic:1.3.0."
+    fail $LINENO "Geçersiz görüntü adı: $OPT_IMAGE" "Not a valid image name: $OPT_IMAGE" \
+        "orvantic/orvantic:1.3.0 gibi bir görüntü adı verin." "Give an image name such as orvantic/orvantic:1.3.0."
 fi
 
 # ---- The installation folder --------------------------------------------------------------------------------------
@@ -466,7 +466,7 @@ fi
 chmod 600 "$ADMIN_PASSWORD_FILE"
 
 note "Ayarlar: $INSTALL_DIR/$ENV_FILE" "Settings: $INSTALL_DIR/$ENV_FILE"
-note "İmaj: $IMAGE" "Image: $IMAGE"
+note "Görüntü: $IMAGE" "Image: $IMAGE"
 
 PROFILE_ARGS=()
 [ "$DEMO" = on ] && PROFILE_ARGS+=(--profile demo)
@@ -482,8 +482,8 @@ compose() {
 
 step 3 6 "Görüntüler indiriliyor" "Pulling the images"
 if ! compose pull; then
-    fail $LINENO "Orvantic imajları indirilemedi ($IMAGE)." "Could not pull the Orvantic images ($IMAGE)." \
-        "İnternet bağlantısını ve imaj adını denetleyip yeniden deneyin." \
+    fail $LINENO "Orvantic görüntüleri indirilemedi ($IMAGE)." "Could not pull the Orvantic images ($IMAGE)." \
+        "İnternet bağlantısını ve görüntü adını denetleyip yeniden deneyin." \
         "Check the internet connection and the image name, then try again."
 fi
 
@@ -506,8 +506,8 @@ while :; do
     health=$(compose ps --format '{{.Health}}' web 2>/dev/null || true)
     case "$health" in
     *unhealthy*)
-        fail $LINENO "Web servisi sağlıksız durumda." "The web service is unhealthy." \
-            "Kayıtlara bakın: docker compose -p $PROJECT logs web" \
+        fail $LINENO "Web servisi sağlık denetiminden geçemedi." "The web service is unhealthy." \
+            "Servisin günlüğüne bakın: docker compose -p $PROJECT logs web" \
             "Look at its log: docker compose -p $PROJECT logs web"
         ;;
     *healthy*) break ;;
@@ -520,7 +520,7 @@ while :; do
     fi
     sleep 2
 done
-note "Web servisi sağlıklı." "The web service is healthy."
+note "Web servisi sağlık denetiminden geçti." "The web service is healthy."
 
 # The account exists now: the password is no longer needed on disk.
 empty_admin_password

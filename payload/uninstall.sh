@@ -129,7 +129,7 @@ if ! docker compose "${compose_args[@]}" "${down_args[@]}"; then
 fi
 
 if [ "$PURGE" = 0 ]; then
-    say "Orvantic kaldırıldı. Veriler ve ayarlar duruyor: install.sh yeniden çalıştırılınca geri gelir." \
+    say "Orvantic kaldırıldı. Veriler ve ayarlar duruyor: install.sh yeniden çalıştırılınca Orvantic verileriyle geri gelir." \
         "Orvantic is removed. Its data and settings are kept: running install.sh again brings it back."
     exit 0
 fi

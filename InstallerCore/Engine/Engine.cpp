@@ -144,15 +144,15 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
         if (!cancelled_.load())
             return false;
         const QString message =
-            copied ? lang.t(QStringLiteral("Kurulum betiği başlamadan iptal edildi; ") + config_.dir +
+            copied ? lang.t(QStringLiteral("İşlem, kurulum betiği başlamadan iptal edildi; ") + config_.dir +
                                 QStringLiteral(" klasörüne kopyalanan dosyalar orada kalıyor."),
                             QStringLiteral("The run was cancelled before the install script started; the files copied "
                                            "to ") +
                                 config_.dir + QStringLiteral(" stay there."))
-                   : lang.t(QStringLiteral("Kurulum betiği başlamadan iptal edildi."),
+                   : lang.t(QStringLiteral("İşlem, kurulum betiği başlamadan iptal edildi."),
                             QStringLiteral("The run was cancelled before the install script started."));
         note(errorPrefix + message);
-        fail(message, lang.t(QStringLiteral("Hazır olduğunuzda yeniden başlatın."),
+        fail(message, lang.t(QStringLiteral("Hazır olduğunuzda işlemi yeniden başlatın."),
                              QStringLiteral("Start it again when you are ready.")));
         return true;
     };

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace Report::KnownSecrets {
+namespace Report {
 
 namespace {
 
@@ -38,16 +38,15 @@ qsizetype nextContinuation(QStringView text, qsizetype from) {
 
 } // namespace
 
-QStringList parts(const QStringList& known) {
-    QStringList parts;
-    auto add = [&parts](const QString& piece) {
-        if (!parts.contains(piece))
-            parts.append(piece);
+KnownSecrets::KnownSecrets(const QStringList& known) {
+    auto add = [this](const QString& piece) {
+        if (!parts_.contains(piece))
+            parts_.append(piece);
         for (QString::NormalizationForm form : {QString::NormalizationForm_C, QString::NormalizationForm_D,
                                                 QString::NormalizationForm_KC, QString::NormalizationForm_KD}) {
             const QString variant = piece.normalized(form);
-            if (!variant.isEmpty() && !parts.contains(variant))
-                parts.append(variant);
+            if (!variant.isEmpty() && !parts_.contains(variant))
+                parts_.append(variant);
         }
     };
     for (const QString& entry : known) {
@@ -61,12 +60,11 @@ QStringList parts(const QStringList& known) {
              QStringView(entry).split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts))
             add(piece.toString());
     }
-    return parts;
 }
 
-std::vector<qsizetype> linesHolding(QStringView text, const QStringList& parts) {
+std::vector<qsizetype> KnownSecrets::linesHolding(QStringView text) const {
     std::vector<qsizetype> found;
-    for (const QString& part : parts) {
+    for (const QString& part : parts_) {
         const QStringMatcher matcher(part, Qt::CaseSensitive);
         qsizetype from = 0;
         while (from < text.size()) {
@@ -82,9 +80,9 @@ std::vector<qsizetype> linesHolding(QStringView text, const QStringList& parts) 
     return found;
 }
 
-QString replace(QStringView line, const QStringList& parts, const std::vector<Range>& extra) {
+QString KnownSecrets::replace(QStringView line, const std::vector<Range>& extra) const {
     std::vector<Range> hits(extra);
-    for (const QString& part : parts)
+    for (const QString& part : parts_)
         for (qsizetype hit = line.indexOf(part); hit >= 0; hit = line.indexOf(part, hit + 1))
             hits.push_back({hit, hit + part.size()});
     if (hits.empty())
@@ -107,9 +105,9 @@ QString replace(QStringView line, const QStringList& parts, const std::vector<Ra
     return out;
 }
 
-std::vector<SplitPiece> splitPieces(QStringView text, const QStringList& parts) {
+std::vector<KnownSecrets::SplitPiece> KnownSecrets::splitPieces(QStringView text) const {
     std::vector<SplitPiece> pieces;
-    if (parts.isEmpty())
+    if (parts_.isEmpty())
         return pieces;
     for (qsizetype from = 0; from < text.size();) {
         const qsizetype join = nextContinuation(text, from);
@@ -134,7 +132,7 @@ std::vector<SplitPiece> splitPieces(QStringView text, const QStringList& parts) 
             }
             pos = end + 1;
         }
-        for (const QString& part : parts) {
+        for (const QString& part : parts_) {
             for (qsizetype hit = joined.indexOf(part); hit >= 0; hit = joined.indexOf(part, hit + 1)) {
                 const qsizetype last = hit + part.size() - 1;
                 if (origin[size_t(last)] - origin[size_t(hit)] == last - hit)
@@ -157,4 +155,4 @@ std::vector<SplitPiece> splitPieces(QStringView text, const QStringList& parts) 
     return pieces;
 }
 
-} // namespace Report::KnownSecrets
+} // namespace Report

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Report/KnownSecrets.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +16,9 @@ QString redact(const QString& text, const QStringList& known);
 // The redaction of a whole text behind Report::redact, shared by the report's contents.
 namespace Report::Redaction {
 
-// Redacts text line by line: the known parts (KnownSecrets::parts; plain, case-sensitive, all of them in one pass
-// per line, and across lines that a backslash continues) first, then the line rules in order, then the added rules
-// and the blocks that span lines. Answers text itself (shared, not copied) when nothing changes.
-QString redact(const QString& text, const QStringList& parts);
+// Redacts text line by line: the known secrets first (all of them in one pass per line, and across lines that a
+// backslash continues), then the line rules, and the blocks that span lines. Answers text itself (shared, not copied)
+// when nothing changes.
+QString redact(const QString& text, const KnownSecrets& known);
 
 } // namespace Report::Redaction

@@ -3,7 +3,6 @@
 
 #include "Engine/LogParser.h"
 #include "Platform/Platform.h"
-#include "Report/KnownSecrets.h"
 #include "Report/Redaction.h"
 #include "Report/SecretBlocks.h"
 
@@ -113,15 +112,15 @@ QString tail(const QString& text, int max) {
 
 Fields make(const Failure& failure, const QString& step, const QString& output, const QString& version, Lang lang,
             const QStringList& known) {
-    const QStringList parts = KnownSecrets::parts(known);
+    const KnownSecrets secrets(known);
     Fields fields;
     fields.version = version;
-    fields.step = Redaction::redact(step, parts);
+    fields.step = Redaction::redact(step, secrets);
     fields.code = failure.code;
     QString message = failure.message;
     if (!failure.fix.isEmpty())
         message += QLatin1Char('\n') + lang.t(QStringLiteral("Çözüm: "), QStringLiteral("Fix: ")) + failure.fix;
-    fields.message = Redaction::redact(message, parts);
+    fields.message = Redaction::redact(message, secrets);
 
     // Only the last lines of the output can reach the tail, and cleaning and redaction both work line by line
     // (see cleanCutAt), so a growing ending of the output that starts at a line is cleaned and redacted until its
@@ -134,7 +133,7 @@ Fields make(const Failure& failure, const QString& step, const QString& output, 
         while (!cleanCutAt(raw, start))
             start = lineStart(raw, raw.lastIndexOf(QChar(0x1B), start - 1));
         const QString cleaned = LogParser::strip(start == 0 ? output : output.mid(start));
-        const QString redacted = Redaction::redact(cleaned, parts);
+        const QString redacted = Redaction::redact(cleaned, secrets);
         if (start == 0 || exceeds(QStringView(redacted).trimmed(), maxTail)) {
             fields.logTail = tail(redacted, maxTail);
             break;

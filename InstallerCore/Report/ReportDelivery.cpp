@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -81,6 +82,11 @@ std::optional<QString> reportNumber(QNetworkReply* reply) {
     return id.toString();
 }
 
+// A report holds paths, versions and log lines: in the clear it may only travel to this machine.
+bool loopback(const QString& host) {
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 } // namespace
 
 QString write(const Fields& fields, const QString& dir, const QDateTime& now) {
@@ -111,9 +117,11 @@ QUrl endpoint(Lang lang, const QMap<QString, QString>& env) {
     if (!override.isEmpty()) {
         QUrl url(override, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
-        if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http")) &&
-            !url.host().isEmpty())
+        const bool secure = scheme == QLatin1String("https");
+        const bool plainToThisMachine = scheme == QLatin1String("http") && loopback(url.host());
+        if (url.isValid() && !url.host().isEmpty() && (secure || plainToThisMachine))
             return url;
+        qCWarning(lcReport, "ORVANTIC_REPORT_URL is not an https address (nor plain http to this machine): ignored");
     }
     return QUrl(QString::fromLatin1(contact(lang).endpoint));
 }

@@ -1,9 +1,9 @@
 // The secrets that span lines: the body of a private-key block, a YAML block scalar under a secret key, and the
 // value on the line after a secret key that stands alone with its colon. The lines that may open or close such a
-// block are found by the added rules' anchor scan; the bodies are then walked from there.
+// block are found by the line rules' anchor scan; the bodies are then walked from there.
 #include "Report/SecretBlocks.h"
 
-#include "Report/SecretForms.h"
+#include "Report/LineRules.h"
 
 #include <QRegularExpression>
 
@@ -18,7 +18,7 @@ namespace {
 
 // The pattern with %KEY replaced by a key name that holds a secret key word.
 QString withKeyName(QString pattern) {
-    return pattern.replace(u"%KEY"_s, SecretForms::keyNamePattern());
+    return pattern.replace(u"%KEY"_s, LineRules::keyNamePattern());
 }
 
 const QRegularExpression& pemBegin() {
@@ -42,11 +42,26 @@ const QRegularExpression& yamlKey() {
     return re;
 }
 
-// A line that is only a secret key and its colon (password:, "parola":, - api_key:): its value is on the next line.
+// What output puts around a key or a value to make it stand out: bullets, arrows, shapes, check marks, dingbats and
+// emoji, with the variation selectors, joiners and keycaps emoji are built with.
+const QString decoration =
+    u"[\\x{00B7}\\x{2022}\\x{2023}\\x{2043}\\x{2139}\\x{2190}-\\x{21FF}\\x{2219}\\x{2300}-\\x{23FF}\\x{25A0}-\\x{27BF}"
+    u"\\x{2B00}-\\x{2BFF}\\x{1F000}-\\x{1FAFF}\\x{FE0E}\\x{FE0F}\\x{200D}\\x{20E3}]"_s;
+
+// A line that is only a secret key and its colon (password:, "parola":, - api_key:, • Password: 👇), maybe with a
+// decoration before the key and after the colon: its value is on the next line.
 const QRegularExpression& keyAlone() {
-    static const QRegularExpression re(withKeyName(uR"(^([ \t]*)(?:-[ \t]+)?["']?%KEY["']?[ \t]*:[ \t]*$)"_s),
-                                       QRegularExpression::UseUnicodePropertiesOption |
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        withKeyName(uR"(^([ \t]*)(?:-[ \t]+|%DECO+[ \t]*)?["']?%KEY["']?[ \t]*:[ \t]*(?:%DECO+[ \t]*)?$)"_s)
+            .replace(u"%DECO"_s, decoration),
+        QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// The line after such a key: its indentation, a decoration and the blanks after it (➜ , • ), and its first word.
+const QRegularExpression& valueLine() {
+    static const QRegularExpression re(uR"(^([ \t]*)((?:%DECO+[ \t]+)?)(\S+))"_s.replace(u"%DECO"_s, decoration),
+                                       QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
 
@@ -169,30 +184,38 @@ void walkYaml(QStringView text, LineRef key, qsizetype keyIndent, std::vector<Bo
 }
 
 // The value of a key that stands alone: the first word of the next line when that line is indented deeper than the
-// key. A nested key (a word ending in ':'), a list item, a comment or a block indicator there is not a value.
+// key, or as deep with a decoration before the word. A nested key (a word ending in ':'), a list item, a comment or
+// a block indicator there is not a value.
 void walkNextLineValue(QStringView text, LineRef key, qsizetype keyIndent, std::vector<BodyLine>& out) {
     if (key.end >= text.size())
         return;
     const LineRef l{key.end + 1, lineEnd(text, key.end + 1)};
     const QStringView line = text.mid(l.start, l.end - l.start);
-    const qsizetype indent = indentation(line);
-    if (indent == line.size() || indent <= keyIndent)
+    const std::optional<QString> matchable = LineRules::withoutLoneSurrogates(line);
+    const QRegularExpressionMatch value = valueLine().match(matchable ? QStringView(*matchable) : line);
+    if (!value.hasMatch())
         return;
-    qsizetype wordEnd = indent;
-    while (wordEnd < line.size() && !line[wordEnd].isSpace())
-        ++wordEnd;
-    const QStringView word = line.mid(indent, wordEnd - indent);
+    const qsizetype indent = value.capturedLength(1);
+    const bool decorated = value.capturedLength(2) > 0;
+    if (indent < keyIndent || (indent == keyIndent && !decorated))
+        return;
+    const QStringView word = line.mid(value.capturedStart(3), value.capturedLength(3));
     if (word.endsWith(u':') || word == u"-" || word.startsWith(u'#') || word.startsWith(u'|') || word.startsWith(u'>'))
         return;
-    out.push_back({l.start, l.end, line.left(indent).toString() + u"[redacted]"_s, l.start + wordEnd});
+    out.push_back({l.start, l.end, line.left(value.capturedStart(3)).toString() + u"[redacted]"_s,
+                   l.start + value.capturedEnd(3)});
 }
 
-// The last non-blank character of the line is a colon.
-bool endsWithColon(QStringView line) {
-    qsizetype end = line.size();
-    while (end > 0 && isBlank(line[end - 1].unicode()))
-        --end;
-    return end > 0 && line[end - 1] == u':';
+// The last colon of the line is followed by nothing but blanks and characters outside ASCII (the decorations
+// keyAlone allows there, and more): a cheap necessary condition for keyAlone.
+bool mayEndWithColon(QStringView line) {
+    const qsizetype colon = line.lastIndexOf(u':');
+    if (colon < 0)
+        return false;
+    for (qsizetype i = colon + 1; i < line.size(); ++i)
+        if (line[i].unicode() < 128 && !isBlank(line[i].unicode()))
+            return false;
+    return true;
 }
 
 // The last non-blank characters of the line are a block-scalar indicator: | or > and at most two of 1-9, + and -.
@@ -212,23 +235,23 @@ bool endsWithBlockIndicator(QStringView line) {
 
 } // namespace
 
-bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits) {
-    if ((candidateBits & SecretForms::privateKeyRule()) &&
+bool mayAnchorBlock(QStringView line, LineRules::Mask candidates) {
+    if ((candidates & LineRules::privateKeyRule()) &&
         (line.contains(u"-----BEGIN "_s) || line.contains(u"-----END "_s)))
         return true;
-    return (candidateBits & SecretForms::keyRules()) && (endsWithBlockIndicator(line) || endsWithColon(line));
+    return (candidates & LineRules::keyWordRules()) && (endsWithBlockIndicator(line) || mayEndWithColon(line));
 }
 
 bool opensBlock(QStringView line) {
-    const std::uint32_t bits = SecretForms::candidates(line);
-    if (bits == 0 || !mayAnchorBlock(line, bits))
+    const LineRules::Mask candidates = LineRules::candidates(line);
+    if (candidates == 0 || !mayAnchorBlock(line, candidates))
         return false;
     const QRegularExpressionMatch begin = pemBegin().match(line);
     if (begin.hasMatch() && !line.mid(begin.capturedEnd()).contains(u"-----END "_s))
         return true;
     if (endsWithBlockIndicator(line) && yamlKey().match(line).hasMatch())
         return true;
-    return endsWithColon(line) && keyAlone().match(line).hasMatch();
+    return mayEndWithColon(line) && keyAlone().match(line).hasMatch();
 }
 
 std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>& anchorLines) {
@@ -247,7 +270,7 @@ std::vector<BodyLine> blockLines(QStringView text, const std::vector<qsizetype>&
             if (key.hasMatch())
                 walkYaml(text, l, key.capturedLength(1), out);
         }
-        if (endsWithColon(line)) {
+        if (mayEndWithColon(line)) {
             const QRegularExpressionMatch key = keyAlone().match(line);
             if (key.hasMatch())
                 walkNextLineValue(text, l, key.capturedLength(1), out);

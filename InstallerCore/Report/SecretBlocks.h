@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Report/LineRules.h"
+
 #include <QString>
 #include <QStringView>
 
-#include <cstdint>
 #include <vector>
 
 // Secrets that span lines: the body of a private-key block, a YAML block scalar under a secret key, and the value on
@@ -11,9 +12,9 @@
 namespace Report::SecretBlocks {
 
 // Whether the line may begin or end a block (a private-key marker, a key line that opens a YAML block scalar, or a
-// secret key alone with its colon), given SecretForms::candidates of the line. A cheap necessary condition;
+// secret key alone with its colon), given LineRules::candidates of the line. A cheap necessary condition;
 // blockLines gives the answer.
-bool mayAnchorBlock(QStringView line, std::uint32_t candidateBits);
+bool mayAnchorBlock(QStringView line, LineRules::Mask candidates);
 
 // One line of a block body and what it becomes.
 struct BodyLine {

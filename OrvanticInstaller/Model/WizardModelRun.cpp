@@ -82,7 +82,7 @@ bool WizardModel::requestClose() {
         return false; // already stopping; the application quits when the run has ended
     const Desktop::Choice choice = desktop_.ask(
         Desktop::Style::warning,
-        lang_.t(QStringLiteral("İşlem sürüyor. Durdurup çıkılsın mı?"),
+        lang_.t(QStringLiteral("İşlem hâlâ sürüyor. Durdurulup çıkılsın mı?"),
                 QStringLiteral("The run is still in progress. Stop it and quit?")),
         lang_.t(QStringLiteral("Durdurulursa kurulum yarım kalabilir; günlük dosyası saklanır. Sonra bu sihirbazla "
                                "onarabilirsiniz."),

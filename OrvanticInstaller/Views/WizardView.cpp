@@ -247,7 +247,7 @@ void WizardView::syncButtons() {
     Bind::visible(copyLog_, model_.page() == Page::finish && failed);
     Bind::text(back_, lang.t(QStringLiteral("Geri"), QStringLiteral("Back")));
     Bind::visible(back_, model_.canGoBack());
-    Bind::text(tryAgain_, lang.t(QStringLiteral("Tekrar dene"), QStringLiteral("Try again")));
+    Bind::text(tryAgain_, lang.t(QStringLiteral("Yeniden dene"), QStringLiteral("Try again")));
     Bind::visible(tryAgain_, model_.canTryAgain());
     Bind::enabled(tryAgain_, !model_.reportSending());
     Bind::text(forward_, model_.nextLabel());

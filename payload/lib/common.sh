@@ -118,9 +118,9 @@ on_unexpected_error() {
     # Inside a command substitution or subshell: let the command that started it report the failure, once.
     [ "$BASH_SUBSHELL" -eq 0 ] || exit "$status"
     fail "$line" \
-        "Beklenmeyen bir hata $RUN_TR durdurdu ($command, durum $status)." \
+        "Beklenmeyen bir hata $RUN_TR durdurdu ($command, çıkış kodu $status)." \
         "An unexpected error stopped the $RUN_EN ($command, status $status)." \
-        "$RUN_TR_START yeniden çalıştırın; hata sürerse kayıt dosyasını destek ekibine gönderin." \
+        "$RUN_TR_START yeniden çalıştırın; hata sürerse günlük dosyasını destek ekibine gönderin." \
         "Run the $RUN_EN again; if it fails again, send the log file to support."
 }
 trap 'on_unexpected_error $? $LINENO "$BASH_COMMAND"' ERR

@@ -98,7 +98,14 @@ TEST(ReportEndpoint, OverrideOnlyWhenItIsAUsableUrl) {
         bool used;
     } cases[] = {
         {"http://127.0.0.1:8080/api/install-report", true},
+        {"http://localhost:8080/api/install-report", true},
+        {"http://[::1]:8080/api/install-report", true},
         {"https://reports.example.com/x", true},
+        {"https://203.0.113.7/x", true},
+        // In the clear only to this machine: a report holds paths, versions and log lines.
+        {"http://reports.example.com/x", false},
+        {"http://203.0.113.7:8080/x", false},
+        {"http://localhost.example.com/x", false},
         {"", false},
         {"   ", false},
         {"not a url", false},

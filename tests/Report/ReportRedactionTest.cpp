@@ -10,77 +10,8 @@
 
 namespace {
 
-struct Case {
-    const char* input;
-    const char* expected;
-};
-
+using namespace Qt::StringLiterals;
 using TestSupport::u8;
-
-// Lines that carry a secret, with exactly what must be left of them.
-const Case ruleCases[] = {
-    // options with a password, token or secret
-    {"bash install.sh docker --admin-password hunter22 --yes",
-     "bash install.sh docker --admin-password [redacted] --yes"},
-    {"--admin-password=hunter22", "--admin-password=[redacted]"},
-    {"RUN --ADMIN-PASSWORD Hunter22", "RUN --ADMIN-PASSWORD [redacted]"},
-    {"x --adminpassword s3cr3t", "x --adminpassword [redacted]"},
-    {"curl --token=abc123 -X POST", "curl --token=[redacted] -X POST"},
-    {"tool -Secret xyz", "tool -Secret [redacted]"},
-    {"args '-password xyz' end", "args '-password [redacted] end"},
-    {"args \"--token abc\" end", "args \"--token [redacted] end"},
-    {"--token a --token b", "--token [redacted] --token [redacted]"},
-    {"x--password y", "x--password y"},         // glued to a word: not an option
-    {"--password\tvalue", "--password\tvalue"}, // a tab is not an option separator
-    // key = value and key: value
-    {"ORVANTIC_ADMIN_PASSWORD=s3cret!", "ORVANTIC_ADMIN_PASSWORD=[redacted]"},
-    {"Password: hunter2 more", "Password: [redacted] more"},
-    {"ORVANTIC_SETUP_CODE=ABCD-EFGH-JKMN", "ORVANTIC_SETUP_CODE=[redacted]"},
-    {"parola = gizli123", "parola = [redacted]"},
-    {"Şifre: gizli", "Şifre: [redacted]"},
-    {"yeni_şifre=abc def", "yeni_şifre=[redacted] def"},
-    {"db_api_key:\tk-123 tail", "db_api_key:\t[redacted] tail"},
-    {"LICENSE_KEY=abc PRIVATE_KEY=def", "LICENSE_KEY=[redacted] PRIVATE_KEY=[redacted]"},
-    {"passwd=x apikey : y", "passwd=[redacted] apikey : [redacted]"},
-    {"client_secret=abc", "client_secret=[redacted]"},
-    {"tokens are fine here", "tokens are fine here"},
-    {"12:34:56 started", "12:34:56 started"},
-    // the product's tokens
-    {"using ovotlp_AbC123.x~y+z/w=-q end", "using ovotlp_[redacted] end"},
-    {"ovtower_x ovrun_y ovhook_z", "ovtower_[redacted] ovrun_[redacted] ovhook_[redacted]"},
-    {"OVRUN_x ovfoo_bar ovrun_", "OVRUN_x ovfoo_bar ovrun_"},
-    // signed tokens
-    {"sig OVR1.abc-DEF_1.xyz_9 ok", "sig OVR1.[redacted] ok"},
-    {"OVR1.onlytwo parts", "OVR1.onlytwo parts"},
-    // authorisation values
-    {"Authorization: Bearer eyJhbGciOi.J9+/=", "Authorization: Bearer [redacted]"},
-    {"Basic\tdXNlcjpwYXNz", "Basic [redacted]"},
-    {"Bearer", "Bearer"},
-    // credentials in a URL
-    {"cloning https://user:pa55@git.example.com/x", "cloning https://user:[redacted]@git.example.com/x"},
-    {"https://user@git.example.com/x", "https://user@git.example.com/x"},
-    // setup codes
-    {"ABCD-EFGH-JKMN", "[redacted]"},
-    {"your code (ABCD-EFGH-JKMN) here", "your code ([redacted]) here"},
-    {"Setup code: 2345-6789-WXYZ", "Setup code: [redacted]"},
-    {"XABCD-EFGH-JKMN", "XABCD-EFGH-JKMN"},
-    {"ABCD-EFGH-JKMN9", "ABCD-EFGH-JKMN9"},
-    {"code ABCD-EFGH-JKMO", "code ABCD-EFGH-JKMO"},
-    {"code ABCI-EFGH-JKMN", "code ABCI-EFGH-JKMN"},
-    {"code ABCD-EF1H-JKMN", "code ABCD-EF1H-JKMN"},
-    {"code abcd-efgh-jkmn", "code abcd-efgh-jkmn"},
-    {"ABCD-EFGH-JKMN ABCD-EFGH-JKMP", "[redacted] [redacted]"},
-    {"ABCD-EFGH-JKMN-ABCD-EFGH-JKMP", "[redacted]-[redacted]"},
-    {"2024-01-02 10:11:12 pulling", "2024-01-02 10:11:12 pulling"},
-    // several kinds on one line
-    {"--token t1 https://a:b@h Bearer x ABCD-EFGH-JKMN",
-     "--token [redacted] https://a:[redacted]@h Bearer [redacted] [redacted]"},
-};
-
-TEST(ReportRedaction, EachRuleLeavesExactlyTheExpectedLine) {
-    for (const Case& c : ruleCases)
-        EXPECT_EQ(Report::redact(u8(c.input), {}), u8(c.expected)) << c.input;
-}
 
 TEST(ReportRedaction, WorksLineByLine) {
     const QString text = QStringLiteral("a\n--token x\r\n\nb\npassword=1\n");
@@ -92,6 +23,24 @@ TEST(ReportRedaction, UnchangedTextIsReturnedAsItIs) {
     const QString out = Report::redact(text, {QStringLiteral("absent")});
     EXPECT_EQ(out, text);
     EXPECT_EQ(out.constData(), text.constData()); // shared, not copied
+}
+
+// A lone surrogate makes the regular expressions refuse a line; it must not hide the line's secret, nor the value
+// on the line after a lone key. It comes out as U+FFFD in the lines that change.
+TEST(ReportRedaction, ALoneSurrogateHidesNoSecret) {
+    const QString lone = QString(QChar(0xDC00));
+    const struct {
+        const char* name;
+        QString input;
+        QString expected;
+    } cases[] = {
+        {"on the line of a key", u"password=x "_s + lone, u"password=[redacted] \uFFFD"_s},
+        {"on the line of a lone key's value", u"password:\n  hunter22 "_s + lone, u"password:\n  [redacted] \uFFFD"_s},
+        {"there, with decorations", u"• password:\n  • hunter22 "_s + lone, u"• password:\n  • [redacted] \uFFFD"_s},
+        {"on a line without a secret", u"plain "_s + lone, u"plain "_s + lone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Report::redact(c.input, {}), c.expected) << c.name;
 }
 
 // Lines made of pieces that come close to every rule, glued in many orders.
@@ -163,9 +112,7 @@ QStringList generatedLines(int count) {
 }
 
 TEST(ReportRedaction, QuickChecksNeverSkipALineARuleWouldChange) {
-    QStringList lines = generatedLines(20000);
-    for (const Case& c : ruleCases)
-        lines << u8(c.input);
+    const QStringList lines = generatedLines(20000);
     int changed = 0;
     for (const QString& line : lines) {
         const QString plain = PlainRules::apply(line);

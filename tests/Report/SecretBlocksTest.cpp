@@ -85,6 +85,14 @@ TEST(SecretBlocks, ValueOnTheLineAfterALoneKey) {
         {"the rest of the line is redacted as a line", "- api_key:\n    k-123 and password=x",
          "- api_key:\n    [redacted] and password=[redacted]"},
         {"quoted key", "\"token\" :\n\tabc.def", "\"token\" :\n\t[redacted]"},
+        // decorations (emoji, bullets, arrows) around the key and the value
+        {"an emoji before the key", "🔑 password:\n   hunter22", "🔑 password:\n   [redacted]"},
+        {"bullets on both lines", "• Password:\n  • hunter22", "• Password:\n  • [redacted]"},
+        // (the pointer after the colon is taken for a value on the key's own line)
+        {"a pointer after the colon, marks around the value", "  parola: 👇\n    ➜ gizli123 ✅",
+         "  parola: [redacted]\n    ➜ [redacted] ✅"},
+        {"emoji with a variation selector", "⚠️ api_key:\n  🔐 k-123", "⚠️ api_key:\n  🔐 [redacted]"},
+        {"a decorated value not indented", "🔐 password:\n👉 hunter22", "🔐 password:\n👉 [redacted]"},
         // stays
         {"not indented", "password:\nhunter22", nullptr},
         {"a nested key", "password:\n  min_length: 8", nullptr},
@@ -92,6 +100,12 @@ TEST(SecretBlocks, ValueOnTheLineAfterALoneKey) {
         {"a list", "password:\n  - a", nullptr},
         {"a prompt, not a key", "Enter the administrator password:\n  (typing is hidden)", nullptr},
         {"another key", "username:\n  admin", nullptr},
+        {"decorated, a nested key", "• password:\n  • min_length: 8", nullptr},
+        {"decorated, a list", "✅ password:\n  - a", nullptr},
+        {"decorated, not indented", "🔑 password:\nhunter22", nullptr},
+        {"decorated, less indented than the key", "  🔑 password:\n👉 hunter22", nullptr},
+        {"decorated prompt", "• Enter the administrator password:\n  • (typing is hidden)", nullptr},
+        {"decorated, another key", "🔑 username:\n  👉 admin", nullptr},
     };
     for (const auto& c : cases) {
         const QString input = u8(c.input);

@@ -109,7 +109,7 @@ TEST_F(WizardViewTest, TryAgainSitsBeforeCloseAndGoesBackToTheSettings) {
     model->setReportSending(false);
     model->setLang(Lang::tr);
     settle();
-    EXPECT_EQ(again->text(), QStringLiteral("Tekrar dene"));
+    EXPECT_EQ(again->text(), QStringLiteral("Yeniden dene"));
     ASSERT_TRUE(again->isEnabled());
     QTest::mouseClick(again, Qt::LeftButton);
     ASSERT_TRUE(ModelTest::settled(*model));

@@ -1,9 +1,12 @@
-// Report redaction with known secrets: a known secret never survives into the report.
+// Report redaction: the line rules' pre-checks never change what a line becomes, and a known secret never survives
+// into the report.
 //
-// The input is "<secret>\n<text>". The secret is kept to 8-64 characters of upper-case letters, digits and a few
-// signs, so it shares no character with the "[redacted]" marks and cannot be spelt by a mark and its neighbours.
-// It is also looked for split over two lines that a backslash continues.
+// Every line of the input is run through the line rules with their pre-checks and without. For the known secret the
+// input is "<secret>\n<text>". The secret is kept to 8-64 characters of upper-case letters, digits and a few signs,
+// so it shares no character with the "[redacted]" marks and cannot be spelt by a mark and its neighbours. It is also
+// looked for split over two lines that a backslash continues.
 #include "FuzzSupport.h"
+#include "Report/LineRules.h"
 #include "Report/Redaction.h"
 
 namespace {
@@ -22,6 +25,11 @@ bool secretLike(const QString& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString input = Fuzz::text(data, size);
+    for (QStringView line : QStringView(input).split(u'\n')) {
+        using namespace Report::LineRules;
+        FUZZ_CHECK(apply(line, candidates(line)) == applyEveryRule(line));
+    }
+
     const qsizetype newline = input.indexOf(QLatin1Char('\n'));
     if (newline < 0)
         return 0;

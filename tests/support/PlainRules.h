@@ -6,8 +6,7 @@
 // The redaction rules run the slow, obvious way: the reference that the redaction's pre-checks are held against.
 namespace PlainRules {
 
-// Runs the line rules alone on one line (no line feed inside): the seven in order and the added ones after them,
-// every rule on the line whatever the pre-checks say.
+// Runs the line rules alone on one line (no line feed inside), every rule on the line whatever the pre-checks say.
 QString apply(QStringView line);
 
 } // namespace PlainRules

@@ -1,6 +1,6 @@
-// The secret forms the seven line rules miss: one table per added rule (what must go, and the look-alikes that must
-// stay), and a property test that the anchor scan never hides a line from a rule.
-#include "Report/SecretForms.h"
+// The line rules: one table of cases per rule (what must go, exactly what is left of it, and the look-alikes that
+// must stay), each held against the rules run without their pre-checks, and a property test that the anchor scan
+// never hides a line from a rule.
 #include "PlainRules.h"
 #include "Report/Redaction.h"
 #include "TestSupport.h"
@@ -30,31 +30,128 @@ void expectTable(const char* rule, std::initializer_list<Case> cases) {
     }
 }
 
-TEST(SecretForms, QuotedValueAfterAKey) {
-    expectTable("quoted value",
+TEST(LineRules, OptionWithAPasswordTokenOrSecret) {
+    expectTable("option", {
+                              {"bash install.sh docker --admin-password hunter22 --yes",
+                               "bash install.sh docker --admin-password [redacted] --yes"},
+                              {"--admin-password=hunter22", "--admin-password=[redacted]"},
+                              {"RUN --ADMIN-PASSWORD Hunter22", "RUN --ADMIN-PASSWORD [redacted]"},
+                              {"x --adminpassword s3cr3t", "x --adminpassword [redacted]"},
+                              {"curl --token=abc123 -X POST", "curl --token=[redacted] -X POST"},
+                              {"tool -Secret xyz", "tool -Secret [redacted]"},
+                              {"args '-password xyz' end", "args '-password [redacted] end"},
+                              {"args \"--token abc\" end", "args \"--token [redacted] end"},
+                              {"--token a --token b", "--token [redacted] --token [redacted]"},
+                              // stays
+                              {"x--password y", nullptr},     // glued to a word: not an option
+                              {"--password\tvalue", nullptr}, // a tab is not an option separator
+                          });
+}
+
+TEST(LineRules, KeyEqualsValue) {
+    expectTable("key = value", {
+                                   {"ORVANTIC_ADMIN_PASSWORD=s3cret!", "ORVANTIC_ADMIN_PASSWORD=[redacted]"},
+                                   {"Password: hunter2 more", "Password: [redacted] more"},
+                                   {"ORVANTIC_SETUP_CODE=ABCD-EFGH-JKMN", "ORVANTIC_SETUP_CODE=[redacted]"},
+                                   {"parola = gizli123", "parola = [redacted]"},
+                                   {"Şifre: gizli", "Şifre: [redacted]"},
+                                   {"yeni_şifre=abc def", "yeni_şifre=[redacted] def"},
+                                   {"db_api_key:\tk-123 tail", "db_api_key:\t[redacted] tail"},
+                                   {"LICENSE_KEY=abc PRIVATE_KEY=def", "LICENSE_KEY=[redacted] PRIVATE_KEY=[redacted]"},
+                                   {"passwd=x apikey : y", "passwd=[redacted] apikey : [redacted]"},
+                                   {"client_secret=abc", "client_secret=[redacted]"},
+                                   // stays
+                                   {"tokens are fine here", nullptr},
+                                   {"12:34:56 started", nullptr},
+                               });
+}
+
+TEST(LineRules, ProductTokens) {
+    expectTable("product token",
                 {
-                    {R"({"password": "hunter 2"})", R"({"password": "[redacted]"})"},
-                    {R"({"adminPassword":"s3cr3t"})", R"({"adminPassword":"[redacted]"})"},
-                    {R"({"token" : "a \"quoted\" b", "x": 1})", R"({"token" : "[redacted]", "x": 1})"},
-                    {R"('password' => 'my pass')", R"('password' => '[redacted]')"},
-                    // rule 4 of the seven takes the ">" of "=>" for the value; the value itself goes too
-                    {R"(:api_key => "k 1")", R"(:api_key =[redacted] "[redacted]")"},
-                    {R"(password: "my secret pass")", "password: [redacted]"},
-                    {R"(db_password = 'two words')", "db_password = [redacted]"},
-                    {R"(<user name="x" password="p w"/>)", R"(<user name="x" password=[redacted]/>)"},
-                    {R"(<user name="x" api-key="p w"/>)", R"(<user name="x" api-key="[redacted]"/>)"},
-                    {R"(Parolanız: "gizli değer")", R"(Parolanız: "[redacted]")"},
-                    {R"({"şifre": "çok gizli"})", R"({"şifre": "[redacted]"})"},
-                    {R"(password: "cut off at the end)", "password: [redacted]"},
+                    {"using ovotlp_AbC123.x~y+z/w=-q end", "using ovotlp_[redacted] end"},
+                    {"ovtower_x ovrun_y ovhook_z", "ovtower_[redacted] ovrun_[redacted] ovhook_[redacted]"},
                     // stays
-                    {R"({"password": ""})", nullptr},
-                    {R"({"user": "admin", "email": "a@example.com"})", nullptr},
-                    {R"("passwordPolicy" is "strict")", nullptr},
-                    {R"({"message": "the password is stored in the keychain"})", nullptr},
+                    {"OVRUN_x ovfoo_bar ovrun_", nullptr},
                 });
 }
 
-TEST(SecretForms, UnquotedValueAfterAKey) {
+TEST(LineRules, SignedProductTokens) {
+    expectTable("signed token", {
+                                    {"sig OVR1.abc-DEF_1.xyz_9 ok", "sig OVR1.[redacted] ok"},
+                                    // stays
+                                    {"OVR1.onlytwo parts", nullptr},
+                                });
+}
+
+TEST(LineRules, BearerAndBasicValues) {
+    expectTable("authorisation value",
+                {
+                    {"Authorization: Bearer eyJhbGciOi.J9+/=", "Authorization: Bearer [redacted]"},
+                    {"Basic\tdXNlcjpwYXNz", "Basic [redacted]"},
+                    // stays
+                    {"Bearer", nullptr},
+                });
+}
+
+TEST(LineRules, UrlPassword) {
+    expectTable("URL password", {
+                                    {"cloning https://user:pa55@git.example.com/x",
+                                     "cloning https://user:[redacted]@git.example.com/x"},
+                                    // stays
+                                    {"https://user@git.example.com/x", nullptr},
+                                });
+}
+
+TEST(LineRules, SetupCodes) {
+    expectTable("setup code", {
+                                  {"ABCD-EFGH-JKMN", "[redacted]"},
+                                  {"your code (ABCD-EFGH-JKMN) here", "your code ([redacted]) here"},
+                                  {"Setup code: 2345-6789-WXYZ", "Setup code: [redacted]"},
+                                  {"ABCD-EFGH-JKMN ABCD-EFGH-JKMP", "[redacted] [redacted]"},
+                                  {"ABCD-EFGH-JKMN-ABCD-EFGH-JKMP", "[redacted]-[redacted]"},
+                                  // stays
+                                  {"XABCD-EFGH-JKMN", nullptr},
+                                  {"ABCD-EFGH-JKMN9", nullptr},
+                                  {"code ABCD-EFGH-JKMO", nullptr},
+                                  {"code ABCI-EFGH-JKMN", nullptr},
+                                  {"code ABCD-EF1H-JKMN", nullptr},
+                                  {"code abcd-efgh-jkmn", nullptr},
+                                  {"2024-01-02 10:11:12 pulling", nullptr},
+                              });
+}
+
+TEST(LineRules, SeveralKindsOnOneLine) {
+    expectTable("several", {
+                               {"--token t1 https://a:b@h Bearer x ABCD-EFGH-JKMN",
+                                "--token [redacted] https://a:[redacted]@h Bearer [redacted] [redacted]"},
+                           });
+}
+
+TEST(LineRules, QuotedValueAfterAKey) {
+    expectTable("quoted value", {
+                                    {R"({"password": "hunter 2"})", R"({"password": "[redacted]"})"},
+                                    {R"({"adminPassword":"s3cr3t"})", R"({"adminPassword":"[redacted]"})"},
+                                    {R"({"token" : "a \"quoted\" b", "x": 1})", R"({"token" : "[redacted]", "x": 1})"},
+                                    {R"('password' => 'my pass')", R"('password' => '[redacted]')"},
+                                    // key = value takes the ">" of "=>" for the value; the quoted value goes too
+                                    {R"(:api_key => "k 1")", R"(:api_key =[redacted] "[redacted]")"},
+                                    {R"(password: "my secret pass")", "password: [redacted]"},
+                                    {R"(db_password = 'two words')", "db_password = [redacted]"},
+                                    {R"(<user name="x" password="p w"/>)", R"(<user name="x" password=[redacted]/>)"},
+                                    {R"(<user name="x" api-key="p w"/>)", R"(<user name="x" api-key="[redacted]"/>)"},
+                                    {R"(Parolanız: "gizli değer")", R"(Parolanız: "[redacted]")"},
+                                    {R"({"şifre": "çok gizli"})", R"({"şifre": "[redacted]"})"},
+                                    {R"(password: "cut off at the end)", "password: [redacted]"},
+                                    // stays
+                                    {R"({"password": ""})", nullptr},
+                                    {R"({"user": "admin", "email": "a@example.com"})", nullptr},
+                                    {R"("passwordPolicy" is "strict")", nullptr},
+                                    {R"({"message": "the password is stored in the keychain"})", nullptr},
+                                });
+}
+
+TEST(LineRules, UnquotedValueAfterAKey) {
     expectTable("unquoted value", {
                                       {"X-API-Key: abc123", "X-API-Key: [redacted]"},
                                       {"api-key=abc123 next", "api-key=[redacted] next"},
@@ -94,7 +191,7 @@ TEST(SecretForms, UnquotedValueAfterAKey) {
                                   });
 }
 
-TEST(SecretForms, XmlElement) {
+TEST(LineRules, XmlElement) {
     expectTable("XML element", {
                                    {"<password>hunter 2</password>", "<password>[redacted]</password>"},
                                    {"<db:adminPassword type=\"x\">p</db:adminPassword>",
@@ -108,7 +205,7 @@ TEST(SecretForms, XmlElement) {
                                });
 }
 
-TEST(SecretForms, OptionsOnACommandLine) {
+TEST(LineRules, OptionsOnACommandLine) {
     expectTable("option", {
                               {"install --db-password hunter2 --yes", "install --db-password [redacted] --yes"},
                               {"x --registry-token=abc", "x --registry-token=[redacted]"},
@@ -136,7 +233,7 @@ TEST(SecretForms, OptionsOnACommandLine) {
                           });
 }
 
-TEST(SecretForms, OptionAndValueInAList) {
+TEST(LineRules, OptionAndValueInAList) {
     expectTable("option in a list", {
                                         {"['bash', 'install.sh', '--admin-password', 'hunter 2', '--yes']",
                                          "['bash', 'install.sh', '--admin-password', '[redacted]', '--yes']"},
@@ -149,7 +246,7 @@ TEST(SecretForms, OptionAndValueInAList) {
                                     });
 }
 
-TEST(SecretForms, DashPOfPasswordTakingCommands) {
+TEST(LineRules, DashPOfPasswordTakingCommands) {
     expectTable("-p", {
                           {"mysql -u root -phunter2 orvantic", "mysql -u root -p[redacted] orvantic"},
                           {"mysql -h db -u root -p hunter2", "mysql -h db -u root -p [redacted]"},
@@ -168,7 +265,7 @@ TEST(SecretForms, DashPOfPasswordTakingCommands) {
                       });
 }
 
-TEST(SecretForms, AuthorizationInAnyCase) {
+TEST(LineRules, AuthorizationInAnyCase) {
     expectTable("authorization", {
                                      {"authorization: bearer abc", "authorization: bearer [redacted]"},
                                      {"Authorization: token ghp1234", "Authorization: token [redacted]"},
@@ -182,7 +279,7 @@ TEST(SecretForms, AuthorizationInAnyCase) {
                                  });
 }
 
-TEST(SecretForms, BearerAndBasicInAnyCase) {
+TEST(LineRules, BearerAndBasicInAnyCase) {
     expectTable("bearer", {
                               {"BEARER eyJhbGciOiJIUzI1NiJ9.x", "BEARER [redacted]"},
                               {"using bearer abcdefghijklmnopqrstuvwxyz", "using bearer [redacted]"},
@@ -193,7 +290,7 @@ TEST(SecretForms, BearerAndBasicInAnyCase) {
                           });
 }
 
-TEST(SecretForms, UrlCredentials) {
+TEST(LineRules, UrlCredentials) {
     expectTable(
         "URL",
         {
@@ -233,7 +330,7 @@ TEST(SecretForms, UrlCredentials) {
         });
 }
 
-TEST(SecretForms, PrivateKeyOnOneLine) {
+TEST(LineRules, PrivateKeyOnOneLine) {
     expectTable("key on one line",
                 {
                     {R"({"private_key": "-----BEGIN PRIVATE KEY-----\nMIIEvQ\n-----END PRIVATE KEY-----\n"})",
@@ -246,7 +343,7 @@ TEST(SecretForms, PrivateKeyOnOneLine) {
                 });
 }
 
-TEST(SecretForms, SetupCodesInOtherShapes) {
+TEST(LineRules, SetupCodesInOtherShapes) {
     expectTable("setup code",
                 {
                     {"kurulum kodu: U67RREHPDYV4", "kurulum kodu: [redacted]"},
@@ -257,6 +354,9 @@ TEST(SecretForms, SetupCodesInOtherShapes) {
                     {"code: \x1B[1mABCD-EFGH-JKMN\x1B[0m", "code: \x1B[1m[redacted]\x1B[0m"},
                     {"Kodunuz \x1B[1mABCD EFGH JKMN\x1B[0m", "Kodunuz \x1B[1m[redacted]\x1B[0m"},
                     {"\x1B[32mQRST-2345-WXYZ\x1B[0m", "\x1B[32m[redacted]\x1B[0m"},
+                    // a remark in parentheses between the name and the code
+                    {"setup code (typed): ghgq-6ht3-k7se", "setup code (typed): [redacted]"},
+                    {"Kurulum kodu (yazdığınız): ghgq 6ht3 k7se", "Kurulum kodu (yazdığınız): [redacted]"},
                     // stays
                     {"exit code 0", nullptr},
                     {"error code OV-1.3.0-L1191", nullptr},
@@ -269,10 +369,12 @@ TEST(SecretForms, SetupCodesInOtherShapes) {
                     {"Kod hatalı: ABCD EFGH", nullptr},
                     {"\x1B[1mABCD-EFGH-JKMO\x1B[0m", nullptr},
                     {"code: 12 MB", nullptr},
+                    {"exit code (signal): 137", nullptr},
+                    {"code (see the log) abcd-efgh-jkmn", nullptr},
                 });
 }
 
-TEST(SecretForms, ProductTokensInOtherSpellings) {
+TEST(LineRules, ProductTokensInOtherSpellings) {
     expectTable("product token", {
                                      {"export OVRUN_AbC123xyz789QwE", "export OVRUN_[redacted]"},
                                      {"token ovrun--x9Fk2LmQ8pZ", "token ovrun--[redacted]"},
@@ -289,7 +391,7 @@ TEST(SecretForms, ProductTokensInOtherSpellings) {
                                  });
 }
 
-TEST(SecretForms, SignedTokensWithTwoParts) {
+TEST(LineRules, SignedTokensWithTwoParts) {
     expectTable("signed token", {
                                     {"sig OVR1.eyJzdWIiOiJydW5uZXIifQ ok", "sig OVR1.[redacted] ok"},
                                     {"OVR1.c2lnbmF0dXJl", "OVR1.[redacted]"},
@@ -301,7 +403,7 @@ TEST(SecretForms, SignedTokensWithTwoParts) {
                                 });
 }
 
-TEST(SecretForms, SecretGivenInASentence) {
+TEST(LineRules, SecretGivenInASentence) {
     expectTable("sentence", {
                                 {"The admin password is Hunter2024.", "The admin password is [redacted]."},
                                 {"password was: Xk9mPq2w", "password was: [redacted]"},
@@ -323,8 +425,8 @@ TEST(SecretForms, SecretGivenInASentence) {
                             });
 }
 
-// Ordinary install output that no rule, old or added, may change.
-TEST(SecretForms, OrdinaryOutputStays) {
+// Ordinary install output that no rule may change.
+TEST(LineRules, OrdinaryOutputStays) {
     expectTable("ordinary", {
                                 {"Server Version: 24.0.7  Total Memory: 7.6GiB  CPUs: 8", nullptr},
                                 {"Digest: sha256:4c1e6b3d2a9f8e7d6c5b4a3928170f6e5d4c3b2a19080706", nullptr},
@@ -346,8 +448,9 @@ TEST(SecretForms, OrdinaryOutputStays) {
 
 // ---- Quick checks -------------------------------------------------------------------------------------------------
 
-// Lines glued from pieces close to every added rule; the anchor scan must never hide one of them from a rule.
-TEST(SecretForms, QuickChecksNeverSkipALineAnAddedRuleWouldChange) {
+// Lines glued from pieces close to the rules on keys, quoted values, XML, command lines, headers, URLs, keys on one
+// line, setup codes and tokens; the anchor scan must never hide one of them from a rule.
+TEST(LineRules, QuickChecksNeverSkipALineOfKeysUrlsOrCommandsARuleWouldChange) {
     const QStringList pieces = {
         u"\"password\""_s,
         u"paßwort"_s,
@@ -424,8 +527,7 @@ TEST(SecretForms, QuickChecksNeverSkipALineAnAddedRuleWouldChange) {
         changed += plain != line;
         ASSERT_EQ(Report::redact(line, {}), plain) << line.toStdString();
     }
-    EXPECT_GT(changed, 3000);
-    EXPECT_GT(Report::SecretForms::ruleCount(), 10);
+    EXPECT_GT(changed, 3000); // the generated lines do reach the rules
 }
 
 } // namespace
