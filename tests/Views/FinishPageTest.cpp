@@ -297,8 +297,9 @@ TEST_F(FinishPageTest, ACutLogIsSaidWhateverTheOutcome) {
         model->setLogCut(c.cut);
         finish(c.outcome);
         EXPECT_EQ(shown(label("logCut")), !c.text.isEmpty());
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(label("logCut")->text(), c.text);
+        }
     }
 }
 
