@@ -262,7 +262,7 @@ ButtonColours buttonColours(ButtonLook look, const QPalette& palette) {
     }
     // White on the accent where a fill dark enough for it still stands out from the window (a light window);
     // otherwise black on an accent light enough for it (a dark window).
-    const QColor onWhite = readable(accent(), {QColor(Qt::white)});
+    const QColor onWhite = accentFill();
     if (contrast(onWhite, window) >= minimumNonTextContrast)
         return {onWhite, onWhite, QColor(Qt::white)};
     const QColor onBlack = readable(accent(), {QColor(Qt::black), window}, minimumNonTextContrast);

@@ -96,7 +96,7 @@ QColor boundary(const QPalette& palette);
 QColor focusRing(const QPalette& palette);
 // Check marks and the dot of a chosen radio button, on the base of their box.
 QColor mark(const QPalette& palette);
-// The arrows of disclosures, spin boxes and menus.
+// The arrows the wizard's style draws: the disclosures' and the scroll bars'.
 QColor arrow(const QPalette& palette);
 
 // How a push button is drawn: plain, tinted with the accent (a prominent button inside a page), or filled with it
