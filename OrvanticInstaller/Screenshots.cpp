@@ -94,7 +94,11 @@ QList<Shot> shots(Lang lang) {
          [lang](WizardModel& m) {
              const QStringList log = sampleLog(lang);
              m.setLines(log);
-             m.setStepTitle(LogParser::step(log.at(9)).value_or(QString()));
+             // The step as the run would show it after these lines, and a fixed time for the run so far.
+             const std::optional<LogParser::Step> step = LogParser::heading(log.at(9));
+             m.setStepTitle(step ? step->title : QString());
+             m.setStepCount(step ? step->count : std::nullopt);
+             m.setElapsedSeconds(95);
              m.setShowDetails(true);
              m.setPage(Page::progress);
          }},

@@ -210,7 +210,7 @@ confirm_or_stop $LINENO
 
 # ---- [1] Docker ---------------------------------------------------------------------------------------------------
 
-step 1 "Docker denetleniyor" "Checking Docker"
+step 1 6 "Docker denetleniyor" "Checking Docker"
 if ! command -v docker >/dev/null 2>&1; then
     fail $LINENO "docker komutu bulunamadı." "The docker command was not found." \
         "Docker Desktop'u kurun ve açın, sonra yeniden deneyin." "Install and start Docker Desktop, then try again."
@@ -247,7 +247,7 @@ detail "Docker Compose $compose_version"
 
 # ---- [2] Settings -------------------------------------------------------------------------------------------------
 
-step 2 "Ayarlar hazırlanıyor" "Preparing the settings"
+step 2 6 "Ayarlar hazırlanıyor" "Preparing the settings"
 
 # Start from the existing settings (or the defaults), then apply what the command line gives.
 SECRET_KEY="$OLD_ORVANTIC_SECRET_KEY"
@@ -480,7 +480,7 @@ compose() {
 
 # ---- [3] Images ---------------------------------------------------------------------------------------------------
 
-step 3 "Görüntüler indiriliyor" "Pulling the images"
+step 3 6 "Görüntüler indiriliyor" "Pulling the images"
 if ! compose pull; then
     fail $LINENO "Orvantic görüntüleri indirilemedi ($IMAGE)." "Could not pull the Orvantic images ($IMAGE)." \
         "İnternet bağlantısını ve görüntü adını denetleyip yeniden deneyin." \
@@ -489,7 +489,7 @@ fi
 
 # ---- [4] Services -------------------------------------------------------------------------------------------------
 
-step 4 "Servisler başlatılıyor" "Starting the services"
+step 4 6 "Servisler başlatılıyor" "Starting the services"
 if ! compose up -d --remove-orphans --scale "runner=$RUNNERS"; then
     fail $LINENO "Orvantic servisleri başlatılamadı." "The Orvantic services could not be started." \
         "Portların ($PORT, $GRPC_PORT) boş olduğundan emin olun; ayrıntılar: docker compose -p $PROJECT logs" \
@@ -498,7 +498,7 @@ fi
 
 # ---- [5] Health ---------------------------------------------------------------------------------------------------
 
-step 5 "Web arayüzü bekleniyor" "Waiting for the web interface"
+step 5 6 "Web arayüzü bekleniyor" "Waiting for the web interface"
 WAIT_SECONDS="${ORVANTIC_WAIT_SECONDS:-180}"
 case "$WAIT_SECONDS" in '' | *[!0-9]*) WAIT_SECONDS=180 ;; esac
 deadline=$((SECONDS + 10#$WAIT_SECONDS))
@@ -527,7 +527,7 @@ empty_admin_password
 
 # ---- [6] Finish ---------------------------------------------------------------------------------------------------
 
-step 6 "Kurulum tamamlanıyor" "Finishing the installation"
+step 6 6 "Kurulum tamamlanıyor" "Finishing the installation"
 write_file $LINENO VERSION 644 "$VERSION_WANTED"$'\n'
 
 ADDRESS="http://localhost:$PORT"

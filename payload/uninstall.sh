@@ -83,7 +83,7 @@ confirm_or_stop $LINENO
 
 # ---- [1] Containers -----------------------------------------------------------------------------------------------
 
-step 1 "Servisler durduruluyor" "Stopping the services"
+step 1 "$((PURGE + 1))" "Servisler durduruluyor" "Stopping the services"
 if ! command -v docker >/dev/null 2>&1; then
     fail $LINENO "docker komutu bulunamadı." "The docker command was not found." \
         "Docker Desktop'u açın ve yeniden deneyin." "Start Docker Desktop and try again."
@@ -136,7 +136,7 @@ fi
 
 # ---- [2] Files ----------------------------------------------------------------------------------------------------
 
-step 2 "Anahtarlar ve dosyalar siliniyor" "Deleting the keys and the files"
+step 2 2 "Anahtarlar ve dosyalar siliniyor" "Deleting the keys and the files"
 # Only what the installation made is deleted: the entries of its manifest and the files every installation has.
 # Files and links go (a link, never what it points to); folders go deepest first, and only when they are empty.
 # Nothing is done below a link: an entry whose parent folder inside the installation is a link is left alone.

@@ -94,6 +94,31 @@ std::optional<QString> afterErrorPrefix(QStringView t, const QString& prefix) {
     return std::nullopt;
 }
 
+// A number of one to four ASCII digits.
+std::optional<int> smallNumber(QStringView digits) {
+    if (digits.isEmpty() || digits.size() > 4)
+        return std::nullopt;
+    int n = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+// The count of a counter's text (what stands between its brackets): "k/n" with 1 <= k <= n.
+std::optional<StepCount> stepCount(QStringView counter) {
+    const qsizetype slash = counter.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return std::nullopt;
+    const std::optional<int> number = smallNumber(counter.first(slash));
+    const std::optional<int> total = smallNumber(counter.sliced(slash + 1));
+    if (!number || !total || *number < 1 || *number > *total)
+        return std::nullopt;
+    return StepCount{*number, *total};
+}
+
 bool startsWith(QByteArrayView text, QByteArrayView prefix) {
     return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), size_t(prefix.size())) == 0;
 }
@@ -202,19 +227,29 @@ QString strip(const QString& line) {
     return out;
 }
 
-std::optional<QString> step(const QString& line) {
+std::optional<Step> heading(const QString& line) {
     const QString t = strip(line).trimmed();
     if (!t.startsWith(QLatin1String("==> ")))
         return std::nullopt;
     QStringView s = QStringView(t).mid(4);
+    std::optional<StepCount> count;
     if (s.startsWith(QLatin1Char('['))) {
         const qsizetype close = s.indexOf(QLatin1Char(']'));
-        if (close >= 0)
+        if (close >= 0) {
+            count = stepCount(s.mid(1, close - 1));
             s = Text::trimSpaces(s.mid(close + 1));
+        }
     }
     if (s.isEmpty())
         return std::nullopt;
-    return s.toString();
+    return Step{s.toString(), count};
+}
+
+std::optional<QString> step(const QString& line) {
+    std::optional<Step> found = heading(line);
+    if (!found)
+        return std::nullopt;
+    return std::move(found->title);
 }
 
 std::optional<Failure> failure(const QString& output) {

@@ -19,7 +19,24 @@ const QRegularExpression& codePattern();
 // together: cleaning the result again changes nothing.
 QString strip(const QString& line);
 
-// The step title of a "==> [n] title" heading, or absent.
+// Where a step stands in its run, as a "[k/n]" counter says: step number of total (1 <= number <= total).
+struct StepCount {
+    int number = 0;
+    int total = 0;
+    bool operator==(const StepCount&) const = default;
+};
+
+// A step heading: its title and, when its counter is "[k/n]", its count.
+struct Step {
+    QString title;
+    std::optional<StepCount> count;
+    bool operator==(const Step&) const = default;
+};
+
+// The heading of a "==> title", "==> [k] title" or "==> [k/n] title" line, or absent. A counter is whatever stands in
+// the brackets; it is a count only as "k/n" with both numbers written in at most four digits and 1 <= k <= n.
+std::optional<Step> heading(const QString& line);
+// The title of heading(line).
 std::optional<QString> step(const QString& line);
 
 // The failure the whole output explains: from the last error line on, its fix and code; absent without an error line.

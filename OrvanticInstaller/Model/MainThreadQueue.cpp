@@ -31,7 +31,7 @@ MainThreadQueue::MainThreadQueue(QObject* receiver, qsizetype keptLines, LinesSi
 
 void MainThreadQueue::postLine(const QString& line) {
     // A heading holds "==> " after cleaning, which only removes characters: a line without '>' cannot be one.
-    std::optional<QString> step = line.contains(QLatin1Char('>')) ? LogParser::step(line) : std::nullopt;
+    std::optional<LogParser::Step> step = line.contains(QLatin1Char('>')) ? LogParser::heading(line) : std::nullopt;
     std::lock_guard lock(mutex_);
     if (!receiver_)
         return;

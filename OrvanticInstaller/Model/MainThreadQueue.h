@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/LogParser.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,8 @@ class QObject;
 // Posters append to a pending list under a lock; the first post into an empty list posts ONE event to a small object
 // the queue keeps as the receiver's child, which takes the whole list and applies it on the receiver's thread. Output
 // lines, which can arrive by the million, are gathered into runs: a run reaches the lines sink in one call, and a run
-// never holds much more than keptLines, since older lines would be dropped by the receiver anyway. The step title of
-// a line is read on the posting thread.
+// never holds much more than keptLines, since older lines would be dropped by the receiver anyway. The step heading
+// of a line is read on the posting thread.
 //
 // The receiver's owner closes the queue before the receiver goes (on the main thread): afterwards nothing is posted,
 // and the event already on its way is discarded by Qt with that child, so posted work never runs once the receiver
@@ -29,8 +31,9 @@ class MainThreadQueue {
 public:
     using Work = std::function<void()>;
     // A run of lines: the newest of them (at most 2 × keptLines), how many were posted into the run (including the
-    // ones dropped from its front) and the step title of the run's last heading, if it has one.
-    using LinesSink = std::function<void(const QStringList& lines, qint64 count, const std::optional<QString>& step)>;
+    // ones dropped from its front) and the run's last step heading, if it has one.
+    using LinesSink =
+        std::function<void(const QStringList& lines, qint64 count, const std::optional<LogParser::Step>& step)>;
 
     // receiver: lives on the main thread and outlives the queue's open time; sink runs there.
     MainThreadQueue(QObject* receiver, qsizetype keptLines, LinesSink sink);
@@ -46,7 +49,7 @@ private:
     struct Lines {
         QStringList lines;
         qint64 count = 0;
-        std::optional<QString> step;
+        std::optional<LogParser::Step> step;
     };
     using Item = std::variant<Lines, Work>;
     class Waker;

@@ -79,10 +79,12 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
     : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), portBusy_(std::move(portBusy)),
       osVersion_(Platform::osVersion()), appleSilicon_(Checks::appleSilicon()), lang_(lang),
       config_(InstallConfig::defaultDir(Platform::homeDir()), lang), folderDelay_(new QTimer(this)),
-      portsDelay_(new QTimer(this)), queue_(std::make_shared<MainThreadQueue>(
-                                         this, maxLines,
-                                         [this](const QStringList& lines, qint64 count,
-                                                const std::optional<QString>& step) { append(lines, count, step); })),
+      portsDelay_(new QTimer(this)), secondTick_(new QTimer(this)),
+      queue_(std::make_shared<MainThreadQueue>(
+          this, maxLines,
+          [this](const QStringList& lines, qint64 count, const std::optional<LogParser::Step>& step) {
+              append(lines, count, step);
+          })),
       pool_(new QThreadPool) {
     // A docker command that hangs holds its thread until its own time-out; other work must never queue behind it.
     pool_->setMaxThreadCount(8);
@@ -100,6 +102,9 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
         delay->setSingleShot(true);
         delay->setInterval(timing_.lookDelay);
     }
+    secondTick_->setSingleShot(true);
+    secondTick_->setTimerType(Qt::PreciseTimer);
+    connect(secondTick_, &QTimer::timeout, this, &WizardModel::tick);
     connect(folderDelay_, &QTimer::timeout, this, &WizardModel::lookAtFolder);
     connect(portsDelay_, &QTimer::timeout, this, &WizardModel::lookAtPorts);
     connect(this, &WizardModel::changed, this, [this](Property property) {

@@ -6,11 +6,13 @@
 #include "Engine/Engine.h"
 #include "Engine/ExistingInstall.h"
 #include "Engine/InstallFolder.h"
+#include "Engine/LogParser.h"
 #include "Environment/Checks.h"
 #include "Environment/FileSystem.h"
 #include "Platform/Platform.h"
 #include "Report/ReportDelivery.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -74,7 +76,9 @@ public:
         installInfo,
         lines,
         stepTitle,
+        stepCount,
         running,
+        elapsed,
         outcome,
         setupCode,
         logURL,
@@ -166,8 +170,19 @@ public:
     const QString& stepTitle() const { return stepTitle_; }
     void setStepTitle(const QString& stepTitle) { update(stepTitle_, stepTitle, Property::stepTitle); }
 
+    // Where the current step stands in the run ("[k/n]" in its heading); absent when its heading gives no total, and
+    // before the first step.
+    const std::optional<LogParser::StepCount>& stepCount() const { return stepCount_; }
+    void setStepCount(const std::optional<LogParser::StepCount>& stepCount) {
+        update(stepCount_, stepCount, Property::stepCount);
+    }
+
     bool running() const { return running_; }
     void setRunning(bool running) { update(running_, running, Property::running); }
+
+    // Whole seconds since the run started: counted each second while it runs, kept when it has ended, 0 before.
+    int elapsedSeconds() const { return elapsedSeconds_; }
+    void setElapsedSeconds(int seconds) { update(elapsedSeconds_, seconds, Property::elapsed); }
 
     const std::optional<Engine::Outcome>& outcome() const { return outcome_; }
     void setOutcome(const std::optional<Engine::Outcome>& outcome) { update(outcome_, outcome, Property::outcome); }
@@ -346,7 +361,11 @@ private:
         Q_EMIT changed(property);
     }
 
-    void append(const QStringList& batch, qint64 total, const std::optional<QString>& step);
+    void append(const QStringList& batch, qint64 total, const std::optional<LogParser::Step>& step);
+    // The run's clock: elapsedSeconds follows it, a tick at each whole second while the run goes.
+    void startClock();
+    void tick();
+    void stopClock();
     void advance();
     // The folder page's forward button: the folder's rules are applied and what it holds is looked at on a worker.
     void checkFolder();
@@ -400,7 +419,9 @@ private:
     QString installInfo_;
     QStringList lines_;
     QString stepTitle_;
+    std::optional<LogParser::StepCount> stepCount_;
     bool running_ = false;
+    int elapsedSeconds_ = 0;
     std::optional<Engine::Outcome> outcome_;
     QString setupCode_;
     std::optional<QString> logURL_;
@@ -422,6 +443,9 @@ private:
     // Single-shot: the pause after a change before the folder or the ports are looked at.
     QTimer* folderDelay_;
     QTimer* portsDelay_;
+    // Single-shot, to the run's next whole second.
+    QTimer* secondTick_;
+    QElapsedTimer runClock_;
     bool uiLangTouched_ = false;
     std::shared_ptr<Engine> engine_;
     std::optional<QString> payload_;

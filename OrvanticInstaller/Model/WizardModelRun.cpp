@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -38,6 +39,7 @@ void WizardModel::start() {
     clearRun();
 
     setRunning(true);
+    startClock();
     setPage(Page::progress);
 
     engine_ = std::make_shared<Engine>(config_, *payload_, ScriptRunner::defaultLogDir());
@@ -114,7 +116,7 @@ void WizardModel::quitRequested() {
     desktop_.quit();
 }
 
-void WizardModel::append(const QStringList& batch, qint64 total, const std::optional<QString>& step) {
+void WizardModel::append(const QStringList& batch, qint64 total, const std::optional<LogParser::Step>& step) {
     linesTotal_ += total;
     if (batch.size() >= maxLines) {
         lines_ = batch.mid(batch.size() - maxLines);
@@ -124,12 +126,38 @@ void WizardModel::append(const QStringList& batch, qint64 total, const std::opti
             lines_.remove(0, lines_.size() - maxLines);
     }
     Q_EMIT changed(Property::lines);
-    if (step)
-        setStepTitle(*step);
+    if (step) {
+        // A heading without a total leaves the count unknown, whatever the step before it said.
+        setStepTitle(step->title);
+        setStepCount(step->count);
+    }
+}
+
+void WizardModel::startClock() {
+    runClock_.start();
+    setElapsedSeconds(0);
+    tick();
+}
+
+void WizardModel::tick() {
+    if (!runClock_.isValid())
+        return;
+    const qint64 ms = runClock_.elapsed();
+    setElapsedSeconds(int(ms / 1000));
+    // Just past the next whole second: a tick that came early only waits out the rest.
+    secondTick_->start(int(1000 - ms % 1000) + 1);
+}
+
+void WizardModel::stopClock() {
+    if (runClock_.isValid())
+        setElapsedSeconds(int(runClock_.elapsed() / 1000));
+    runClock_.invalidate();
+    secondTick_->stop();
 }
 
 void WizardModel::done(const Engine::Outcome& outcome) {
     setRunning(false);
+    stopClock();
     setLogCut(engine_ ? engine_->runner().logCut() : std::nullopt);
     setOutcome(outcome);
     if (!outcome.isSuccess()) {
@@ -331,6 +359,10 @@ void WizardModel::clearRun() {
     setLines({});
     linesTotal_ = 0;
     setStepTitle(QString());
+    setStepCount(std::nullopt);
+    runClock_.invalidate();
+    secondTick_->stop();
+    setElapsedSeconds(0);
     setOutcome(std::nullopt);
     setLogCut(std::nullopt);
     setReport(std::nullopt);

@@ -11,9 +11,10 @@
 AdminPage::AdminPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), intro_(Theme::wrappingLabel(Theme::Text::body)) {
     intro_->setObjectName(QStringLiteral("intro"));
-    auto* column = Theme::column(this, 12);
+    auto* column = Theme::column(this, Theme::Space::group);
     column->addWidget(intro_);
-    column->addSpacing(4);
+    // The intro stands apart from the fields: this and the column's spacing make a margin's width.
+    column->addSpacing(Theme::Space::margin - Theme::Space::group);
 
     const char* const names[rowCount] = {"email", "password", "confirm"};
     for (int row = 0; row < rowCount; ++row) {

@@ -21,12 +21,26 @@ void AnimatedWidget::timerEvent(QTimerEvent* event) {
     update();
 }
 
-void AnimatedWidget::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (Theme::animationsFrozen())
+void AnimatedWidget::setAnimated(bool animated) {
+    if (animated_ == animated)
+        return;
+    animated_ = animated;
+    if (!animated)
+        timer_.stop();
+    else if (isVisible())
+        startFrames();
+}
+
+void AnimatedWidget::startFrames() {
+    if (Theme::animationsFrozen() || !animated_)
         return;
     clock_.start();
     timer_.start(frameMs_, this);
+}
+
+void AnimatedWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    startFrames();
 }
 
 void AnimatedWidget::hideEvent(QHideEvent* event) {

@@ -18,13 +18,18 @@ protected:
     virtual void advance() {}
     // Milliseconds since the animation last started; absent while frozen or before the widget was first shown.
     std::optional<qint64> runningMs() const;
+    // Whether the widget repaints itself on its timer while shown (it does unless told otherwise).
+    void setAnimated(bool animated);
 
     void timerEvent(QTimerEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void startFrames();
+
     const int frameMs_;
+    bool animated_ = true;
     QBasicTimer timer_;
     QElapsedTimer clock_;
 };

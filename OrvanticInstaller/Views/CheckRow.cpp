@@ -11,10 +11,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int statusBox = 18;
-}
-
 CheckRow::CheckRow(QWidget* parent)
     : QWidget(parent), status_(new QStackedWidget(this)), symbol_(new QLabel), spinner_(new Spinner),
       title_(Theme::label(Theme::Text::body)),
@@ -27,6 +23,7 @@ CheckRow::CheckRow(QWidget* parent)
     auto* spinnerBox = new QWidget;
     auto* centred = new QHBoxLayout(spinnerBox);
     centred->setContentsMargins(0, 0, 0, 0);
+    centred->setSpacing(0);
     centred->addWidget(spinner_, 0, Qt::AlignCenter);
     status_->addWidget(symbol_);
     status_->addWidget(spinnerBox);
@@ -34,10 +31,10 @@ CheckRow::CheckRow(QWidget* parent)
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(textIndent - statusBox);
     row->addWidget(status_, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(Theme::Space::tight);
     texts->addWidget(title_);
     texts->addWidget(detail_);
     row->addLayout(texts, 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Environment/CheckRows.h"
+#include "Theme.h"
 
 #include <QWidget>
 
@@ -28,6 +29,11 @@ public:
 
     // The symbol name drawn for a state ("" for busy, which shows the spinner).
     static QString symbolFor(State state);
+
+    // The width of the symbol's box, and where the title and detail start: what lines up with a row's text starts
+    // there too.
+    static constexpr int statusBox = 18;
+    static constexpr int textIndent = statusBox + Theme::Space::related;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -39,22 +39,31 @@ ChecksPage::ChecksPage(WizardModel& model, QWidget* parent)
       busyLine_(new QWidget), busyText_(Theme::wrappingLabel(Theme::Text::callout)), buttons_(new QWidget),
       install_(button("installDocker", true)), downloadPage_(button("downloadPage")),
       start_(button("startDocker", true)), retry_(button("retry")) {
-    auto* column = Theme::column(this, 14);
+    auto* column = Theme::column(this, Theme::Space::group);
     for (CheckRow* row : {macOS_, processor_, dockerRow_, resources_, disk_})
         column->addWidget(row);
 
     busyLine_->setObjectName(QStringLiteral("busyLine"));
     busyText_->setObjectName(QStringLiteral("busyText"));
+    // The spinner in a box as wide as the rows' symbols, so its text starts where theirs does.
     auto* busy = new QHBoxLayout(busyLine_);
     busy->setContentsMargins(0, 0, 0, 0);
-    busy->setSpacing(8);
-    busy->addWidget(new Spinner, 0, Qt::AlignVCenter);
+    busy->setSpacing(CheckRow::textIndent - CheckRow::statusBox);
+    auto* spinnerBox = new QWidget;
+    spinnerBox->setFixedWidth(CheckRow::statusBox);
+    auto* centred = new QHBoxLayout(spinnerBox);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->setSpacing(0);
+    centred->addWidget(new Spinner, 0, Qt::AlignCenter);
+    busy->addWidget(spinnerBox, 0, Qt::AlignVCenter);
     busy->addWidget(busyText_, 1, Qt::AlignVCenter);
     column->addWidget(busyLine_);
 
     buttons_->setObjectName(QStringLiteral("dockerButtons"));
+    // Under the rows' texts, which they act on.
     auto* row = new QHBoxLayout(buttons_);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(CheckRow::textIndent, 0, 0, 0);
+    row->setSpacing(Theme::Space::related);
     for (QPushButton* b : {install_, downloadPage_, start_, retry_})
         row->addWidget(b);
     row->addStretch(1);

@@ -15,10 +15,11 @@ Disclosure::Disclosure(QWidget* content, QWidget* parent)
     header_->setFont(Theme::font(Theme::Text::body));
     header_->setFocusPolicy(Qt::StrongFocus);
 
-    auto* column = Theme::column(this, 6);
+    auto* column = Theme::column(this, Theme::Space::related);
     column->addWidget(header_, 0, Qt::AlignLeft);
     column->addWidget(content_, 1);
     content_->hide();
+    describe();
 
     connect(header_, &QToolButton::clicked, this, [this] {
         const bool on = !isExpanded();
@@ -27,16 +28,31 @@ Disclosure::Disclosure(QWidget* content, QWidget* parent)
     });
 }
 
-void Disclosure::setTitle(const QString& title) {
+QString Disclosure::stateText(bool expanded, Lang lang) {
+    return expanded ? lang.t(QStringLiteral("genişletilmiş"), QStringLiteral("expanded"))
+                    : lang.t(QStringLiteral("daraltılmış"), QStringLiteral("collapsed"));
+}
+
+void Disclosure::setTitle(const QString& title, Lang lang) {
     Bind::text(header_, title);
+    if (lang_ != lang) {
+        lang_ = lang;
+        describe();
+    }
 }
 
 void Disclosure::setExpanded(bool expanded) {
     header_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
     Bind::visible(content_, expanded);
-    header_->setAccessibleDescription(expanded ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+    describe();
 }
 
 bool Disclosure::isExpanded() const {
     return !content_->isHidden();
+}
+
+void Disclosure::describe() {
+    const QString text = stateText(isExpanded(), lang_);
+    if (header_->accessibleDescription() != text)
+        header_->setAccessibleDescription(text);
 }

@@ -20,10 +20,11 @@ Field::Field(QWidget* content, QWidget* control, QWidget* parent)
     help_->setObjectName(QStringLiteral("help"));
     problem_->setObjectName(QStringLiteral("problem"));
 
-    auto* column = Theme::column(this, 3);
+    auto* column = Theme::column(this, Theme::Space::tight);
 
+    // The control starts where the help and problem lines do.
     auto* row = new QHBoxLayout;
-    row->setSpacing(6);
+    row->setSpacing(indent - labelWidth);
     row->addWidget(label_, 0, Qt::AlignVCenter);
     row->addWidget(content_, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -32,6 +33,7 @@ Field::Field(QWidget* content, QWidget* control, QWidget* parent)
     for (QLabel* line : {help_, problem_}) {
         auto* indented = new QHBoxLayout;
         indented->setContentsMargins(indent, 0, 0, 0);
+        indented->setSpacing(0);
         indented->addWidget(line, 1);
         column->addLayout(indented);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Theme.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -7,7 +9,8 @@
 class QLabel;
 
 // A labelled form row: the label (170 wide) and the control on one line, a help line under the control, and a red
-// problem line under that while there is a problem.
+// problem line under that while there is a problem. Controls, help and problems start at indent, the value column
+// the settings, admin and summary pages share.
 class Field : public QWidget {
     Q_OBJECT
 
@@ -28,7 +31,7 @@ public:
     QLabel* problemWidget() const { return problem_; }
 
     static constexpr int labelWidth = 170;
-    static constexpr int indent = 178;
+    static constexpr int indent = labelWidth + Theme::Space::related;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

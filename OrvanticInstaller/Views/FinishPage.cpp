@@ -5,6 +5,7 @@
 #include "LinkButton.h"
 #include "LogView.h"
 #include "ReportBox.h"
+#include "ScrollColumn.h"
 #include "SymbolLabel.h"
 #include "Theme.h"
 
@@ -16,7 +17,6 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,6 +49,7 @@ QLabel* named(QLabel* label, const char* name) {
 
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> widgets) {
     auto* row = new QHBoxLayout;
+    row->setSpacing(Theme::Space::related);
     for (QWidget* w : widgets)
         row->addWidget(w);
     row->addStretch(1);
@@ -67,16 +68,10 @@ QString boldPrefixed(const QString& prefix, const QString& text, const QString& 
 
 FinishPage::FinishPage(WizardModel& model, QWidget* parent) : PageView(model, parent) {
     // The failure view with its report box and log is taller than the page: the page scrolls.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("finishScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* views = Theme::column(content, 12);
+    scroll_ = new ScrollColumn;
+    scroll_->setObjectName(QStringLiteral("finishScroll"));
+    auto* views = scroll_->column();
+    views->setSpacing(Theme::Space::group);
     views->addWidget(ready_ = buildReady());
     views->addWidget(removal_ = buildRemoval());
     views->addWidget(failure_ = buildFailure());
@@ -85,14 +80,18 @@ FinishPage::FinishPage(WizardModel& model, QWidget* parent) : PageView(model, pa
     Theme::makeSelectable(logCut_);
     views->addWidget(logCut_);
     views->addStretch(1);
-    scroll->setWidget(content);
-    Theme::column(this, 0)->addWidget(scroll);
+    Theme::column(this, 0)->addWidget(scroll_);
+}
+
+void FinishPage::appeared() {
+    // Whatever was scrolled on an earlier visit, the page opens at its top.
+    scroll_->scrollToTop();
 }
 
 QWidget* FinishPage::buildReady() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("readyView"));
-    auto* layout = Theme::column(view, 12);
+    auto* layout = Theme::column(view, Theme::Space::group);
 
     readyTitle_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), Theme::Text::headline, Theme::Tone::green);
     readyTitle_->setObjectName(QStringLiteral("readyTitle"));
@@ -102,7 +101,7 @@ QWidget* FinishPage::buildReady() {
 
     codeBox_ = new TintedBox;
     codeBox_->setObjectName(QStringLiteral("setupCodeBox"));
-    auto* box = Theme::column(codeBox_, 4, 10);
+    auto* box = Theme::column(codeBox_, Theme::Space::tight, Theme::Space::group);
     codeIntro_ = named(Theme::wrappingLabel(Theme::Text::body), "setupCodeIntro");
     code_ = named(Theme::label(Theme::Text::title3), "setupCode");
     code_->setFont(Theme::mono(Theme::Text::title3, QFont::DemiBold));
@@ -113,7 +112,7 @@ QWidget* FinishPage::buildReady() {
 
     infoSection_ = new QWidget;
     infoSection_->setObjectName(QStringLiteral("installInfoSection"));
-    auto* info = Theme::column(infoSection_, 4);
+    auto* info = Theme::column(infoSection_, Theme::Space::tight);
     infoIntro_ = named(Theme::wrappingLabel(Theme::Text::callout), "installInfoIntro");
     info_ = new TextPane(Theme::mono(Theme::Text::caption), infoMinimumHeight, infoMaximumHeight);
     info_->setObjectName(QStringLiteral("installInfo"));
@@ -148,7 +147,7 @@ QWidget* FinishPage::buildReady() {
 QWidget* FinishPage::buildRemoval() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("removalView"));
-    auto* layout = Theme::column(view, 12);
+    auto* layout = Theme::column(view, Theme::Space::group);
     removedTitle_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), Theme::Text::headline, Theme::Tone::green);
     removedTitle_->setObjectName(QStringLiteral("removedTitle"));
     removedText_ = named(Theme::wrappingLabel(Theme::Text::body), "removedText");
@@ -163,7 +162,7 @@ QWidget* FinishPage::buildRemoval() {
 QWidget* FinishPage::buildFailure() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("failureView"));
-    auto* layout = Theme::column(view, 12);
+    auto* layout = Theme::column(view, Theme::Space::group);
 
     failedTitle_ = new SymbolLabel(QStringLiteral("xmark.octagon.fill"), Theme::Text::headline, Theme::Tone::red);
     failedTitle_->setObjectName(QStringLiteral("failedTitle"));
@@ -180,11 +179,9 @@ QWidget* FinishPage::buildFailure() {
     help_ = named(Theme::label(Theme::Text::callout), "supportHelp");
     mail_ = new LinkButton;
     mail_->setObjectName(QStringLiteral("mailSupport"));
-    QFont linkFont = Theme::font(Theme::Text::callout);
-    linkFont.setUnderline(true);
-    mail_->setFont(linkFont);
+    mail_->setFont(Theme::font(Theme::Text::callout));
     auto* helpRow = new QHBoxLayout;
-    helpRow->setSpacing(4);
+    helpRow->setSpacing(Theme::Space::tight);
     helpRow->addWidget(help_);
     helpRow->addWidget(mail_);
     helpRow->addStretch(1);
@@ -207,7 +204,7 @@ QWidget* FinishPage::buildFailure() {
     layout->addWidget(errorCode_);
     layout->addLayout(helpRow);
     auto* files = new QVBoxLayout;
-    files->setSpacing(4);
+    files->setSpacing(Theme::Space::tight);
     files->addLayout(buttonRow({failureShowLog_, showReport_}));
     files->addWidget(reportPath_);
     layout->addLayout(files);
@@ -330,7 +327,7 @@ void FinishPage::syncFailure(const Failure& failure) {
     if (reportShown)
         reportBox_->sync();
 
-    details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
+    details_->setTitle(t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")), model_.lang());
     Bind::name(log_->textView(), t(QStringLiteral("Ayrıntılar"), QStringLiteral("Details")));
     if (details_->isExpanded() != model_.showDetails())
         details_->setExpanded(model_.showDetails());

@@ -8,6 +8,7 @@ class QAbstractButton;
 class QLabel;
 class QPushButton;
 class ReportBox;
+class ScrollColumn;
 class SymbolLabel;
 class TextPane;
 struct Failure;
@@ -22,6 +23,7 @@ public:
     explicit FinishPage(WizardModel& model, QWidget* parent = nullptr);
 
     void sync() override;
+    void appeared() override;
 
     LogView* log() const { return log_; }
     ReportBox* reportBox() const { return reportBox_; }
@@ -74,4 +76,5 @@ private:
     LogView* log_ = nullptr;
 
     QLabel* logCut_ = nullptr;
+    ScrollColumn* scroll_ = nullptr;
 };

@@ -28,9 +28,10 @@ FolderPage::FolderPage(WizardModel& model, QWidget* parent)
     maintenance_->setObjectName(QStringLiteral("switchToMaintenance"));
     footer_->setObjectName(QStringLiteral("footer"));
 
-    auto* column = Theme::column(this, 14);
+    auto* column = Theme::column(this, Theme::Space::group);
     column->addWidget(intro_);
     auto* row = new QHBoxLayout;
+    row->setSpacing(Theme::Space::related);
     row->addWidget(folder_, 1);
     row->addWidget(choose_);
     row->addWidget(spinner_, 0, Qt::AlignVCenter);

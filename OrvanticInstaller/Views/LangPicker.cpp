@@ -16,6 +16,7 @@ LangPicker::LangPicker(WizardModel& model, QWidget* parent)
     label_->setBuddy(menu_);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Theme::Space::related);
     row->addWidget(label_);
     row->addWidget(menu_, 1);
     connect(menu_, &QComboBox::activated, this,

@@ -18,10 +18,10 @@
 namespace {
 
 constexpr qreal cornerRadius = 6.0;
-constexpr int inset = 12;
+constexpr int inset = Theme::Space::group;
 
 // How a piece of the licence looks in the text view.
-QTextCharFormat charFormat(const InlineMarkdown::Style& f) {
+QTextCharFormat charFormat(const InlineMarkdown::Style& f, const QColor& link) {
     QTextCharFormat c;
     if (f.code) {
         const QFont mono = Theme::mono(Theme::Text::body);
@@ -36,8 +36,9 @@ QTextCharFormat charFormat(const InlineMarkdown::Style& f) {
     if (!f.href.isEmpty()) {
         c.setAnchor(true);
         c.setAnchorHref(f.href);
+        // As every link of the wizard: underlined, in the link colour.
         c.setFontUnderline(true);
-        c.setForeground(QGuiApplication::palette().link());
+        c.setForeground(link);
     }
     return c;
 }
@@ -53,7 +54,7 @@ protected:
 
 } // namespace
 
-QTextDocumentFragment LicensePage::markdown(const QString& half) {
+QTextDocumentFragment LicensePage::markdown(const QString& half, const QColor& link) {
     // The text is built through a cursor from plain strings and formats, never from markup, so nothing the licence
     // says can turn into markup of the text view.
     const InlineMarkdown::Text text = InlineMarkdown::read(half);
@@ -63,7 +64,7 @@ QTextDocumentFragment LicensePage::markdown(const QString& half) {
         if (i > 0)
             cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
         for (const InlineMarkdown::Piece& piece : text.lines[i])
-            cursor.insertText(piece.text, charFormat(piece.style));
+            cursor.insertText(piece.text, charFormat(piece.style, link));
     }
     return QTextDocumentFragment(&document);
 }
@@ -97,7 +98,7 @@ LicensePage::LicensePage(WizardModel& model, QWidget* parent)
     accept_->setFont(Theme::font(Theme::Text::body));
     connect(accept_, &QCheckBox::clicked, &model_, &WizardModel::setAccepted);
 
-    auto* column = Theme::column(this, 10);
+    auto* column = Theme::column(this, Theme::Space::group);
     column->addWidget(box, 1);
     column->addWidget(accept_, 0, Qt::AlignLeft);
 }
@@ -108,7 +109,7 @@ void LicensePage::sync() {
         QTextDocument* document = text_->document();
         document->clear();
         document->setDocumentMargin(inset);
-        QTextCursor(document).insertFragment(markdown(half));
+        QTextCursor(document).insertFragment(markdown(half, Theme::color(Theme::Tone::link, text_->palette())));
         text_->moveCursor(QTextCursor::Start);
         text_->verticalScrollBar()->setValue(0);
         shownHalf_ = half;

@@ -2,6 +2,8 @@
 
 #include "PageView.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTextDocumentFragment>
 
 class QCheckBox;
@@ -17,8 +19,9 @@ public:
     void sync() override;
 
     // One half of the licence as styled text: the pieces InlineMarkdown::read gives (the whole half as plain text
-    // when it is malformed), each in its format; one block per line.
-    static QTextDocumentFragment markdown(const QString& half);
+    // when it is malformed), each in its format, links underlined in the link colour; one block per line.
+    static QTextDocumentFragment markdown(const QString& half,
+                                          const QColor& link = QGuiApplication::palette().color(QPalette::Link));
 
 private:
     QTextBrowser* text_;

@@ -2,19 +2,41 @@
 
 #include "Theme.h"
 
+#include <QFocusFrame>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
-LinkButton::LinkButton(QWidget* parent) : QAbstractButton(parent) {
+namespace {
+
+// Drawn around the link it follows, in the space beside it (the link's own box is no wider than its text).
+class Ring : public QFocusFrame {
+public:
+    using QFocusFrame::QFocusFrame;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        Theme::paintFocusRing(p, QRectF(rect()), 4.0, palette());
+    }
+};
+
+} // namespace
+
+LinkButton::LinkButton(QWidget* parent) : QAbstractButton(parent), ring_(new Ring(this)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    ring_->hide();
+}
+
+QFont LinkButton::linkFont() const {
+    QFont f = font();
+    f.setUnderline(true);
+    return f;
 }
 
 QSize LinkButton::sizeHint() const {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(text()) + focusMargin, fm.height() + 2 * focusMargin};
+    const QFontMetrics fm(linkFont());
+    return {fm.horizontalAdvance(text()), fm.height()};
 }
 
 void LinkButton::paintEvent(QPaintEvent*) {
@@ -25,11 +47,17 @@ void LinkButton::paintEvent(QPaintEvent*) {
     else if (!isEnabled())
         ink = Theme::secondary(palette());
     p.setPen(ink);
-    p.setFont(font());
-    p.drawText(rect().adjusted(0, focusMargin, 0, -focusMargin), Qt::AlignLeft | Qt::AlignVCenter, text());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-    }
+    p.setFont(linkFont());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void LinkButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    ring_->setWidget(this);
+    ring_->show();
+}
+
+void LinkButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    ring_->setWidget(nullptr);
 }

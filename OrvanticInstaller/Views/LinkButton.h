@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 
-// A button drawn as a link: only its text, in the link colour, starting at the leading edge of its place (no bevel
-// and no padding, so it sits right after the text before it).
+class QFocusFrame;
+
+// A button drawn as a link: only its text, underlined in the link colour (every link of the wizard looks so),
+// starting at the leading edge of its place (no bevel and no padding, so it sits right after the text before it).
+// With the keyboard focus a ring is drawn around it, outside its text.
 class LinkButton : public QAbstractButton {
     Q_OBJECT
 
@@ -11,11 +14,16 @@ public:
     explicit LinkButton(QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    // The font the text is drawn in: the button's own, underlined.
+    QFont linkFont() const;
+    // The ring shown around the link while it has the focus.
+    QFocusFrame* focusRing() const { return ring_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Room above and below the text for the focus frame.
-    static constexpr int focusMargin = 2;
+    QFocusFrame* ring_;
 };

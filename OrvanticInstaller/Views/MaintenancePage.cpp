@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr int spacing = 14;
-// The fixed gap above the language picker, on top of the column's spacing on both of its sides.
-constexpr int pickerGap = 4;
-constexpr int dataIndent = 20;
+constexpr int spacing = Theme::Space::group;
+// The language picker stands apart from the choices: this gap and the column's spacing make a margin's width.
+constexpr int pickerGap = Theme::Space::margin - spacing;
+constexpr int dataIndent = Theme::Space::margin;
 
 QRadioButton* radio(const QString& objectName, QButtonGroup* group, QLayout* layout = nullptr) {
     auto* button = new QRadioButton;
@@ -66,7 +66,7 @@ MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
 
     auto* actionsBox = new QWidget;
     actionsBox->setObjectName(QStringLiteral("actions"));
-    auto* actionsColumn = Theme::column(actionsBox, 6);
+    auto* actionsColumn = Theme::column(actionsBox, Theme::Space::related);
     update_ = radio(QStringLiteral("update"), actions_, actionsColumn);
     repair_ = radio(QStringLiteral("repair"), actions_, actionsColumn);
     uninstall_ = radio(QStringLiteral("uninstall"), actions_, actionsColumn);
@@ -77,7 +77,8 @@ MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
     dataLabel_->setObjectName(QStringLiteral("dataLabel"));
     auto* dataGrid = new QGridLayout(data_);
     dataGrid->setContentsMargins(dataIndent, 0, 0, 0);
-    dataGrid->setVerticalSpacing(6);
+    dataGrid->setVerticalSpacing(Theme::Space::related);
+    dataGrid->setHorizontalSpacing(Theme::Space::related);
     keepData_ = radio(QStringLiteral("keepData"), keep_);
     deleteData_ = radio(QStringLiteral("deleteData"), keep_);
     // The label sits in the row of the first option, so the two read on one line.
@@ -88,7 +89,7 @@ MaintenancePage::MaintenancePage(WizardModel& model, QWidget* parent)
     dataLabel_->setBuddy(keepData_);
     column->addWidget(data_);
 
-    column->addSpacing(pickerGap + spacing);
+    column->addSpacing(pickerGap);
     picker_->setObjectName(QStringLiteral("langPicker"));
     column->addWidget(picker_, 0, Qt::AlignLeft);
 

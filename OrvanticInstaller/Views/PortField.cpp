@@ -13,7 +13,7 @@ PortField::PortField(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), dot_(Theme::label(Theme::Text::caption)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(Theme::Space::tight);
     edit_->setFixedWidth(90);
     edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit_));
     dot_->setText(QStringLiteral("●"));
@@ -36,20 +36,21 @@ void PortField::setValue(int value) {
         Bind::text(edit_, QString::number(value));
 }
 
-void PortField::setBusy(std::optional<bool> busy) {
-    if (busy == busy_)
+void PortField::setBusy(std::optional<bool> busy, Lang lang) {
+    if (busy == busy_ && lang == lang_)
         return;
     busy_ = busy;
+    lang_ = lang;
     showBusy();
 }
 
 void PortField::showBusy() {
-    // The tooltips read the same in both languages.
     if (!busy_) {
         Theme::setTone(dot_, Theme::Tone::secondary);
-        dot_->setToolTip(QStringLiteral("checking"));
+        dot_->setToolTip(lang_.t(QStringLiteral("denetleniyor"), QStringLiteral("checking")));
         return;
     }
     Theme::setTone(dot_, *busy_ ? Theme::Tone::red : Theme::Tone::green);
-    dot_->setToolTip(*busy_ ? QStringLiteral("in use") : QStringLiteral("free"));
+    dot_->setToolTip(*busy_ ? lang_.t(QStringLiteral("kullanımda"), QStringLiteral("in use"))
+                            : lang_.t(QStringLiteral("boş"), QStringLiteral("free")));
 }

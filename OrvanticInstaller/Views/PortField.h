@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Config/Lang.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -8,8 +10,9 @@ class QLabel;
 class QLineEdit;
 
 // An integer entry for a TCP port (90 wide, plain digits, never a grouping separator) with a dot beside it: red
-// with the tooltip "in use" while something listens on the port, green with "free" when nothing does, and in the
-// secondary colour with "checking" while that is not known yet. It shows what it is given; it never probes.
+// with the tooltip "in use" ("kullanımda") while something listens on the port, green with "free" ("boş") when
+// nothing does, and in the secondary colour with "checking" ("denetleniyor") while that is not known yet. It shows
+// what it is given; it never probes.
 class PortField : public QWidget {
     Q_OBJECT
 
@@ -20,8 +23,8 @@ public:
     void setValue(int value);
     int value() const { return value_; }
 
-    // Shows whether something listens on the port; absent while that is being looked at.
-    void setBusy(std::optional<bool> busy);
+    // Shows whether something listens on the port; absent while that is being looked at. The tooltip is in lang.
+    void setBusy(std::optional<bool> busy, Lang lang);
     std::optional<bool> shownBusy() const { return busy_; }
 
     QLineEdit* edit() const { return edit_; }
@@ -38,4 +41,5 @@ private:
     QLabel* dot_;
     int value_ = -1;
     std::optional<bool> busy_;
+    Lang lang_ = Lang::en;
 };

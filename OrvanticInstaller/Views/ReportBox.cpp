@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int paneInset = 6;
+constexpr int paneInset = Theme::Space::related;
 constexpr qreal paneRadius = 4.0;
 constexpr qreal boxRadius = 6.0;
 constexpr int emailMaximumWidth = 260;
@@ -52,7 +52,8 @@ TextPane::TextPane(const QFont& font, int minimumHeight, int maximumHeight, QWid
     setMaximumHeight(maximumHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Inside the outline.
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(edit_);
     // The height follows the number of (wrapped) lines.
     connect(edit_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -78,7 +79,7 @@ QSize TextPane::sizeHint() const {
 }
 
 void TextPane::paintEvent(QPaintEvent*) {
-    Theme::paintRoundedBox(this, paneRadius, palette().color(QPalette::Base));
+    Theme::paintRoundedBox(this, paneRadius, palette().color(QPalette::Base), Theme::boundary(palette()));
 }
 
 ReportBox::ReportBox(WizardModel& model, QWidget* parent)
@@ -97,9 +98,10 @@ ReportBox::ReportBox(WizardModel& model, QWidget* parent)
     json_->setObjectName(QStringLiteral("reportJSON"));
     preview_->setObjectName(QStringLiteral("reportPreview"));
 
-    auto* column = Theme::column(this, 6, 10);
+    auto* column = Theme::column(this, Theme::Space::related, Theme::Space::group);
     column->addWidget(question_);
     auto* row = new QHBoxLayout;
+    row->setSpacing(Theme::Space::related);
     row->addWidget(email_, 1);
     row->addWidget(send_);
     row->addWidget(spinner_);
@@ -157,7 +159,7 @@ void ReportBox::sync() {
         Theme::setTone(result_, Theme::Tone::red);
     }
 
-    preview_->setTitle(t(QStringLiteral("Gönderilecek içerik"), QStringLiteral("What is sent")));
+    preview_->setTitle(t(QStringLiteral("Gönderilecek içerik"), QStringLiteral("What is sent")), model_.lang());
     Bind::name(json_->textView(), t(QStringLiteral("Gönderilecek içerik"), QStringLiteral("What is sent")));
     syncPreview();
 }

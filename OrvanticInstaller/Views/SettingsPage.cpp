@@ -4,13 +4,13 @@
 #include "Field.h"
 #include "LangPicker.h"
 #include "PortField.h"
+#include "ScrollColumn.h"
 #include "Theme.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
@@ -67,13 +67,16 @@ SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
     towerRow->setObjectName(QStringLiteral("towerRow"));
     auto* towerLayout = new QHBoxLayout(towerRow);
     towerLayout->setContentsMargins(0, 0, 0, 0);
+    towerLayout->setSpacing(Theme::Space::related);
     towerLayout->addWidget(tower_);
     towerLayout->addWidget(towerPortLabel_);
     towerLayout->addWidget(towerPort_);
 
-    auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("form"));
-    auto* column = Theme::column(form, 12);
+    auto* scroll = new ScrollColumn;
+    scroll->setObjectName(QStringLiteral("scroll"));
+    scroll->widget()->setObjectName(QStringLiteral("form"));
+    auto* column = scroll->column();
+    column->setSpacing(Theme::Space::group);
     QWidget* const contents[rowCount] = {port_, grpcPort_, runners_, uiLang_, demo_, towerRow, updater_};
     // The part of each row that takes the focus: the label names it, and a click on the label reaches it.
     QWidget* const controls[rowCount] = {port_->edit(), grpcPort_->edit(), runners_, uiLang_, demo_, tower_, updater_};
@@ -83,18 +86,6 @@ SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
     }
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    // Tab goes straight to the rows (the area scrolls to the one that takes the focus).
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(form);
-    // The form lies on the window's own background.
-    scroll->viewport()->setAutoFillBackground(false);
-    form->setAutoFillBackground(false);
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->addWidget(scroll);
@@ -166,9 +157,9 @@ void SettingsPage::sync() {
     }
 
     port_->setValue(c.port);
-    port_->setBusy(model_.portBusy(c.port));
+    port_->setBusy(model_.portBusy(c.port), model_.lang());
     grpcPort_->setValue(c.grpcPort);
-    grpcPort_->setBusy(model_.portBusy(c.grpcPort));
+    grpcPort_->setBusy(model_.portBusy(c.grpcPort), model_.lang());
     if (runners_->value() != c.runners) {
         const QSignalBlocker block(runners_);
         runners_->setValue(c.runners);
@@ -183,7 +174,7 @@ void SettingsPage::sync() {
     // Redad's port is only looked at while it is shown.
     if (c.tower) {
         towerPort_->setValue(c.towerPort);
-        towerPort_->setBusy(model_.portBusy(c.towerPort));
+        towerPort_->setBusy(model_.portBusy(c.towerPort), model_.lang());
     }
     Bind::name(towerPort_->edit(), texts[tower].label + QStringLiteral(" port"));
 }

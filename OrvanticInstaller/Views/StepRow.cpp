@@ -26,36 +26,27 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(0, 0, 20, 20);
+        const Theme::MarkerColours colours = Theme::markerColours(marker_, palette());
         if (marker_ == StepRow::Marker::failed) {
             // The checks page's error mark: the red cross in its circle.
-            Symbols::paint(p, QStringLiteral("xmark.circle.fill"), box, Theme::color(Theme::Tone::red, palette()));
+            Symbols::paint(p, QStringLiteral("xmark.circle.fill"), box, colours.fill);
             return;
         }
-        QColor fill, ink;
-        switch (marker_) {
-        case StepRow::Marker::done:
-            fill = Theme::accent();
-            ink = Qt::white;
-            break;
-        case StepRow::Marker::current:
-            fill = Theme::surface(Theme::Surface::currentMarker, palette());
-            ink = Theme::color(Theme::Tone::accent, palette());
-            break;
-        case StepRow::Marker::toCome:
-        case StepRow::Marker::failed:
-            fill = Theme::surface(Theme::Surface::comingMarker, palette());
-            ink = Theme::secondary(palette());
-            break;
-        }
         p.setPen(Qt::NoPen);
-        p.setBrush(fill);
+        p.setBrush(colours.fill);
         p.drawEllipse(box);
+        if (colours.ring.isValid()) {
+            // A ring along the circle's edge, so the marker stands out from the sidebar.
+            p.setPen(QPen(colours.ring, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
+        }
         if (marker_ == StepRow::Marker::done) {
-            Symbols::paint(p, QStringLiteral("checkmark"), box.adjusted(5, 5, -5, -5), ink);
+            Symbols::paint(p, QStringLiteral("checkmark"), box.adjusted(5, 5, -5, -5), colours.ink);
             return;
         }
         p.setFont(Theme::font(Theme::Text::caption, QFont::DemiBold));
-        p.setPen(ink);
+        p.setPen(colours.ink);
         p.drawText(box, Qt::AlignCenter, QString::number(number_));
     }
 
@@ -68,7 +59,7 @@ StepRow::StepRow(int number, QWidget* parent)
     : QWidget(parent), marker_(new StepMarker(number)), title_(Theme::label(Theme::Text::callout)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Theme::Space::related);
     row->addWidget(marker_);
     row->addWidget(title_, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Theme.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -12,7 +14,7 @@ class StepRow : public QWidget {
 public:
     // A checkmark for a page done, the number for the current page (its title in bold) and for the pages to come
     // (their title dimmed), the red cross for the step of a failed run.
-    enum class Marker { done, current, toCome, failed };
+    using Marker = Theme::Marker;
 
     explicit StepRow(int number, QWidget* parent = nullptr);
 

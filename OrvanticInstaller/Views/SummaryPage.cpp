@@ -2,6 +2,7 @@
 
 #include "Bind.h"
 #include "Engine/InstallScript.h"
+#include "Field.h"
 #include "Theme.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -117,7 +118,8 @@ class CommandBox : public QWidget {
 public:
     explicit CommandBox(QWidget* content, QWidget* parent = nullptr) : QWidget(parent) {
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(8, 8, 8, 8);
+        layout->setContentsMargins(Theme::Space::related, Theme::Space::related, Theme::Space::related,
+                                   Theme::Space::related);
         layout->addWidget(content);
     }
 
@@ -188,10 +190,12 @@ SummaryPage::SummaryPage(WizardModel& model, QWidget* parent)
     : PageView(model, parent), grid_(new QGridLayout),
       caption_(Theme::label(Theme::Text::caption, Theme::Tone::secondary)),
       command_(new SelectableText(Theme::mono(Theme::Text::caption), true)) {
-    auto* column = Theme::column(this, 14);
+    auto* column = Theme::column(this, Theme::Space::group);
 
-    grid_->setHorizontalSpacing(18);
-    grid_->setVerticalSpacing(7);
+    // The values start in the column the settings and admin pages put their controls in.
+    grid_->setHorizontalSpacing(Field::indent - Field::labelWidth);
+    grid_->setVerticalSpacing(Theme::Space::related);
+    grid_->setColumnMinimumWidth(0, Field::labelWidth);
     grid_->setColumnStretch(1, 1);
     for (int row = 0; row < maxRows; ++row) {
         QLabel* key = Theme::label(Theme::Text::body, Theme::Tone::secondary);
@@ -206,7 +210,7 @@ SummaryPage::SummaryPage(WizardModel& model, QWidget* parent)
     column->addLayout(grid_);
 
     auto* commandColumn = new QVBoxLayout;
-    commandColumn->setSpacing(4);
+    commandColumn->setSpacing(Theme::Space::tight);
     caption_->setObjectName(QStringLiteral("commandCaption"));
     command_->setObjectName(QStringLiteral("command"));
     commandColumn->addWidget(caption_);

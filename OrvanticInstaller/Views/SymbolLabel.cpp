@@ -11,7 +11,7 @@ SymbolLabel::SymbolLabel(const QString& symbol, Theme::Text text, Theme::Tone to
     Theme::style(this, text, tone);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(Theme::Space::related);
     row->addWidget(icon_, 0, Qt::AlignTop);
     row->addWidget(text_, 1);
     icon_->setAccessibleName(QString());

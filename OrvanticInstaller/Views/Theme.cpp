@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProxyStyle>
-#include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -16,6 +14,13 @@
 namespace Theme {
 
 namespace {
+
+// The dynamic property that marks a push button prominent (the style draws it tinted).
+constexpr const char* prominentProperty = "orvanticProminent";
+
+// What the round shapes (the sidebar's markers, the progress bar) are made to reach, a little beyond the minimum:
+// the pixels along a curved edge are only partly covered, and show a blend with what is behind.
+constexpr double shapeContrast = minimumNonTextContrast + 0.2;
 
 struct Metrics {
     int pixels;
@@ -123,7 +128,7 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readable(const QColor& colour, const QList<QColor>& backgrounds) {
+QColor readable(const QColor& colour, const QList<QColor>& backgrounds, double minimum) {
     const auto worst = [&backgrounds](const QColor& c) {
         double least = 21;
         for (const QColor& b : backgrounds)
@@ -131,7 +136,7 @@ QColor readable(const QColor& colour, const QList<QColor>& backgrounds) {
         return least;
     };
     const QColor opaque = over(colour, backgrounds.isEmpty() ? QColor(Qt::white) : backgrounds.first());
-    if (worst(opaque) >= minimumContrast)
+    if (worst(opaque) >= minimum)
         return opaque;
     // Towards black on light backgrounds, towards white on dark ones (black and white read equally well on a
     // luminance of about 0.18).
@@ -142,7 +147,7 @@ QColor readable(const QColor& colour, const QList<QColor>& backgrounds) {
     constexpr int steps = 100;
     for (int step = 1; step <= steps; ++step) {
         const QColor c = mix(opaque, target, double(step) / steps);
-        if (worst(c) >= minimumContrast)
+        if (worst(c) >= minimum)
             return c;
     }
     return target;
@@ -207,6 +212,110 @@ QColor color(Tone tone, const QPalette& palette) {
         return onSurfaces(palette.color(QPalette::Link));
     }
     return palette.color(QPalette::WindowText);
+}
+
+QList<QColor> controlSurfaces(const QPalette& palette) {
+    return {surface(Surface::window, palette), surface(Surface::box, palette), surface(Surface::accentBox, palette),
+            surface(Surface::textView, palette)};
+}
+
+QColor boundary(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    return readable(over(withOpacity(palette.color(QPalette::WindowText), 0.3), window), controlSurfaces(palette),
+                    minimumNonTextContrast);
+}
+
+QColor focusRing(const QPalette& palette) {
+    return readable(palette.color(QPalette::Highlight), controlSurfaces(palette), minimumNonTextContrast);
+}
+
+QColor mark(const QPalette& palette) {
+    return readable(palette.color(QPalette::Text), {surface(Surface::textView, palette)}, minimumNonTextContrast);
+}
+
+QColor arrow(const QPalette& palette) {
+    QList<QColor> behind = controlSurfaces(palette);
+    behind << over(palette.color(QPalette::Button), palette.color(QPalette::Window));
+    return readable(over(withOpacity(palette.color(QPalette::WindowText), 0.65), palette.color(QPalette::Window)),
+                    behind, minimumNonTextContrast);
+}
+
+ButtonColours buttonColours(ButtonLook look, const QPalette& palette) {
+    const QColor window = surface(Surface::window, palette);
+    switch (look) {
+    case ButtonLook::plain: {
+        const QColor fill = over(palette.color(QPalette::Button), window);
+        QList<QColor> behind = controlSurfaces(palette);
+        behind << fill;
+        return {fill, readable(boundary(palette), behind, minimumNonTextContrast),
+                readable(palette.color(QPalette::ButtonText), {fill})};
+    }
+    case ButtonLook::tinted: {
+        const QColor fill = over(withOpacity(accent(), 0.12), window);
+        QList<QColor> behind = controlSurfaces(palette);
+        behind << fill;
+        const QColor ink = readable(accent(), behind);
+        return {fill, ink, ink};
+    }
+    case ButtonLook::filled:
+        break;
+    }
+    // White on the accent where a fill dark enough for it still stands out from the window (a light window);
+    // otherwise black on an accent light enough for it (a dark window).
+    const QColor onWhite = accentFill();
+    if (contrast(onWhite, window) >= minimumNonTextContrast)
+        return {onWhite, onWhite, QColor(Qt::white)};
+    const QColor onBlack = readable(accent(), {QColor(Qt::black), window}, minimumNonTextContrast);
+    return {onBlack, onBlack, readable(QColor(Qt::black), {onBlack})};
+}
+
+ButtonLook buttonLook(const QWidget* button, bool isDefault, bool enabled) {
+    if (isDefault && enabled)
+        return ButtonLook::filled;
+    if (button && button->property(prominentProperty).toBool())
+        return ButtonLook::tinted;
+    return ButtonLook::plain;
+}
+
+MarkerColours markerColours(Marker marker, const QPalette& palette) {
+    const QColor sidebar = surface(Surface::sidebar, palette);
+    switch (marker) {
+    case Marker::done: {
+        const QColor fill = readable(accent(), {sidebar}, shapeContrast);
+        // White, as long as it stands out from the fill.
+        const QColor ink =
+            contrast(Qt::white, fill) >= minimumNonTextContrast ? QColor(Qt::white) : readable(Qt::black, {fill});
+        return {fill, QColor(), ink};
+    }
+    case Marker::current: {
+        const QColor fill = surface(Surface::currentMarker, palette);
+        return {fill, readable(accent(), {sidebar, fill}, shapeContrast), readable(accent(), {fill})};
+    }
+    case Marker::toCome: {
+        const QColor fill = surface(Surface::comingMarker, palette);
+        return {fill, readable(over(dimmed(palette), sidebar), {sidebar, fill}, shapeContrast), secondary(palette)};
+    }
+    case Marker::failed:
+        break;
+    }
+    // The cross is cut out of the circle: the sidebar shows through it.
+    return {color(Tone::red, palette), QColor(), sidebar};
+}
+
+BarColours barColours(const QPalette& palette) {
+    const QColor track =
+        over(withOpacity(palette.color(QPalette::WindowText), 0.08), surface(Surface::window, palette));
+    QList<QColor> behind = controlSurfaces(palette);
+    behind << track;
+    return {track, readable(boundary(palette), behind, shapeContrast), readable(accent(), {track}, shapeContrast)};
+}
+
+ScrollColours scrollColours(const QPalette& palette) {
+    const QColor groove =
+        over(withOpacity(palette.color(QPalette::WindowText), 0.05), surface(Surface::textView, palette));
+    const QColor handle =
+        readable(over(withOpacity(palette.color(QPalette::WindowText), 0.35), groove), {groove}, shapeContrast);
+    return {groove, handle};
 }
 
 QPalette adapted(QPalette palette) {
@@ -293,42 +402,21 @@ void paintRoundedBox(QWidget* widget, qreal radius, const QColor& fill, const QC
 
 void paintTextBox(QWidget* widget, qreal radius) {
     const QPalette& pal = widget->palette();
-    paintRoundedBox(widget, radius, pal.color(QPalette::Base), withOpacity(dimmed(pal), 0.3));
+    paintRoundedBox(widget, radius, pal.color(QPalette::Base), boundary(pal));
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& rect, qreal radius, const QPalette& palette) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focusRing(palette), 2.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
 }
 
 void makeProminent(QWidget* button) {
-    // Filled with the accent (as dark as white text needs), a darker fill while pressed and a paler one while
-    // disabled.
-    const QColor a = accentFill();
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: 1px solid %2; "
-                                         "border-radius: 5px; padding: 4px 12px; font-weight: 600; }"
-                                         "QPushButton:pressed { background-color: %2; }"
-                                         "QPushButton:disabled { background-color: %3; border-color: %3; }"
-                                         "QPushButton:focus { border: 2px solid %2; }")
-                              .arg(a.name(), a.darker(125).name(), a.lighter(140).name()));
-}
-
-namespace {
-
-// Push buttons with some air around their text: the compact default styles make "İndirme sayfasını aç" touch its
-// own border at the wizard's 13-pixel text.
-class WizardStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override {
-        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
-        if (type == CT_PushButton)
-            s += QSize(18, 2);
-        return s;
-    }
-};
-
-} // namespace
-
-QStyle* wizardStyle(QStyle* base) {
-    return new WizardStyle(base);
+    button->setProperty(prominentProperty, true);
+    button->update();
 }
 
 QPalette lightPalette() {
@@ -359,7 +447,12 @@ QPalette darkPalette() {
     for (const auto& [role, colour] : roles) {
         p.setColor(QPalette::Active, role, colour);
         p.setColor(QPalette::Inactive, role, colour);
+        p.setColor(QPalette::Disabled, role, colour);
     }
+    // Disabled controls keep the dark surfaces, their texts dimmed.
+    const QColor disabledText(0x80, 0x80, 0x80);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
     return adapted(p);
 }
 

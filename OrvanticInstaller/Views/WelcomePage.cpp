@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int spacing = 14;
-// The fixed gap above the language picker, on top of the column's spacing on both of its sides.
-constexpr int pickerGap = 6;
+constexpr int spacing = Theme::Space::group;
+// The language picker stands apart from the list above it: this gap and the column's spacing make a margin's width.
+constexpr int pickerGap = Theme::Space::margin - spacing;
 } // namespace
 
 WelcomePage::WelcomePage(WizardModel& model, QWidget* parent)
@@ -32,15 +32,15 @@ WelcomePage::WelcomePage(WizardModel& model, QWidget* parent)
 
     auto* needs = new QWidget;
     needs->setObjectName(QStringLiteral("needs"));
-    auto* needsColumn = Theme::column(needs, 6);
+    auto* needsColumn = Theme::column(needs, Theme::Space::related);
     for (SymbolLabel* need : {docker_, internet_, time_}) {
         need->setWordWrap(true);
         needsColumn->addWidget(need);
     }
     column->addWidget(needs);
 
-    // A spacer item takes no spacing of its own, so the gap carries the spacing after it.
-    column->addSpacing(pickerGap + spacing);
+    // A spacer item takes no spacing of its own: the gap and the spacing after it.
+    column->addSpacing(pickerGap);
     column->addWidget(picker_, 0, Qt::AlignLeft);
     column->addWidget(hint_);
     column->addStretch(1);

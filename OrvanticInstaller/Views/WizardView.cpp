@@ -108,7 +108,7 @@ void WizardView::build() {
 
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("pageColumn"));
-    auto* columnLayout = Theme::column(column, 14, 24);
+    auto* columnLayout = Theme::column(column, Theme::Space::group, Theme::Space::margin);
     title_ = Theme::label(Theme::Text::title2);
     title_->setFont(Theme::font(Theme::Text::title2, QFont::DemiBold));
     title_->setObjectName(QStringLiteral("pageTitle"));
@@ -133,9 +133,10 @@ void WizardView::build() {
 
     outer->addWidget(new Divider(Qt::Horizontal));
     auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(20, 14, 20, 14);
+    // The page column's margin at the sides, so content and buttons end at the same place.
+    buttons->setContentsMargins(Theme::Space::margin, Theme::Space::group, Theme::Space::margin, Theme::Space::group);
     // Its own spacing: a nested layout would otherwise take the outer column's 0 and the buttons would touch.
-    buttons->setSpacing(Theme::defaultSpacing);
+    buttons->setSpacing(Theme::Space::related);
     copyLog_ = new QPushButton;
     copyLog_->setObjectName(QStringLiteral("copyLog"));
     back_ = new QPushButton;
@@ -171,10 +172,10 @@ QWidget* WizardView::buildSidebar() {
     auto* sidebar = new Sidebar;
     sidebar->setObjectName(QStringLiteral("sidebar"));
     sidebar->setFixedWidth(sidebarWidth);
-    auto* layout = Theme::column(sidebar, 10, 20);
+    auto* layout = Theme::column(sidebar, Theme::Space::related, Theme::Space::margin);
 
     auto* brand = new QHBoxLayout;
-    brand->setSpacing(8);
+    brand->setSpacing(Theme::Space::related);
     auto* flame = new QLabel;
     const int flameSize = QFontMetrics(Theme::font(Theme::Text::title2)).height();
     flame->setPixmap(Symbols::pixmap(QStringLiteral("flame.fill"), flameSize, Theme::accent(), devicePixelRatioF()));
@@ -193,10 +194,10 @@ QWidget* WizardView::buildSidebar() {
     brand->addLayout(names, 1);
     layout->addLayout(brand);
     // 12 below the brand, on top of the column's spacing (a spacer takes none of its own).
-    layout->addSpacing(12);
+    layout->addSpacing(Theme::Space::group);
 
     rowsLayout_ = new QVBoxLayout;
-    rowsLayout_->setSpacing(10);
+    rowsLayout_->setSpacing(Theme::Space::related);
     layout->addLayout(rowsLayout_);
     layout->addStretch(1);
     return sidebar;

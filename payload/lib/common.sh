@@ -51,7 +51,7 @@ fi
 # t TR EN: sets T to the text of the run's language (a variable rather than output: no subshell per message).
 t() { if [ "$UI_LANG" = tr ]; then T=$1; else T=$2; fi; }
 say() { t "$1" "$2"; printf '%s\n' "$T"; }
-step() { t "$2" "$3"; printf '%s==> [%s] %s%s\n' "$BOLD" "$1" "$T" "$RESET"; }
+step() { t "$3" "$4"; printf '%s==> [%s/%s] %s%s\n' "$BOLD" "$1" "$2" "$T" "$RESET"; }
 detail() { printf '%s    %s%s\n' "$DIM" "$1" "$RESET"; }
 note() { t "$1" "$2"; detail "$T"; }
 

@@ -37,9 +37,10 @@ TEST_F(Headless, FreshInstallOfTheSamplePayload) {
     EXPECT_EQ(lines[3], QStringLiteral("$ ") + dir + QStringLiteral("/install.sh docker --yes --port ") + port +
                             QStringLiteral(" --grpc-port ") + grpc +
                             QStringLiteral(" --runners 2 --with-demo --tower off --updater off"));
-    for (const char* step : {"==> [1] Checking Docker", "==> [2] Preparing the settings", "==> [3] Pulling the images",
-                             "==> [4] Starting the services", "==> [5] Waiting for the web interface",
-                             "==> [6] Finishing the installation"})
+    // The script counts its steps in their headings.
+    for (const char* step : {"==> [1/6] Checking Docker", "==> [2/6] Preparing the settings",
+                             "==> [3/6] Pulling the images", "==> [4/6] Starting the services",
+                             "==> [5/6] Waiting for the web interface", "==> [6/6] Finishing the installation"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(step))) << step << "\n" << r.transcript();
 
     // The last line carries the address and the setup code the installation wrote.

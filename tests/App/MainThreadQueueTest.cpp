@@ -20,11 +20,11 @@ struct Recorder {
     bool wrongThread = false;
 
     MainThreadQueue::LinesSink sink() {
-        return [this](const QStringList& lines, qint64 count, const std::optional<QString>& step) {
+        return [this](const QStringList& lines, qint64 count, const std::optional<LogParser::Step>& step) {
             wrongThread |= QThread::currentThread() != receiver.thread();
             seen << QStringLiteral("lines:%1:%2..%3|%4")
                         .arg(count)
-                        .arg(lines.value(0), lines.value(lines.size() - 1), step.value_or(QStringLiteral("-")));
+                        .arg(lines.value(0), lines.value(lines.size() - 1), step ? step->title : QStringLiteral("-"));
         };
     }
     MainThreadQueue::Work work(int n) {

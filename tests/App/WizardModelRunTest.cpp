@@ -6,6 +6,7 @@
 #include "HttpTestServer.h"
 #include "ProcessGroup.h"
 
+#include <QTest>
 #include <QUrlQuery>
 
 using ModelTest::Fixture;
@@ -118,6 +119,51 @@ TEST_F(WizardModelRun, SuccessfulRunsFinishWithWhatTheInstallationSays) {
             EXPECT_EQ(model->lines().last(), QStringLiteral("all done"));
         }
     }
+}
+
+TEST_F(WizardModelRun, StepsCountedByTheScriptAndTheTimeSoFar) {
+    // Each heading waits for its gate file in the installation folder, so the test sees every step in turn.
+    const QString dir = path("steps");
+    const QString payload = ModelTest::makePayload(path("payload"), "echo '==> [1/3] One'\n"
+                                                                    "until [ -e gate1 ]; do sleep 0.05; done\n"
+                                                                    "echo '==> Unnumbered'\n"
+                                                                    "until [ -e gate2 ]; do sleep 0.05; done\n"
+                                                                    "echo '==> [3] Numbered, no total'\n"
+                                                                    "until [ -e gate3 ]; do sleep 0.05; done\n"
+                                                                    "echo '==> [3/3] Three'\n");
+    auto model = summaryModel(payload, dir);
+    EXPECT_FALSE(model->stepCount());
+    EXPECT_EQ(model->elapsedSeconds(), 0);
+    model->next();
+    const struct {
+        QString title;
+        std::optional<LogParser::StepCount> count;
+        const char* gate;
+    } steps[] = {
+        {QStringLiteral("One"), LogParser::StepCount{1, 3}, "gate1"},
+        // A heading without a total leaves the count unknown, whatever the one before said.
+        {QStringLiteral("Unnumbered"), std::nullopt, "gate2"},
+        {QStringLiteral("Numbered, no total"), std::nullopt, "gate3"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.title.toStdString());
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->stepTitle() == step.title; }));
+        EXPECT_EQ(model->stepCount(), step.count);
+        // The clock counts the seconds while the script waits.
+        if (step.count) {
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return model->elapsedSeconds() >= 1; }));
+        }
+        TestSupport::writeFile(dir + QLatin1Char('/') + QString::fromLatin1(step.gate), "");
+    }
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return finished(*model); }));
+    EXPECT_EQ(model->stepTitle(), QStringLiteral("Three"));
+    EXPECT_EQ(model->stepCount(), (LogParser::StepCount{3, 3}));
+
+    // A run that has ended keeps its time and no longer counts.
+    const int kept = model->elapsedSeconds();
+    EXPECT_GE(kept, 1);
+    QTest::qWait(1100);
+    EXPECT_EQ(model->elapsedSeconds(), kept);
 }
 
 TEST_F(WizardModelRun, PasswordWithoutAnEmailIsNotPassedOn) {

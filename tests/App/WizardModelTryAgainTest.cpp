@@ -74,6 +74,8 @@ TEST_F(WizardModelTryAgain, FailedInstallGoesBackToTheSettingsWithEverythingKept
     EXPECT_TRUE(model->lines().isEmpty());
     EXPECT_EQ(model->linesTotal(), 0);
     EXPECT_TRUE(model->stepTitle().isEmpty());
+    EXPECT_FALSE(model->stepCount());
+    EXPECT_EQ(model->elapsedSeconds(), 0);
     EXPECT_FALSE(model->report());
     EXPECT_FALSE(model->reportFile());
     EXPECT_FALSE(model->logURL());

@@ -33,27 +33,58 @@ TEST(LogParser, Strip) {
 }
 
 TEST(LogParser, Step) {
+    using Count = LogParser::StepCount;
     const struct {
         QString line;
         std::optional<QString> title;
+        std::optional<Count> count;
     } cases[] = {
-        {QStringLiteral("==> [3] Pulling images"), QStringLiteral("Pulling images")},
-        {QStringLiteral("==> [1] Checks"), QStringLiteral("Checks")},
+        {QStringLiteral("==> [3] Pulling images"), QStringLiteral("Pulling images"), std::nullopt},
+        {QStringLiteral("==> [1] Checks"), QStringLiteral("Checks"), std::nullopt},
         {QStringLiteral("==> Copying the files: /Users/you/orvantic"),
-         QStringLiteral("Copying the files: /Users/you/orvantic")},
-        {esc("^[1m==> [2] Settings^[0m"), QStringLiteral("Settings")},
-        {QStringLiteral("   ==> [4] Indented"), QStringLiteral("Indented")},
-        {QStringLiteral("==>x"), std::nullopt},
-        {QStringLiteral("==>    "), std::nullopt},
-        {QStringLiteral("==> [2]"), std::nullopt},
-        {QStringLiteral("==> [2]   "), std::nullopt},
-        {QStringLiteral("==> [x"), QStringLiteral("[x")},
-        {QStringLiteral("==>  x"), QStringLiteral(" x")},
-        {QStringLiteral("==> [5]\u00A0Ayarlar\u2003"), QStringLiteral("Ayarlar")},
-        {QStringLiteral("plain output"), std::nullopt},
+         QStringLiteral("Copying the files: /Users/you/orvantic"), std::nullopt},
+        {esc("^[1m==> [2] Settings^[0m"), QStringLiteral("Settings"), std::nullopt},
+        {QStringLiteral("   ==> [4] Indented"), QStringLiteral("Indented"), std::nullopt},
+        {QStringLiteral("==>x"), std::nullopt, std::nullopt},
+        {QStringLiteral("==>    "), std::nullopt, std::nullopt},
+        {QStringLiteral("==> [2]"), std::nullopt, std::nullopt},
+        {QStringLiteral("==> [2]   "), std::nullopt, std::nullopt},
+        {QStringLiteral("==> [x"), QStringLiteral("[x"), std::nullopt},
+        {QStringLiteral("==>  x"), QStringLiteral(" x"), std::nullopt},
+        {QStringLiteral("==> [5]\u00A0Ayarlar\u2003"), QStringLiteral("Ayarlar"), std::nullopt},
+        {QStringLiteral("plain output"), std::nullopt, std::nullopt},
+        // A counter with the run's number of steps: the title as with [k], and the count.
+        {QStringLiteral("==> [3/7] Pulling images"), QStringLiteral("Pulling images"), Count{3, 7}},
+        {esc("^[1m==> [1/6] Docker denetleniyor^[0m"), QStringLiteral("Docker denetleniyor"), Count{1, 6}},
+        {QStringLiteral("==> [7/7] Done"), QStringLiteral("Done"), Count{7, 7}},
+        {QStringLiteral("==> [1/1]Alone"), QStringLiteral("Alone"), Count{1, 1}},
+        {QStringLiteral("==> [0012/0100] Padded"), QStringLiteral("Padded"), Count{12, 100}},
+        {QStringLiteral("==> [9999/9999] Most"), QStringLiteral("Most"), Count{9999, 9999}},
+        {QStringLiteral("==> [2/7]"), std::nullopt, std::nullopt},
+        // Counters that count nothing: still counters, so the title is what follows them.
+        {QStringLiteral("==> [8/7] Past the end"), QStringLiteral("Past the end"), std::nullopt},
+        {QStringLiteral("==> [0/7] Zero"), QStringLiteral("Zero"), std::nullopt},
+        {QStringLiteral("==> [3/0] No total"), QStringLiteral("No total"), std::nullopt},
+        {QStringLiteral("==> [3/] Empty"), QStringLiteral("Empty"), std::nullopt},
+        {QStringLiteral("==> [/7] Empty"), QStringLiteral("Empty"), std::nullopt},
+        {QStringLiteral("==> [ 3/7] Spaced"), QStringLiteral("Spaced"), std::nullopt},
+        {QStringLiteral("==> [3/7/9] Three"), QStringLiteral("Three"), std::nullopt},
+        {QStringLiteral("==> [-1/7] Negative"), QStringLiteral("Negative"), std::nullopt},
+        {QStringLiteral("==> [10000/10000] Too long"), QStringLiteral("Too long"), std::nullopt},
+        {QStringLiteral("==> [\u0663/\u0667] Other digits"), QStringLiteral("Other digits"), std::nullopt},
+        {QStringLiteral("==> [3/7 Unclosed"), QStringLiteral("[3/7 Unclosed"), std::nullopt},
+        {QStringLiteral("==> Step [3/7] later"), QStringLiteral("Step [3/7] later"), std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(LogParser::step(c.line), c.title) << c.line.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(LogParser::step(c.line), c.title);
+        const std::optional<LogParser::Step> heading = LogParser::heading(c.line);
+        EXPECT_EQ(heading.has_value(), c.title.has_value());
+        if (heading) {
+            EXPECT_EQ(heading->title, *c.title);
+            EXPECT_EQ(heading->count, c.count);
+        }
+    }
 }
 
 TEST(LogParser, Failure) {

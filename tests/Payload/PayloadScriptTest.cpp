@@ -229,7 +229,7 @@ TEST_F(PayloadScript, WithoutItsRequirementsFileTheScriptStopsAtOnce) {
     ASSERT_TRUE(f) << r.output.toStdString();
     EXPECT_EQ(f->message, dir + QStringLiteral("/lib/requirements.sh could not be read."));
     EXPECT_EQ(f->fix, QStringLiteral("Copy the installation files again."));
-    EXPECT_FALSE(r.output.contains(QStringLiteral("==> [1]"))) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains(QStringLiteral("==> [1/"))) << r.output.toStdString();
 }
 
 TEST_F(PayloadScript, FailuresSpeakTheRunsLanguage) {
@@ -238,7 +238,7 @@ TEST_F(PayloadScript, FailuresSpeakTheRunsLanguage) {
                             {{QStringLiteral("ORVANTIC_LANG"), QStringLiteral("tr")},
                              {QStringLiteral("FAKE_DOCKER_STATE"), QStringLiteral("stopped")}});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.output.contains(QStringLiteral("==> [1] Docker denetleniyor\n"))) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("==> [1/6] Docker denetleniyor\n"))) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(QStringLiteral("\nHATA: Docker çalışmıyor.\nÇözüm: "))) << r.output.toStdString();
     EXPECT_FALSE(r.output.contains(QStringLiteral("ERROR: ")));
 }
@@ -376,6 +376,49 @@ TEST_F(PayloadScript, UninstallDeletesOnlyWithPurgeAndOnlyAnInstallationFolder) 
     EXPECT_TRUE(QFileInfo::exists(foreign + QStringLiteral("/precious.txt")));
 }
 
+namespace {
+
+// The counts of the step headings of a run's output, in order.
+QList<LogParser::StepCount> stepCounts(const QString& output) {
+    QList<LogParser::StepCount> counts;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (const std::optional<LogParser::Step> step = LogParser::heading(line)) {
+            EXPECT_TRUE(step->count) << line.toStdString();
+            if (step->count)
+                counts << *step->count;
+        }
+    return counts;
+}
+
+QList<LogParser::StepCount> countsUpTo(int total) {
+    QList<LogParser::StepCount> counts;
+    for (int k = 1; k <= total; ++k)
+        counts << LogParser::StepCount{k, total};
+    return counts;
+}
+
+} // namespace
+
+TEST_F(PayloadScript, EveryStepHeadingCountsItsStepOfTheRun) {
+    // An install in six steps; an uninstall in one, or two when it also deletes the data; in either language.
+    const QString dir = copyPayload(QStringLiteral("steps"));
+    for (const char* lang : {"en", "tr"}) {
+        SCOPED_TRACE(lang);
+        const QMap<QString, QString> language = {{QStringLiteral("ORVANTIC_LANG"), QString::fromLatin1(lang)}};
+        ScriptRun r =
+            run(dir, QStringLiteral("install.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}, language);
+        ASSERT_EQ(r.status, 0) << r.output.toStdString();
+        EXPECT_EQ(stepCounts(r.output), countsUpTo(6)) << r.output.toStdString();
+        r = run(dir, QStringLiteral("uninstall.sh"), {QStringLiteral("docker"), QStringLiteral("--yes")}, language);
+        ASSERT_EQ(r.status, 0) << r.output.toStdString();
+        EXPECT_EQ(stepCounts(r.output), countsUpTo(1)) << r.output.toStdString();
+    }
+    const ScriptRun r = run(dir, QStringLiteral("uninstall.sh"),
+                            {QStringLiteral("docker"), QStringLiteral("--yes"), QStringLiteral("--purge")});
+    ASSERT_EQ(r.status, 0) << r.output.toStdString();
+    EXPECT_EQ(stepCounts(r.output), countsUpTo(2)) << r.output.toStdString();
+}
+
 TEST_F(PayloadScript, AdministratorPasswordLeavesTheDiskOnEveryFailure) {
     const QString password = QStringLiteral("correct horse battery");
     const QStringList args = {"docker", "--yes", "--admin-email", "ada@example.com"};
@@ -410,9 +453,9 @@ TEST_F(PayloadScript, AdministratorPasswordLeavesTheDiskOnEveryFailure) {
     p.setStandardInputFile(QProcess::nullDevice());
     p.start(QStringLiteral("/bin/bash"), QStringList{dir + QStringLiteral("/install.sh")} + args);
     QByteArray output;
-    while (!output.contains("==> [5]") && p.state() != QProcess::NotRunning && p.waitForReadyRead(30000))
+    while (!output.contains("==> [5/") && p.state() != QProcess::NotRunning && p.waitForReadyRead(30000))
         output += p.readAll();
-    ASSERT_TRUE(output.contains("==> [5]")) << output.toStdString();
+    ASSERT_TRUE(output.contains("==> [5/")) << output.toStdString();
     EXPECT_EQ(secretOf(dir), password.toUtf8()) << "written for the product while the run is live";
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(30000));

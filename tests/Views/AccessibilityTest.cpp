@@ -78,6 +78,7 @@ class AccessibilityTest : public Window {
 protected:
     // Shows each state of each page in turn and checks every focusable control on it.
     void walk(Lang lang) {
+        lang_ = lang;
         openPlain(lang);
         view->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
@@ -134,6 +135,7 @@ protected:
             for (auto* d : page()->findChildren<Disclosure*>(QStringLiteral("reportPreview")))
                 d->findChild<QToolButton*>()->click();
         });
+        show("failure, its details closed", [&] { model->setShowDetails(false); });
         show("removal", [&] {
             model->setOutcome(Outcome::success());
             model->editConfig([](InstallConfig& c) { c.action = Action::uninstall; });
@@ -193,15 +195,48 @@ protected:
                 EXPECT_GE(QFontInfo(w->font()).pixelSize(), Theme::minimumTextPixels) << describe(w).toStdString();
             }
         }
+
+        // Every tooltip and accessible description is in the wizard's language: the port dots' and the
+        // disclosures' (shown or announced by any widget, through the accessibility interface too).
+        const QSet<QString> english = {QStringLiteral("checking"), QStringLiteral("in use"), QStringLiteral("free"),
+                                       QStringLiteral("expanded"), QStringLiteral("collapsed")};
+        const QSet<QString> turkish = {QStringLiteral("denetleniyor"), QStringLiteral("kullanımda"),
+                                       QStringLiteral("boş"), QStringLiteral("genişletilmiş"),
+                                       QStringLiteral("daraltılmış")};
+        const QSet<QString>& expected = lang_ == Lang::tr ? turkish : english;
+        for (QWidget* w : view->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            for (const QString& text : {w->toolTip(), w->accessibleDescription(),
+                                        iface ? iface->text(QAccessible::Description) : QString()}) {
+                // A field's placeholder is described too: its own text, in the wizard's language already.
+                auto* edit = qobject_cast<QLineEdit*>(w);
+                if (!text.isEmpty() && !(edit && text == edit->placeholderText())) {
+                    EXPECT_TRUE(expected.contains(text)) << describe(w).toStdString() << ": " << text.toStdString();
+                    described_.insert(text);
+                }
+            }
+        }
     }
+
+    Lang lang_ = Lang::en;
+    QSet<QString> described_;
 };
 
 TEST_F(AccessibilityTest, EveryPageInEnglish) {
     walk(Lang::en);
+    // The walk met both states of a disclosure and a port's dot.
+    EXPECT_TRUE(described_.contains(QStringLiteral("expanded")));
+    EXPECT_TRUE(described_.contains(QStringLiteral("collapsed")));
+    EXPECT_TRUE(described_.contains(QStringLiteral("free")));
 }
 
 TEST_F(AccessibilityTest, EveryPageInTurkish) {
     walk(Lang::tr);
+    EXPECT_TRUE(described_.contains(QStringLiteral("genişletilmiş")));
+    EXPECT_TRUE(described_.contains(QStringLiteral("daraltılmış")));
+    EXPECT_TRUE(described_.contains(QStringLiteral("boş")));
 }
 
 TEST(ThemeContrast, EveryTextColourReadsOnItsBackgroundInLightAndDark) {
@@ -232,6 +267,86 @@ TEST(ThemeContrast, EveryTextColourReadsOnItsBackgroundInLightAndDark) {
     }
     // White text on the prominent buttons.
     EXPECT_GE(Theme::contrast(Qt::white, Theme::accentFill()), Theme::minimumContrast);
+}
+
+TEST(ThemeContrast, EveryBoundaryAndStateMarkStandsOutFromWhatIsBesideItInLightAndDark) {
+    using Theme::Surface;
+    for (const auto& [name, palette] :
+         {std::pair{"light", Theme::lightPalette()}, std::pair{"dark", Theme::darkPalette()}}) {
+        SCOPED_TRACE(name);
+        const QList<QColor> controlSurfaces = Theme::controlSurfaces(palette);
+        const QColor sidebar = Theme::surface(Surface::sidebar, palette);
+        const QColor base = Theme::surface(Surface::textView, palette);
+        const auto plus = [](QList<QColor> list, const QColor& c) {
+            list << c;
+            return list;
+        };
+        const Theme::ButtonColours plain = Theme::buttonColours(Theme::ButtonLook::plain, palette);
+        const Theme::ButtonColours tinted = Theme::buttonColours(Theme::ButtonLook::tinted, palette);
+        const Theme::ButtonColours filled = Theme::buttonColours(Theme::ButtonLook::filled, palette);
+        const Theme::MarkerColours done = Theme::markerColours(Theme::Marker::done, palette);
+        const Theme::MarkerColours current = Theme::markerColours(Theme::Marker::current, palette);
+        const Theme::MarkerColours toCome = Theme::markerColours(Theme::Marker::toCome, palette);
+        const Theme::MarkerColours failed = Theme::markerColours(Theme::Marker::failed, palette);
+        const Theme::BarColours bar = Theme::barColours(palette);
+        const Theme::ScrollColours scroll = Theme::scrollColours(palette);
+        const struct {
+            const char* what;
+            QColor colour;
+            QList<QColor> beside;
+            double minimum;
+        } pairs[] = {
+            // Outlines: the surface outside and the field's base inside.
+            {"outline of fields, boxes and buttons", Theme::boundary(palette), controlSurfaces,
+             Theme::minimumNonTextContrast},
+            {"focus ring", Theme::focusRing(palette), controlSurfaces, Theme::minimumNonTextContrast},
+            {"check mark, radio dot", Theme::mark(palette), {base}, Theme::minimumNonTextContrast},
+            {"arrows", Theme::arrow(palette), plus(controlSurfaces, plain.fill), Theme::minimumNonTextContrast},
+            {"plain button's outline", plain.border, plus(controlSurfaces, plain.fill), Theme::minimumNonTextContrast},
+            {"plain button's label", plain.label, {plain.fill}, Theme::minimumContrast},
+            {"tinted button's outline", tinted.border, plus(controlSurfaces, tinted.fill),
+             Theme::minimumNonTextContrast},
+            {"tinted button's label", tinted.label, {tinted.fill}, Theme::minimumContrast},
+            // The default button: its fill is its boundary, on the window's button row.
+            {"default button's fill",
+             filled.fill,
+             {Theme::surface(Surface::window, palette)},
+             Theme::minimumNonTextContrast},
+            {"default button's label", filled.label, {filled.fill}, Theme::minimumContrast},
+            // The sidebar's markers and their marks.
+            {"done marker", done.fill, {sidebar}, Theme::minimumNonTextContrast},
+            {"done marker's checkmark", done.ink, {done.fill}, Theme::minimumNonTextContrast},
+            {"current marker's ring", current.ring, {sidebar, current.fill}, Theme::minimumNonTextContrast},
+            {"current marker's number", current.ink, {current.fill}, Theme::minimumContrast},
+            {"coming marker's ring", toCome.ring, {sidebar, toCome.fill}, Theme::minimumNonTextContrast},
+            {"coming marker's number", toCome.ink, {toCome.fill}, Theme::minimumContrast},
+            {"failed marker", failed.fill, {sidebar}, Theme::minimumNonTextContrast},
+            {"failed marker's cross", failed.ink, {failed.fill}, Theme::minimumNonTextContrast},
+            // The progress bar: its track's outline on the window, the progress on the track.
+            {"progress bar's outline",
+             bar.outline,
+             {Theme::surface(Surface::window, palette), bar.track},
+             Theme::minimumNonTextContrast},
+            {"progress", bar.fill, {bar.track}, Theme::minimumNonTextContrast},
+            {"scroll bar's handle", scroll.handle, {scroll.groove}, Theme::minimumNonTextContrast},
+            // The status symbols of the checks and the port dots, on the page.
+            {"green status", Theme::color(Theme::Tone::green, palette), controlSurfaces, Theme::minimumNonTextContrast},
+            {"orange status", Theme::color(Theme::Tone::orange, palette), controlSurfaces,
+             Theme::minimumNonTextContrast},
+            {"red status", Theme::color(Theme::Tone::red, palette), controlSurfaces, Theme::minimumNonTextContrast},
+        };
+        for (const auto& pair : pairs) {
+            ASSERT_TRUE(pair.colour.isValid()) << pair.what;
+            EXPECT_EQ(pair.colour.alpha(), 255) << pair.what;
+            for (const QColor& neighbour : pair.beside)
+                EXPECT_GE(Theme::contrast(pair.colour, neighbour), pair.minimum)
+                    << pair.what << ": " << pair.colour.name().toStdString() << " beside "
+                    << neighbour.name().toStdString();
+        }
+        // The default button outweighs a tinted one: it is filled, the tinted one is a tint of the window.
+        EXPECT_GT(Theme::contrast(filled.fill, Theme::surface(Surface::window, palette)),
+                  Theme::contrast(tinted.fill, Theme::surface(Surface::window, palette)));
+    }
 }
 
 TEST(ThemeContrast, ContrastIsTheWcagRatio) {

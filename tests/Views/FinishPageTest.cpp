@@ -8,8 +8,11 @@
 #include "Views/SymbolLabel.h"
 #include "Views/Theme.h"
 
-#include <QLineEdit>
+#include "Views/LinkButton.h"
 
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <cerrno>
@@ -294,8 +297,9 @@ TEST_F(FinishPageTest, ACutLogIsSaidWhateverTheOutcome) {
         model->setLogCut(c.cut);
         finish(c.outcome);
         EXPECT_EQ(shown(label("logCut")), !c.text.isEmpty());
-        if (!c.text.isEmpty())
+        if (!c.text.isEmpty()) {
             EXPECT_EQ(label("logCut")->text(), c.text);
+        }
     }
 }
 
@@ -308,6 +312,61 @@ TEST_F(FinishPageTest, SupportLinkFollowsItsSentenceAtTheRowsSpacing) {
     EXPECT_EQ(mail->mapTo(page(), QPoint()).x() - help->mapTo(page(), QPoint(help->width(), 0)).x(), 4);
     // The link's text starts at its own edge: the gap the eye sees is the row's.
     EXPECT_LE(mail->sizeHint().width(), mail->fontMetrics().horizontalAdvance(mail->text()) + 4);
+}
+
+TEST_F(FinishPageTest, FailurePageOpensAtItsTopWithAScrollBarOnlyWhenItDoesNotFit) {
+    model->setReport(sampleReport());
+    model->setReportFile(path("report.json"));
+    model->setShowDetails(false);
+    finish(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."), QStringLiteral("Pick another port."),
+                                   QStringLiteral("OV-1.4.2-L7")}));
+    auto* scroll = page()->findChild<QScrollArea*>(QStringLiteral("finishScroll"));
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    // Everything fits: no scroll bar, the content at its top.
+    EXPECT_FALSE(shown(bar));
+    EXPECT_EQ(scroll->widget()->y(), 0);
+    EXPECT_LE(scroll->widget()->height(), scroll->viewport()->height());
+
+    // With the log open it does not: the bar shows, at the top.
+    model->setShowDetails(true);
+    model->setLines(QStringList(50, QStringLiteral("line")));
+    settle();
+    ASSERT_TRUE(shown(bar));
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    // Scrolled down, then shown again after another run's failure: at its top, bar and content.
+    bar->setValue(bar->maximum());
+    settle();
+    model->setPage(Page::progress);
+    settle();
+    model->setPage(Page::finish);
+    settle();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(scroll->widget()->y(), 0);
+}
+
+TEST_F(FinishPageTest, EveryLinkIsUnderlinedInTheLinkColour) {
+    finish(Outcome::failed(Failure{QStringLiteral("Docker stopped."), QString(), QString()}));
+    model->enterMaintenance(ExistingInstall{path("inst"), QStringLiteral("1.2.0"), 8470, 8471, {}, {}});
+    settle();
+    const QList<LinkButton*> links = view->findChildren<LinkButton*>();
+    ASSERT_EQ(links.size(), 2); // the support address and the maintenance page's new installation
+    for (const LinkButton* link : links) {
+        EXPECT_TRUE(link->linkFont().underline()) << link->objectName().toStdString();
+        EXPECT_EQ(link->linkFont().pixelSize(), link->font().pixelSize());
+    }
+    // What the link paints: its colour, the palette's link colour made readable, on the page.
+    LinkButton* mail = links.first();
+    mail->setText(QStringLiteral("support@example.com"));
+    mail->resize(mail->sizeHint());
+    const QImage image = mail->grab().toImage();
+    const QColor link = Theme::color(Theme::Tone::link, mail->palette());
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = image.pixelColor(x, y) == link;
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(FinishPageTest, ReportBoxWhileSendingSentAndFailed) {

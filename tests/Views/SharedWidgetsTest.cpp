@@ -1,6 +1,7 @@
 // The widgets the pages share: Field, PortField, CheckRow, LogView, and the symbols.
 #include "ViewTestSupport.h"
 #include "Views/CheckRow.h"
+#include "Views/Disclosure.h"
 #include "Views/Field.h"
 #include "Views/LogView.h"
 #include "Views/PortField.h"
@@ -9,6 +10,7 @@
 #include <QTextLayout>
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QToolButton>
 
 using namespace ViewTest;
 
@@ -45,20 +48,28 @@ TEST(FieldTest, ProblemLineComesAndGoes) {
     EXPECT_EQ(field.sizeHint().height(), twoRows);
 }
 
-TEST(PortFieldTest, DotShowsWhatItIsGiven) {
+TEST(PortFieldTest, DotShowsWhatItIsGivenInTheGivenLanguage) {
     PortField field;
-    // Not known yet (as it starts), in use, free, not known again (another port is being looked at), free.
+    // Not known yet (as it starts), in use, free, not known again (another port is being looked at), free; then the
+    // same tooltips in the other language.
     const struct {
         std::optional<bool> busy;
+        Lang lang;
         QString toolTip;
     } cases[] = {
-        {std::nullopt, QStringLiteral("checking")}, {true, QStringLiteral("in use")}, {false, QStringLiteral("free")},
-        {std::nullopt, QStringLiteral("checking")}, {false, QStringLiteral("free")},
+        {std::nullopt, Lang::en, QStringLiteral("checking")},
+        {true, Lang::en, QStringLiteral("in use")},
+        {false, Lang::en, QStringLiteral("free")},
+        {std::nullopt, Lang::en, QStringLiteral("checking")},
+        {false, Lang::en, QStringLiteral("free")},
+        {false, Lang::tr, QStringLiteral("boş")},
+        {true, Lang::tr, QStringLiteral("kullanımda")},
+        {std::nullopt, Lang::tr, QStringLiteral("denetleniyor")},
     };
     field.setValue(8470);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toolTip.toStdString());
-        field.setBusy(c.busy);
+        field.setBusy(c.busy, c.lang);
         EXPECT_EQ(field.shownBusy(), c.busy);
         EXPECT_EQ(field.dot()->toolTip(), c.toolTip);
         EXPECT_EQ(field.dot()->text(), QStringLiteral("●"));
@@ -232,4 +243,32 @@ TEST(SymbolsTest, EveryNameDrawsAndUnknownNamesDrawNothing) {
         EXPECT_LT(n, 24 * 24) << name.toStdString(); // a shape, not a filled square
     }
     EXPECT_EQ(inked(QStringLiteral("no.such.symbol")), 0);
+}
+
+TEST(DisclosureTest, HeaderDescribesItsStateInTheLanguageOfItsTitle) {
+    Disclosure group(new QLabel(QStringLiteral("content")));
+    const struct {
+        Lang lang;
+        const char* title;
+        QString collapsed;
+        QString expanded;
+    } cases[] = {
+        {Lang::en, "Details", QStringLiteral("collapsed"), QStringLiteral("expanded")},
+        {Lang::tr, "Ayrıntılar", QStringLiteral("daraltılmış"), QStringLiteral("genişletilmiş")},
+    };
+    group.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        group.setExpanded(false);
+        group.setTitle(QString::fromUtf8(c.title), c.lang);
+        EXPECT_EQ(group.header()->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(group.header()->accessibleDescription(), c.collapsed);
+        // The user opens it: the description follows, as it does when a view's sync closes it again.
+        QTest::mouseClick(group.header(), Qt::LeftButton);
+        EXPECT_TRUE(group.isExpanded());
+        EXPECT_EQ(group.header()->accessibleDescription(), c.expanded);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(group.header())->text(QAccessible::Description), c.expanded);
+        group.setExpanded(false);
+        EXPECT_EQ(group.header()->accessibleDescription(), c.collapsed);
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "Views/LangPicker.h"
 #include "Views/SymbolLabel.h"
+#include "Views/Theme.h"
 
 #include <QComboBox>
 
@@ -59,12 +60,12 @@ TEST_F(WelcomePageTest, ColumnGaps) {
         const QWidget* b = page()->findChild<QWidget*>(QString::fromLatin1(below));
         return b->geometry().top() - a->geometry().bottom() - 1;
     };
-    EXPECT_EQ(gap("intro", "needs"), 14);
-    // The fixed 6-point gap sits between two spacings of the column.
-    EXPECT_EQ(gap("needs", "langPicker"), 14 + 6 + 14);
-    EXPECT_EQ(gap("langPicker", "langHint"), 14);
+    // The parts of the page a group's spacing apart; the language picker stands apart from the list by a margin.
+    EXPECT_EQ(gap("intro", "needs"), Theme::Space::group);
+    EXPECT_EQ(gap("needs", "langPicker"), Theme::Space::margin);
+    EXPECT_EQ(gap("langPicker", "langHint"), Theme::Space::group);
     const QWidget* needs = page()->findChild<QWidget*>(QStringLiteral("needs"));
     const QList<SymbolLabel*> rows = needs->findChildren<SymbolLabel*>();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[1]->geometry().top() - rows[0]->geometry().bottom() - 1, 6);
+    EXPECT_EQ(rows[1]->geometry().top() - rows[0]->geometry().bottom() - 1, Theme::Space::related);
 }

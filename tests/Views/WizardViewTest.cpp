@@ -146,18 +146,18 @@ TEST_F(WizardViewTest, FailedRunMarksItsStepFailedAndTheFinishCurrent) {
 TEST_F(WizardViewTest, ButtonsAndBrandKeepTheirSpacing) {
     model->setPage(Page::summary);
     settle();
-    // Back and the forward button apart by the default spacing.
+    // Back and the forward button apart by the spacing of neighbouring controls.
     EXPECT_EQ(WizardWindow::forwardButton(*view)->geometry().left() -
                   WizardWindow::backButton(*view)->geometry().right() - 1,
-              Theme::defaultSpacing);
+              Theme::Space::related);
     model->setOutcome(Engine::Outcome::failed(Failure{"m", "f", "c"}));
     model->setPage(Page::finish);
     settle();
     EXPECT_EQ(WizardWindow::forwardButton(*view)->geometry().left() -
                   WizardWindow::tryAgainButton(*view)->geometry().right() - 1,
-              Theme::defaultSpacing);
+              Theme::Space::related);
 
-    // The brand row: 12 below it on top of the sidebar's spacing of 10.
+    // The brand row: 12 below it on top of the sidebar's spacing of 8, a margin's width.
     auto* sidebar = view->findChild<QWidget*>(QStringLiteral("sidebar"));
     ASSERT_NE(sidebar, nullptr);
     auto* column = sidebar->layout();
@@ -167,7 +167,7 @@ TEST_F(WizardViewTest, ButtonsAndBrandKeepTheirSpacing) {
         if (w->y() > brand.bottom() && (!firstRow || w->y() < firstRow->y()) && w->parentWidget() == sidebar)
             firstRow = w;
     ASSERT_NE(firstRow, nullptr);
-    EXPECT_EQ(firstRow->y() - brand.bottom() - 1, 22);
+    EXPECT_EQ(firstRow->y() - brand.bottom() - 1, Theme::Space::margin);
 }
 
 TEST_F(WizardViewTest, ReturnPressesForwardOnlyWhileItIsEnabled) {

@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(title->size() <= line.size());
         // A heading reads the same once its escapes are gone.
         FUZZ_CHECK(LogParser::step(LogParser::strip(line)) == title);
+        // Its count, when it has one, places a step inside the run.
+        const std::optional<LogParser::Step> heading = LogParser::heading(line);
+        FUZZ_CHECK(heading && heading->title == *title);
+        if (heading && heading->count)
+            FUZZ_CHECK(heading->count->number >= 1 && heading->count->number <= heading->count->total &&
+                       heading->count->total <= 9999);
     }
 
     // The failure is read line by line, each line cleaned on its own.
