@@ -139,7 +139,7 @@ TEST_F(WizardModelChecks, WaitGivesUpAtItsDeadlineWithTheLastState) {
 
 TEST_F(WizardModelChecks, WaitThatFindsDockerRunningEndsWithoutSleeping) {
     WizardModel::Timing slow = ModelTest::fastTiming();
-    slow.pollInterval = std::chrono::hours(1);
+    slow.dockerPoll = std::chrono::hours(1);
     WizardModel model(std::nullopt, Lang::en, desktop, FileSystem::standard(), slow);
     model.waitForDocker(QStringLiteral("Waiting"), 600);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !model.dockerBusy(); }));
@@ -150,7 +150,7 @@ TEST_F(WizardModelChecks, WaitThatFindsDockerRunningEndsWithoutSleeping) {
 TEST_F(WizardModelChecks, DestroyingTheModelEndsASleepingWait) {
     fakeDocker().setRunning(false);
     WizardModel::Timing slow = ModelTest::fastTiming();
-    slow.pollInterval = std::chrono::hours(1);
+    slow.dockerPoll = std::chrono::hours(1);
     auto model = std::make_unique<WizardModel>(std::nullopt, Lang::en, desktop, FileSystem::standard(), slow);
     model->waitForDocker(QStringLiteral("Waiting"), 3600);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return fakeDocker().calls(QStringLiteral("info")) == 1; }));
@@ -170,13 +170,27 @@ TEST_F(WizardModelChecks, StartingDockerDesktopWaitsForItWithTheStartText) {
         {Lang::tr, QStringLiteral("Docker Desktop başlatılıyor; en fazla 3 dakika bekleniyor. İlk açılışta sözleşmeyi "
                                   "kabul etmeniz gerekebilir…")},
     };
+    // The text names the wait the model has: the product's, here, which Docker coming up ends early.
+    WizardModel::Timing productWait = ModelTest::fastTiming();
+    productWait.dockerStartWait = Timeouts().dockerStartWait;
     for (const auto& c : cases) {
-        auto model = makeModel(std::nullopt, c.lang);
-        model->startDockerDesktop();
-        EXPECT_EQ(model->dockerBusy(), std::optional<QString>(c.text));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->dockerBusy(); }));
-        EXPECT_TRUE(isNotRunning(model->docker()));
+        SCOPED_TRACE(c.lang.rawValue().toStdString());
+        fakeDocker().setRunning(false);
+        WizardModel model(std::nullopt, c.lang, desktop, FileSystem::standard(), productWait);
+        model.startDockerDesktop();
+        EXPECT_EQ(model.dockerBusy(), std::optional<QString>(c.text));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return fakeDocker().calls(QStringLiteral("info")) >= 1; }));
+        fakeDocker().setRunning(true);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !model.dockerBusy(); }));
+        EXPECT_TRUE(model.docker() && model.docker()->isRunning());
     }
+    // A Docker that never comes up: the wait ends at its deadline, with the last state.
+    fakeDocker().setRunning(false);
+    auto model = makeModel(std::nullopt);
+    model->startDockerDesktop();
+    EXPECT_TRUE(model->dockerBusy());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !model->dockerBusy(); }));
+    EXPECT_TRUE(isNotRunning(model->docker()));
 }
 
 TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
@@ -286,9 +300,12 @@ TEST_F(WizardModelChecks, DockerThatClosesItsOutputAndStaysEndsTheChecksAtTheTim
     // docker info answers, closes its output and never ends: the check gives up at its time-out, so the page can
     // be retried, and Docker counts as not running.
     fakeDocker().setWedged();
-    auto model = makeModel(std::nullopt);
-    model->runChecks();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->checking(); }, 60000)) << "the checks never ended";
-    EXPECT_TRUE(isNotRunning(model->docker()));
-    EXPECT_FALSE(model->checksPass());
+    WizardModel::Timing timing = ModelTest::fastTiming();
+    timing.dockerInfo = std::chrono::milliseconds(500);
+    WizardModel model(std::nullopt, Lang::en, desktop, FileSystem::standard(), timing);
+    model.runChecks();
+    // The fake stays for ever: the checks end only at the time-out.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model.checking(); }, 60000)) << "the checks never ended";
+    EXPECT_TRUE(isNotRunning(model.docker()));
+    EXPECT_FALSE(model.checksPass());
 }

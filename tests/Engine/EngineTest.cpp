@@ -83,7 +83,7 @@ protected:
 
     // Starts a run and waits for its outcome.
     std::shared_ptr<RunRecord> run(const InstallConfig& c, std::shared_ptr<Engine>* keep = nullptr) {
-        auto engine = std::make_shared<Engine>(c, payload(), logDir());
+        auto engine = std::make_shared<Engine>(c, payload(), logDir(), Timeouts());
         const auto r = startRecording(*engine);
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !r->done().isEmpty(); }));
         if (keep)
@@ -291,7 +291,7 @@ TEST(EngineOutcome, ExitStatusAndExplainedFailure) {
 
 TEST_F(EngineTest, CancelInterruptsOnlyARunningScript) {
     setBehaviour("echo waiting\nsleep 30\n");
-    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir());
+    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir(), Timeouts());
     const auto r = startRecording(*engine);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return r->seen().contains(QStringLiteral("waiting")); }));
     EXPECT_TRUE(r->done().isEmpty());
@@ -324,7 +324,7 @@ TEST_F(EngineTest, CancelBeforeTheScriptStartsIsRememberedAndNoScriptRuns) {
             QDir().mkpath(installDir());
             QFile::copy(payload() + QStringLiteral("/install.sh"), installDir() + QStringLiteral("/install.sh"));
         }
-        auto engine = std::make_shared<Engine>(config(c.action), payload(), logDir());
+        auto engine = std::make_shared<Engine>(config(c.action), payload(), logDir(), Timeouts());
         if (!c.duringCopy)
             engine->cancel();
         auto r = std::make_shared<RunRecord>();
@@ -362,7 +362,7 @@ TEST_F(EngineTest, AnInterruptedCopyEndsTheRunAsCancelled) {
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::write(fds[1], "x", 1), 1);
     Shell::setInterruptDescriptor(fds[0]);
-    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir());
+    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir(), Timeouts());
     const auto r = startRecording(*engine);
     Shell::setInterruptDescriptor(-1);
     ::close(fds[0]);

@@ -141,7 +141,7 @@ TEST_F(InstallFolderTest, TheCopyReplacesLinksInsteadOfWritingThroughThem) {
 
     InstallConfig config(dir(), Lang::en);
     config.action = Action::update;
-    Engine engine(config, payload(), temp.filePath(QStringLiteral("logs")));
+    Engine engine(config, payload(), temp.filePath(QStringLiteral("logs")), Timeouts());
     ASSERT_NO_THROW(engine.copyPayload());
 
     EXPECT_EQ(TestSupport::readFile(outside()), "the user's own file\n");
@@ -172,7 +172,7 @@ TEST_F(InstallFolderTest, RecordReplacesALinkAndKeepsEachEntryOnce) {
 // A name the user already has is refused before anything is copied.
 TEST_F(InstallFolderTest, TheCopyRefusesANameThatIsNotTheInstallationsOwn) {
     TestSupport::writeFile(in(QStringLiteral("VERSION")), "my own\n");
-    Engine engine(InstallConfig(dir(), Lang::en), payload(), temp.filePath(QStringLiteral("logs")));
+    Engine engine(InstallConfig(dir(), Lang::en), payload(), temp.filePath(QStringLiteral("logs")), Timeouts());
     try {
         engine.copyPayload();
         FAIL() << "copied into a folder whose VERSION is the user's";

@@ -26,6 +26,8 @@
 
 #include <sys/stat.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // What a run handed to its callbacks. Shared with the callbacks, which may outlive a test's scope on the runner's
@@ -83,6 +85,8 @@ ScriptRunner::ExitHandler onExit(const std::shared_ptr<Recorder>& r) {
 
 class ScriptRunnerTest : public testing::Test {
 protected:
+    // The product's; a test that waits for one of them to run out shortens it.
+    Timeouts limits;
     QTemporaryDir temp;
     QString logDir() const { return temp.filePath(QStringLiteral("logs")); }
     QString workDir() const { return temp.path(); }
@@ -190,7 +194,7 @@ TEST_F(ScriptRunnerTest, LinesOutputAndLogFromWhatTheScriptPrints) {
          7},
     };
     for (const auto& c : cases) {
-        const auto runner = ScriptRunner::create(logDir());
+        const auto runner = ScriptRunner::create(logDir(), limits);
         const auto rec = runToEnd(runner, c.script);
         EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
         EXPECT_EQ(rec->seen(), c.lines) << c.name;
@@ -201,7 +205,7 @@ TEST_F(ScriptRunnerTest, LinesOutputAndLogFromWhatTheScriptPrints) {
 }
 
 TEST_F(ScriptRunnerTest, ScriptGetsItsArgumentsFolderAndExactlyTheGivenEnvironment) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const QString sub = temp.filePath(QStringLiteral("work dir"));
     ASSERT_TRUE(QDir().mkpath(sub));
     auto rec = Recorder::make();
@@ -213,7 +217,7 @@ TEST_F(ScriptRunnerTest, ScriptGetsItsArgumentsFolderAndExactlyTheGivenEnvironme
 }
 
 TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     const QString missing = temp.filePath(QStringLiteral("no/such/folder"));
     EXPECT_FALSE(runner->run(writeScript("echo never"), {}, missing, {}, onLine(rec), onExit(rec)));
@@ -227,7 +231,7 @@ TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
 }
 
 TEST_F(ScriptRunnerTest, ServesOneRunOnly) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const auto first = runToEnd(runner, "echo first");
     auto second = Recorder::make();
     EXPECT_FALSE(runner->run(writeScript("echo second"), {}, workDir(), {}, onLine(second), onExit(second)));
@@ -236,7 +240,7 @@ TEST_F(ScriptRunnerTest, ServesOneRunOnly) {
 }
 
 TEST_F(ScriptRunnerTest, NotesShareTheLogTheOutputAndTheCallback) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto notes = Recorder::make();
     runner->note(QStringLiteral("==> Copying the files: /tmp/x"), onLine(notes));
     runner->note(QStringLiteral("$ 'a b'\n\033[1mbold\033[0m"), onLine(notes));
@@ -249,7 +253,7 @@ TEST_F(ScriptRunnerTest, NotesShareTheLogTheOutputAndTheCallback) {
 }
 
 TEST_F(ScriptRunnerTest, NoteJoinsTheUnfinishedLastLine) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     rec->runner = runner;
     const QString go = temp.filePath(QStringLiteral("go"));
@@ -266,8 +270,8 @@ TEST_F(ScriptRunnerTest, NoteJoinsTheUnfinishedLastLine) {
 }
 
 TEST_F(ScriptRunnerTest, BackgroundChildHoldingThePipeDelaysTheExitOnlyUntilTheDrainTimeOut) {
-    const auto runner = ScriptRunner::create(logDir());
-    runner->setDrainTimeout(std::chrono::milliseconds(200));
+    limits.outputDrain = 200ms;
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     rec->runner = runner;
     const QString go = temp.filePath(QStringLiteral("go"));
@@ -301,7 +305,7 @@ TEST_F(ScriptRunnerTest, CancelInterruptsTheScriptAndWhatItRuns) {
          {QStringLiteral("ready"), QStringLiteral("interrupted")}},
     };
     for (const auto& c : cases) {
-        const auto runner = ScriptRunner::create(logDir());
+        const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         ASSERT_TRUE(runner->run(writeScript(c.script), {}, workDir(), {}, onLine(rec), onExit(rec)));
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !rec->seen().isEmpty(); })) << c.name;
@@ -315,7 +319,7 @@ TEST_F(ScriptRunnerTest, CancelInterruptsTheScriptAndWhatItRuns) {
 }
 
 TEST_F(ScriptRunnerTest, CancelBeforeRunChangesNothing) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     runner->cancel();
     const auto rec = runToEnd(runner, "sleep 0.1; echo done");
     EXPECT_EQ(rec->exitStatus(), 0);
@@ -326,6 +330,7 @@ TEST_F(ScriptRunnerTest, CancelBeforeRunChangesNothing) {
 // reports the end (once, before the destructor returns) and leaves no thread of the runner behind. One whose script
 // ended by itself stops reading the pipe that something the script left running still holds, and leaves that alone.
 TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) {
+    limits.outputDrain = 100ms;
     const struct {
         const char* name;
         QByteArray body;
@@ -343,8 +348,7 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
         const QString groupFile = temp.filePath(QStringLiteral("group"));
         QFile::remove(groupFile);
         const int threadsBefore = TestSupport::threadCount();
-        auto runner = ScriptRunner::create(logDir());
-        runner->setDrainTimeout(std::chrono::milliseconds(100));
+        auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         rec->runner = runner;
         const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\n" + c.body;
@@ -375,7 +379,7 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
 // written, and logCut() says after how many bytes and why. The output kept in memory, the lines and the end are
 // untouched.
 TEST_F(ScriptRunnerTest, ALogThatIsRemovedIsCutAndTheRunGoesOn) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     rec->runner = runner;
     const QByteArray go = temp.filePath(QStringLiteral("go")).toUtf8();
@@ -417,7 +421,7 @@ TEST_F(ScriptRunnerTest, ALogThatIsRemovedIsCutAndTheRunGoesOn) {
 // log is closed they reach it no more.
 TEST_F(ScriptRunnerTest, TheProgramsOwnWarningsGoIntoTheRunsLog) {
     Diagnostics::install();
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     const QString go = temp.filePath(QStringLiteral("go"));
     const QByteArray body = "printf 'partial'; while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.02; done; echo ' end'";
@@ -434,7 +438,7 @@ TEST_F(ScriptRunnerTest, TheProgramsOwnWarningsGoIntoTheRunsLog) {
 }
 
 TEST_F(ScriptRunnerTest, ManyLinesArriveWholeAndInOrder) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const auto rec = runToEnd(runner, "i=0; while [ $i -lt 50000 ]; do echo \"line $i ççç\"; i=$((i+1)); done");
     const QStringList lines = rec->seen();
     ASSERT_EQ(lines.size(), 50000);
@@ -446,7 +450,7 @@ TEST_F(ScriptRunnerTest, ManyLinesArriveWholeAndInOrder) {
 
 TEST_F(ScriptRunnerTest, LogFileIsPrivateAndNamedAfterTheStartTime) {
     const QString nested = temp.filePath(QStringLiteral("a/b/logs"));
-    const auto runner = ScriptRunner::create(nested);
+    const auto runner = ScriptRunner::create(nested, limits);
     const QFileInfo log(runner->logURL());
     EXPECT_EQ(log.absolutePath(), nested);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^install-\\d{8}-\\d{6}\\.log$")).match(log.fileName()).hasMatch())
@@ -458,9 +462,9 @@ TEST_F(ScriptRunnerTest, LogFileIsPrivateAndNamedAfterTheStartTime) {
 }
 
 TEST_F(ScriptRunnerTest, RunnersOfTheSameSecondKeepTheirOwnLogs) {
-    const auto first = ScriptRunner::create(logDir());
+    const auto first = ScriptRunner::create(logDir(), limits);
     first->note(QStringLiteral("first run"), {});
-    const auto second = ScriptRunner::create(logDir());
+    const auto second = ScriptRunner::create(logDir(), limits);
     second->note(QStringLiteral("second run"), {});
     EXPECT_NE(second->logURL(), first->logURL());
     EXPECT_EQ(TestSupport::readFile(first->logURL()), "first run\n");
@@ -473,7 +477,7 @@ TEST_F(ScriptRunnerTest, WithoutALogFileTheRunStillWorks) {
     // Neither the log folder nor the temporary folder can hold a log.
     const QByteArray tmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(blocker));
-    const auto runner = ScriptRunner::create(blocker + QStringLiteral("/logs"));
+    const auto runner = ScriptRunner::create(blocker + QStringLiteral("/logs"), limits);
     if (tmpdir.isEmpty())
         qunsetenv("TMPDIR");
     else
@@ -529,14 +533,14 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
         TestSupport::writeFile(data, c.bytes);
         const QByteArray script = "cat '" + data.toUtf8() + "'";
 
-        const auto lineRunner = ScriptRunner::create(temp.filePath(QStringLiteral("line-logs")));
+        const auto lineRunner = ScriptRunner::create(temp.filePath(QStringLiteral("line-logs")), limits);
         const auto lines = runToEnd(lineRunner, script);
         QByteArray expected;
         for (const QString& line : lines->seen())
             expected += line.toUtf8() + '\n';
         ASSERT_FALSE(expected.isEmpty()) << c.name;
 
-        const auto textRunner = ScriptRunner::create(temp.filePath(QStringLiteral("text-logs")));
+        const auto textRunner = ScriptRunner::create(temp.filePath(QStringLiteral("text-logs")), limits);
         const auto text = runTextToEnd(textRunner, script);
         EXPECT_EQ(text->exitStatus(), 0) << c.name;
         const QByteArray got = text->seenText();
@@ -557,14 +561,14 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
 // still sits on the first lines, for longer than the drain time-out. Once the callback goes on, every line arrives,
 // and only then the exit.
 TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput) {
+    limits.outputDrain = 200ms;
     const int count = 100000; // about 2.5 MB
     const QString ended = temp.filePath(QStringLiteral("ended"));
     const QByteArray body = "awk 'BEGIN { for (i = 0; i < " + QByteArray::number(count) +
                             "; i++) printf \"line %07d of the flood\\n\", i }'\n: > '" + ended.toUtf8() + "'\n";
     for (const bool asText : {false, true}) {
         QFile::remove(ended);
-        const auto runner = ScriptRunner::create(logDir());
-        runner->setDrainTimeout(std::chrono::milliseconds(200));
+        const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         rec->runner = runner;
         const auto held = std::make_shared<std::atomic<bool>>(true);
@@ -688,7 +692,7 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
         const QString whole = wholeOutput(written);
         ASSERT_EQ(LogParser::failure(whole), c.expected) << "the old reading";
 
-        const auto runner = ScriptRunner::create(logDir());
+        const auto runner = ScriptRunner::create(logDir(), limits);
         const auto rec = runToEnd(runner, script);
         ASSERT_EQ(rec->exitStatus(), 0);
         EXPECT_EQ(runner->failure(), c.expected);
@@ -711,7 +715,7 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
 // that; the log keeps it whole.
 TEST_F(ScriptRunnerTest, OverlongLineIsHandedOverInPieces) {
     const qsizetype length = ScriptRunner::maxLineBytes + ScriptRunner::maxLineBytes / 2;
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const auto rec =
         runToEnd(runner, "head -c " + QByteArray::number(length) + " /dev/zero | tr '\\0' x; echo; echo next");
     EXPECT_EQ(rec->exitStatus(), 0);
@@ -727,6 +731,8 @@ TEST_F(ScriptRunnerTest, OverlongLineIsHandedOverInPieces) {
 // them. The run ends only once no process of the group is left. A script that ended by itself keeps its background
 // children, even when a stop comes after its run.
 TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
+    limits.stopStep = 300ms;
+    limits.outputDrain = 300ms;
     const struct {
         const char* name;
         QByteArray body;
@@ -742,9 +748,7 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         SCOPED_TRACE(c.name);
         const QString groupFile = temp.filePath(QStringLiteral("group"));
         QFile::remove(groupFile);
-        const auto runner = ScriptRunner::create(logDir());
-        runner->setStopGrace(std::chrono::milliseconds(300));
-        runner->setDrainTimeout(std::chrono::milliseconds(300));
+        const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\n" + c.body;
         ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
@@ -771,9 +775,9 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
 // reaped, even a script that ignores the gentler signals. Before the run and after its end it does nothing.
 TEST_F(ScriptRunnerTest, KillNowEndsTheWholeGroupAtOnce) {
     const QString groupFile = temp.filePath(QStringLiteral("group"));
-    const auto runner = ScriptRunner::create(logDir());
+    limits.stopStep = 5min;
+    const auto runner = ScriptRunner::create(logDir(), limits);
     runner->killNow(); // no run yet: nothing
-    runner->setStopGrace(std::chrono::minutes(5));
     auto rec = Recorder::make();
     const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\ntrap '' INT TERM; sleep 300 & echo ready; wait";
     ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));

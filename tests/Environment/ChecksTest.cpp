@@ -108,7 +108,7 @@ TEST(Checks, WithoutADockerCommandDesktopDecidesBetweenMissingAndNotRunning) {
     for (const auto& c : cases) {
         FakeFileSystem fs;
         fs.others = c.existing;
-        EXPECT_EQ(Checks::docker(home, QStringLiteral("/nowhere"), fs), c.expected)
+        EXPECT_EQ(Checks::docker(home, QStringLiteral("/nowhere"), fs, Timeouts()), c.expected)
             << c.existing.values().join(',').toStdString();
     }
 }
@@ -154,7 +154,7 @@ TEST(Checks, DockerStateFromWhatTheCommandAnswers) {
         const QString docker = writeFakeDocker(dir.path(), c.infoAnswer, c.composeAnswer);
         FakeFileSystem fs;
         fs.executables = {docker};
-        EXPECT_EQ(Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs), c.expected) << c.name;
+        EXPECT_EQ(Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs, Timeouts()), c.expected) << c.name;
     }
 }
 
@@ -166,7 +166,7 @@ TEST(Checks, DockerThatCannotBeStartedIsNotRunningWithTheReason) {
     TestSupport::writeFile(docker, "no shebang, no binary", 0644);
     FakeFileSystem fs;
     fs.executables = {docker};
-    const DockerState state = Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs);
+    const DockerState state = Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs, Timeouts());
     EXPECT_EQ(state.kind, DockerState::Kind::notRunning);
     EXPECT_FALSE(state.reason.isEmpty());
 }
@@ -176,19 +176,19 @@ TEST(Checks, RunningDockerCarriesThePayloadsComposeMinimum) {
     QTemporaryDir payload;
     ASSERT_TRUE(payload.isValid());
     TestSupport::writeFile(payload.filePath(QStringLiteral("lib/requirements.sh")), "COMPOSE_MINIMUM=2.41\n");
-    const DockerState withMinimum = Checks::docker(std::optional<QString>(payload.path()));
+    const DockerState withMinimum = Checks::docker(std::optional<QString>(payload.path()), Timeouts());
     ASSERT_TRUE(withMinimum.isRunning());
     EXPECT_EQ(withMinimum.composeMinimum, (Requirements::Minimum{{2, 41}, QStringLiteral("2.41")}));
     EXPECT_EQ(withMinimum.compose(), Requirements::Compose::tooOld);
 
-    const DockerState withoutPayload = Checks::docker(std::optional<QString>());
+    const DockerState withoutPayload = Checks::docker(std::optional<QString>(), Timeouts());
     ASSERT_TRUE(withoutPayload.isRunning());
     EXPECT_EQ(withoutPayload.composeMinimum, std::nullopt);
     EXPECT_EQ(withoutPayload.compose(), Requirements::Compose::ok);
 
     // A Docker that does not run carries none.
     qputenv("FAKE_DOCKER_STATE", "stopped");
-    const DockerState stopped = Checks::docker(std::optional<QString>(payload.path()));
+    const DockerState stopped = Checks::docker(std::optional<QString>(payload.path()), Timeouts());
     qunsetenv("FAKE_DOCKER_STATE");
     EXPECT_EQ(stopped.kind, DockerState::Kind::notRunning);
     EXPECT_EQ(stopped.composeMinimum, std::nullopt);
