@@ -52,8 +52,9 @@ public:
 class WizardModelRun : public Fixture {
 protected:
     // A model on the summary page for a run into dir.
-    std::unique_ptr<WizardModel> summaryModel(const QString& payload, const QString& dir, Lang lang = Lang::en) {
-        auto model = makeModel(payload, lang);
+    std::unique_ptr<WizardModel> summaryModel(const QString& payload, const QString& dir, Lang lang = Lang::en,
+                                              const WizardModel::Timing& timing = ModelTest::fastTiming()) {
+        auto model = std::make_unique<WizardModel>(payload, lang, desktop, FileSystem::standard(), timing);
         model->editConfig([&](InstallConfig& c) { c.dir = dir; });
         model->setPage(Page::summary);
         return model;
@@ -169,12 +170,15 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
 }
 
 // Stop ends the script and what it started: a background child, which ignores SIGINT as a non-interactive shell's
-// children do, is ended after the grace, and once the run has ended no process of the script's group is left.
+// children do, is ended a stop step later (a short one here), and once the run has ended no process of the script's
+// group is left.
 TEST_F(WizardModelRun, StopLeavesNoProcessOfTheScriptsGroup) {
     const QString groupFile = path("group");
     const QString payload = ModelTest::makePayload(
         path("payload"), "echo $$ > '" + groupFile.toUtf8() + "'\nsleep 300 &\necho '==> [1/1] Waiting'\nwait\n");
-    auto model = summaryModel(payload, path("stopped"));
+    WizardModel::Timing timing = ModelTest::fastTiming();
+    timing.stopStep = std::chrono::milliseconds(300);
+    auto model = summaryModel(payload, path("stopped"), Lang::en, timing);
     model->next();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model->stepTitle() == QStringLiteral("Waiting"); }));
     const pid_t group = ProcessGroup::readId(groupFile);
