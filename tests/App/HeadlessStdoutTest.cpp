@@ -4,6 +4,7 @@
 #include "HeadlessInProcess.h"
 
 #include "Engine/ExistingInstall.h"
+#include "ProcessGroup.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 #include <cerrno>
 #include <csignal>
 #include <vector>
-
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -250,11 +249,10 @@ TEST_F(HeadlessStdoutInProcess, StalledReaderStillGetsEveryLineBeforeTheResult) 
         // Stdout is held until the script has ended and been reaped, which starts the wait for the end of its output,
         // and then for longer than that wait.
         EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(ended); }, 60000));
-        const pid_t pid = pid_t(TestSupport::readFile(scriptPid).trimmed().toLongLong());
-        EXPECT_GT(pid, 1);
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }, 60000))
-            << "the script was never reaped";
-        std::this_thread::sleep_for(4 * limits.outputDrain);
+        const pid_t pid = ProcessGroup::readId(scriptPid);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::collected(pid); }, 60000))
+            << "the script was never collected";
+        TestSupport::outlast(limits.outputDrain);
 
         HeadlessResult r;
         r.out = readToTheEnd(fds[0], *run);

@@ -6,6 +6,7 @@
 #include "HttpTestServer.h"
 #include "ProcessGroup.h"
 
+#include <QCoreApplication>
 #include <QUrlQuery>
 
 using ModelTest::Fixture;
@@ -273,11 +274,14 @@ TEST_F(WizardModelRun, DestroyedModelIsNotReachedByItsRun) {
     model->next();
     // Once the script runs (a model that goes while the files are copied ends the copy, and the run with it).
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model->lines().join('\n').contains(QStringLiteral("tick")); }));
-    const std::shared_ptr<Engine> engine = model->engine(); // the run goes on without its model
+    std::shared_ptr<Engine> engine = model->engine(); // the run goes on without its model
     model.reset();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));
     EXPECT_TRUE(engine->runner().tail().contains(QStringLiteral("[40/40] tick")));
-    TestSupport::waitUntil([] { return false; }, 300); // let the end of the run arrive and be dropped
+    // The last hold on the run: its runner reports the end before it goes, and what that posts reaches no model.
+    EXPECT_EQ(engine.use_count(), 1);
+    engine.reset();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {

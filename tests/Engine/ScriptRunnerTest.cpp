@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,35 @@ protected:
         return rec;
     }
 
+    // Runs a script that prints pieces one after another, each only once the runner has taken the ones before it
+    // (its log holds them, as it is written as bytes arrive), so that every piece comes in a read of its own; answers
+    // the recorder at the end.
+    std::shared_ptr<Recorder> runInPieces(const std::shared_ptr<ScriptRunner>& runner,
+                                          const QList<QByteArray>& pieces) {
+        QByteArray body;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QString piece = temp.filePath(QStringLiteral("piece-%1").arg(i));
+            TestSupport::writeFile(piece, pieces[i]);
+            body += "cat '" + piece.toUtf8() + "'\n";
+            if (i + 1 < pieces.size())
+                body += "while [ ! -e '" + goFile(i).toUtf8() + "' ]; do sleep 0.01; done\n";
+        }
+        auto rec = Recorder::make();
+        rec->runner = runner;
+        EXPECT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+        QByteArray taken;
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+            taken += pieces[i];
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readFile(runner->logURL()) == taken; }))
+                << "the runner never took piece " << i;
+            TestSupport::writeFile(goFile(i), "");
+        }
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        return rec;
+    }
+
+    QString goFile(qsizetype piece) const { return temp.filePath(QStringLiteral("go-%1").arg(piece)); }
+
     // The same with the lines handed over as text.
     std::shared_ptr<Recorder> runTextToEnd(const std::shared_ptr<ScriptRunner>& runner, const QByteArray& body) {
         auto rec = Recorder::make();
@@ -128,79 +158,85 @@ TEST_F(ScriptRunnerTest, LinesOutputAndLogFromWhatTheScriptPrints) {
         QString output;    // tail() at the end
         QByteArray log;    // the log file's bytes
         int status;
+        QList<QByteArray> pieces; // instead of the script: what a script prints in reads of their own
     } cases[] = {
-        {"line split across reads",
-         "printf a; sleep 0.05; printf 'bc\\n'",
-         {QStringLiteral("abc")},
-         QStringLiteral("abc\n"),
-         "abc\n",
-         0},
+        {"line split across reads", {}, {QStringLiteral("abc")}, QStringLiteral("abc\n"), "abc\n", 0, {"a", "bc\n"}},
         {"character split across reads",
-         "printf '\\303'; sleep 0.05; printf '\\247\\n'",
+         {},
          {QStringLiteral("ç")},
          QStringLiteral("ç\n"),
          "\xc3\xa7\n",
-         0},
+         0,
+         {"\xc3", "\xa7\n"}},
         {"carriage return before line feed",
          "printf 'abc\\r\\n'",
          {QStringLiteral("abc")},
          QStringLiteral("abc\r\n"),
          "abc\r\n",
-         0},
+         0,
+         {}},
         {"progress with carriage returns",
-         "printf '10%%\\r'; sleep 0.05; printf '20%%\\r30%%\\n'",
+         {},
          {QStringLiteral("10%20%30%")},
          QStringLiteral("10%\r20%\r30%\n"),
          "10%\r20%\r30%\n",
-         0},
+         0,
+         {"10%\r", "20%\r30%\n"}},
         {"colour codes",
          "printf '\\033[32mok\\033[0m\\n'",
          {QStringLiteral("ok")},
          esc + QStringLiteral("[32mok") + esc + QStringLiteral("[0m\n"),
          "\x1b[32mok\x1b[0m\n",
-         0},
+         0,
+         {}},
         {"final partial line",
          "printf 'one\\ndone'",
          {QStringLiteral("one"), QStringLiteral("done")},
          QStringLiteral("one\ndone\n"),
          "one\ndone",
-         0},
-        {"nothing printed", "exit 0", {}, QString(), "", 0},
-        {"empty line", "printf '\\n'", {QString()}, QStringLiteral("\n"), "\n", 0},
+         0,
+         {}},
+        {"nothing printed", "exit 0", {}, QString(), "", 0, {}},
+        {"empty line", "printf '\\n'", {QString()}, QStringLiteral("\n"), "\n", 0, {}},
         {"invalid UTF-8",
          "printf 'a\\377b\\n'",
          {QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b")},
          QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b\n"),
          "a\xff"
          "b\n",
-         0},
+         0,
+         {}},
         {"stdout and stderr in order",
          "echo out; echo err >&2; echo out2",
          {QStringLiteral("out"), QStringLiteral("err"), QStringLiteral("out2")},
          QStringLiteral("out\nerr\nout2\n"),
          "out\nerr\nout2\n",
-         0},
+         0,
+         {}},
         {"stdin at end of file",
          "if read x; then echo got; else echo eof; fi",
          {QStringLiteral("eof")},
          QStringLiteral("eof\n"),
          "eof\n",
-         0},
+         0,
+         {}},
         {"exit status",
          "echo failing; exit 7",
          {QStringLiteral("failing")},
          QStringLiteral("failing\n"),
          "failing\n",
-         7},
+         7,
+         {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto runner = ScriptRunner::create(logDir(), limits);
-        const auto rec = runToEnd(runner, c.script);
-        EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
-        EXPECT_EQ(rec->seen(), c.lines) << c.name;
-        EXPECT_EQ(runner->tail(), c.output) << c.name;
-        EXPECT_EQ(rec->tailAtExit, c.output) << c.name << ": every line arrives before the exit";
-        EXPECT_EQ(TestSupport::readFile(runner->logURL()), c.log) << c.name;
+        const auto rec = c.pieces.isEmpty() ? runToEnd(runner, c.script) : runInPieces(runner, c.pieces);
+        EXPECT_EQ(rec->exitStatus(), c.status);
+        EXPECT_EQ(rec->seen(), c.lines);
+        EXPECT_EQ(runner->tail(), c.output);
+        EXPECT_EQ(rec->tailAtExit, c.output) << "every line arrives before the exit";
+        EXPECT_EQ(TestSupport::readFile(runner->logURL()), c.log);
     }
 }
 
@@ -217,7 +253,7 @@ TEST_F(ScriptRunnerTest, ScriptGetsItsArgumentsFolderAndExactlyTheGivenEnvironme
 }
 
 TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
-    const auto runner = ScriptRunner::create(logDir(), limits);
+    auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     const QString missing = temp.filePath(QStringLiteral("no/such/folder"));
     EXPECT_FALSE(runner->run(writeScript("echo never"), {}, missing, {}, onLine(rec), onExit(rec)));
@@ -226,7 +262,8 @@ TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
     EXPECT_EQ(runner->tail(), reason + QLatin1Char('\n'));
     EXPECT_EQ(TestSupport::readFile(runner->logURL()), (reason + QLatin1Char('\n')).toUtf8());
     runner->cancel(); // nothing to interrupt
-    EXPECT_FALSE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }, 200));
+    runner.reset();   // an end it had to report would have come by now
+    EXPECT_FALSE(rec->exitStatus().has_value());
     EXPECT_EQ(rec->exitCalls, 0);
 }
 
@@ -563,10 +600,12 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
 TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput) {
     limits.outputDrain = 200ms;
     const int count = 100000; // about 2.5 MB
+    const QString pidFile = temp.filePath(QStringLiteral("script.pid"));
     const QString ended = temp.filePath(QStringLiteral("ended"));
-    const QByteArray body = "awk 'BEGIN { for (i = 0; i < " + QByteArray::number(count) +
-                            "; i++) printf \"line %07d of the flood\\n\", i }'\n: > '" + ended.toUtf8() + "'\n";
-    for (const bool asText : {false, true}) {
+    const QByteArray body = "echo $$ > '" + pidFile.toUtf8() + "'\nawk 'BEGIN { for (i = 0; i < " +
+                            QByteArray::number(count) + "; i++) printf \"line %07d of the flood\\n\", i }'\n: > '" +
+                            ended.toUtf8() + "'\n";
+    const auto check = [&](bool asText) {
         QFile::remove(ended);
         const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
@@ -594,21 +633,29 @@ TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput
                                           },
                                           exitHandler);
         ASSERT_TRUE(started);
+        const auto release = qScopeGuard([&] { held->store(false); }); // whatever fails, the callback goes on
         EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(ended); }, 30000))
             << "the script could not finish while the callback was held";
-        QThread::msleep(600);
+        // Once the script has been collected, the wait for the end of its output runs; it runs out meanwhile.
+        const pid_t pid = ProcessGroup::readId(pidFile);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::collected(pid); }, 30000));
+        TestSupport::outlast(limits.outputDrain);
         EXPECT_FALSE(rec->exitStatus().has_value()) << "the exit came before the lines";
         held->store(false);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }, 30000));
 
         const QStringList got =
             asText ? QString::fromUtf8(rec->seenText()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : rec->seen();
-        ASSERT_EQ(got.size(), count) << asText;
+        ASSERT_EQ(got.size(), count);
         for (int i = 0; i < count; ++i)
-            ASSERT_EQ(got[i], QStringLiteral("line %1 of the flood").arg(i, 7, 10, QLatin1Char('0'))) << asText;
+            ASSERT_EQ(got[i], QStringLiteral("line %1 of the flood").arg(i, 7, 10, QLatin1Char('0')));
         EXPECT_TRUE(
             rec->tailAtExit.endsWith(QStringLiteral("line %1 of the flood\n").arg(count - 1, 7, 10, QLatin1Char('0'))))
             << "every line is kept before the exit";
+    };
+    for (const bool asText : {false, true}) {
+        SCOPED_TRACE(asText ? "as text" : "as lines");
+        check(asText);
     }
 }
 
@@ -643,7 +690,7 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
     const QByteArray far = filler(3 * 1024 * 1024);
     const struct {
         const char* name;
-        QList<QByteArray> reads; // written one after another, with a pause between
+        QList<QByteArray> reads; // written one after another, each in a read of its own
         std::optional<Failure> expected;
     } cases[] = {
         {"a block far before the end",
@@ -679,21 +726,13 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
         {"a last line without a line feed", {"ERROR: unfinished"}, Failure{QStringLiteral("unfinished"), {}, {}}},
         {"a bare error prefix", {"ERROR:\nFix: only a fix\n"}, Failure{{}, QStringLiteral("only a fix"), {}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QByteArray script;
-        QByteArray written;
-        for (int i = 0; i < c.reads.size(); ++i) {
-            const QString piece = temp.filePath(QStringLiteral("read-%1").arg(i));
-            TestSupport::writeFile(piece, c.reads[i]);
-            script += "cat '" + piece.toUtf8() + "'; sleep 0.05\n";
-            written += c.reads[i];
-        }
+    const auto check = [&](const auto& c) {
+        const QByteArray written = c.reads.join();
         const QString whole = wholeOutput(written);
         ASSERT_EQ(LogParser::failure(whole), c.expected) << "the old reading";
 
         const auto runner = ScriptRunner::create(logDir(), limits);
-        const auto rec = runToEnd(runner, script);
+        const auto rec = runInPieces(runner, c.reads);
         ASSERT_EQ(rec->exitStatus(), 0);
         EXPECT_EQ(runner->failure(), c.expected);
         EXPECT_EQ(TestSupport::readFile(runner->logURL()), written);
@@ -708,6 +747,10 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
             EXPECT_TRUE(tail.startsWith(QStringLiteral("filler line ")));
             EXPECT_FALSE(tail.contains(QStringLiteral("ERROR:")));
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
