@@ -116,10 +116,11 @@ TEST_F(HeadlessHostile, TwoRunsAtOnce) {
     for (const QString& older : planted)
         EXPECT_EQ(TestSupport::readFile(older), "an older run\n") << older.toStdString();
     for (const auto& [r, name, other] : {std::tuple{&ra, "run-a", "run-b"}, std::tuple{&rb, "run-b", "run-a"}}) {
+        SCOPED_TRACE(name);
         const QByteArray log = TestSupport::readFile(r->logPath());
-        EXPECT_EQ(log.count(QByteArray(name) + " line "), lines) << name;
-        EXPECT_FALSE(log.contains(QByteArray(other) + " line ")) << name;
-        EXPECT_EQ(TestSupport::fileMode(r->logPath()), 0600) << name;
+        EXPECT_EQ(log.count(QByteArray(name) + " line "), lines);
+        EXPECT_FALSE(log.contains(QByteArray(other) + " line "));
+        EXPECT_EQ(TestSupport::fileMode(r->logPath()), 0600);
     }
 }
 

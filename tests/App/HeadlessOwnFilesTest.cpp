@@ -45,8 +45,7 @@ TEST_F(HeadlessOwnFiles, UninstallDeletingTheDataLeavesWhatIsNotTheInstallations
          false},
         {"EmptyFolder", [this] { return path(QStringLiteral("fresh")); }, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString given = c.setUp();
         const QString real = QFileInfo(given).exists() ? QFileInfo(given).canonicalFilePath() : given;
         QJsonObject install = installConfig();
@@ -74,6 +73,10 @@ TEST_F(HeadlessOwnFiles, UninstallDeletingTheDataLeavesWhatIsNotTheInstallations
         }
         if (real != given) // the link is the user's: it stays, leading nowhere now
             EXPECT_TRUE(QFileInfo(given).isSymLink());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -125,8 +128,7 @@ TEST_F(HeadlessOwnFiles, TheInheritedEnvironmentDoesNotChangeWhatTheScriptDoes) 
         {"CurrentFolderFirstOnPath", {}, QStringLiteral("od")},
     };
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QProcessEnvironment saved = env;
         for (auto it = c.inherited.begin(); it != c.inherited.end(); ++it)
             env.insert(it.key(), it.value());
@@ -156,6 +158,10 @@ TEST_F(HeadlessOwnFiles, TheInheritedEnvironmentDoesNotChangeWhatTheScriptDoes) 
         EXPECT_TRUE(composeSaw.startsWith("up\n")) << composeSaw.toStdString();
         EXPECT_FALSE(composeSaw.contains("ORVANTIC_IMAGE=") || composeSaw.contains("ORVANTIC_SECRET_KEY="))
             << composeSaw.toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

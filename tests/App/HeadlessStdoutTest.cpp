@@ -307,7 +307,7 @@ TEST_F(HeadlessStdout, ReaderThatGoesAwayDoesNotStopTheInstall) {
     } cases[] = {{"closed at once", 0}, {"closed after the first lines", 64 * 1024}};
     env.remove(QStringLiteral("XDG_STATE_HOME"));
     int n = 0;
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         // A home, and so a log folder, of its own.
         const QString home = path(QStringLiteral("home%1").arg(++n));
         env.insert(QStringLiteral("HOME"), home);
@@ -316,17 +316,21 @@ TEST_F(HeadlessStdout, ReaderThatGoesAwayDoesNotStopTheInstall) {
         HeldProgram program(argumentsFor(config, payload), env, path(QStringLiteral("closed%1.err").arg(n)));
         ASSERT_TRUE(program.started());
         const QByteArray first = program.readAtLeast(c.readFirst);
-        EXPECT_GE(first.size(), c.readFirst) << c.name;
+        EXPECT_GE(first.size(), c.readFirst);
         program.closeOutput();
 
-        EXPECT_EQ(program.waitForExit(60000), 0) << c.name;
-        EXPECT_TRUE(ExistingInstall::detect(dir)) << c.name;
+        EXPECT_EQ(program.waitForExit(60000), 0);
+        EXPECT_TRUE(ExistingInstall::detect(dir));
         const QDir logs(home + QStringLiteral("/.local/state/orvantic-installer/logs"));
         const QStringList logFiles = logs.entryList({QStringLiteral("install-*.log")}, QDir::Files);
-        ASSERT_EQ(logFiles.size(), 1) << c.name;
+        ASSERT_EQ(logFiles.size(), 1);
         const QByteArray log = TestSupport::readFile(logs.filePath(logFiles.first()));
-        EXPECT_EQ(log.count("\nline "), lines) << c.name;
+        EXPECT_EQ(log.count("\nline "), lines);
         EXPECT_TRUE(log.endsWith("line " + QByteArray::number(lines - 1).rightJustified(7, '0') + "\nthe end\n"))
-            << c.name << ": " << log.right(100).toStdString();
+            << log.right(100).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }

@@ -79,13 +79,16 @@ TEST_F(WizardModelChecks, FreeSpaceIsMeasuredOnTheNearestExistingFolder) {
         {QString(), std::nullopt},
         {QStringLiteral("no-such-relative-1x/a"), std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.near.toStdString());
+    const auto check = [&](const auto& c) {
         const std::optional<double> free = WizardModel::freeGB(c.near);
         ASSERT_EQ(free.has_value(), c.measuredAt.has_value());
         if (c.measuredAt) { // other processes may write meanwhile: the same volume within a few megabytes
             EXPECT_NEAR(*free, gb(*c.measuredAt), 0.01);
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.near.toStdString());
+        check(c);
     }
 }
 
@@ -232,8 +235,7 @@ TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
          "Vazgeç", Effect::nothing},
     };
     fakeDocker().setRunning(false);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         QFile::remove(commandFilePath());
         FakeDesktop answering;
         answering.answers = {c.answer};
@@ -275,6 +277,10 @@ TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
         } else {
             EXPECT_TRUE(seen.isEmpty()); // no wait, no change
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

@@ -82,8 +82,7 @@ TEST_F(WizardModelRun, SuccessfulRunsFinishWithWhatTheInstallationSays) {
     };
     const QString payload = ModelTest::makePayload(path("payload"), installingScript);
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString dir = path(QStringLiteral("install-%1").arg(++n));
         if (c.preinstalled) {
             ModelTest::makePayload(dir, installingScript);
@@ -119,6 +118,10 @@ TEST_F(WizardModelRun, SuccessfulRunsFinishWithWhatTheInstallationSays) {
             EXPECT_EQ(model->stepTitle(), QStringLiteral("Starting")); // the lines after it carry no step
             EXPECT_EQ(model->lines().last(), QStringLiteral("all done"));
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -158,6 +161,7 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
     EXPECT_EQ(report.step, QStringLiteral("Checking ports"));
     EXPECT_TRUE(report.logTail.contains(QStringLiteral("ERROR: Port 8470 is busy")));
     for (const QString& secret : {QStringLiteral("Zq9!longsecret"), QStringLiteral("setup-7f3k9q")}) {
+        SCOPED_TRACE(secret.toStdString());
         EXPECT_FALSE(report.logTail.contains(secret)) << secret.toStdString();
         EXPECT_FALSE(model->reportJSON().contains(secret)) << secret.toStdString();
     }
@@ -234,6 +238,7 @@ TEST_F(WizardModelRun, MissingPayloadFailsAtOnce) {
           QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang.rawValue().toStdString());
         auto model = makeModel(std::nullopt, c.lang);
         EXPECT_EQ(model->version(), QString());
         EXPECT_EQ(model->license(), QString());
@@ -294,8 +299,7 @@ TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
         {500, R"({"id":"R-42"})", std::nullopt},
         {200, R"({"id":42})", std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+    const auto check = [&](const auto& c) {
         ReportServer server({c.status, c.answer});
         auto model = makeModel(std::nullopt, Lang::tr);
         model->sendReport(); // nothing to send yet
@@ -319,6 +323,10 @@ TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
         EXPECT_EQ(model->reportSent(), c.id.has_value());
         EXPECT_EQ(model->reportResult(),
                   std::optional<QString>(Report::resultText(c.id, Lang::tr, path("orvantic-install-report.json"))));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        check(c);
     }
 }
 
@@ -350,8 +358,7 @@ TEST_F(WizardModelRun, MailToSupportCarriesTheCodeInItsSubject) {
          QStringLiteral("Orvantic macOS kurulum OV-2.0-L12")},
         {Lang::tr, Engine::Outcome::success(), QStringLiteral("Orvantic macOS kurulum ")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.subject.toStdString());
+    const auto check = [&](const auto& c) {
         FakeDesktop mail;
         WizardModel model(std::nullopt, c.lang, mail, FileSystem::standard(), ModelTest::fastTiming());
         model.setOutcome(c.outcome);
@@ -364,6 +371,10 @@ TEST_F(WizardModelRun, MailToSupportCarriesTheCodeInItsSubject) {
         const QUrlQuery query(url);
         EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 1);
         EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), c.subject);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject.toStdString());
+        check(c);
     }
 }
 
@@ -376,7 +387,7 @@ TEST_F(WizardModelRun, ChoosingAFolderKeepsTheChoiceOrNothing) {
         {Lang::en, QStringLiteral("/Volumes/Data/load"), QStringLiteral("Choose")},
         {Lang::tr, std::nullopt, QStringLiteral("Seç")},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         FakeDesktop panel;
         panel.folders = {c.chosen};
         WizardModel model(std::nullopt, c.lang, panel, FileSystem::standard(), ModelTest::fastTiming());
@@ -386,6 +397,10 @@ TEST_F(WizardModelRun, ChoosingAFolderKeepsTheChoiceOrNothing) {
         EXPECT_EQ(panel.folderRequests.first().startFolder, TestSupport::home());
         EXPECT_EQ(panel.folderRequests.first().confirmTitle, c.title);
         EXPECT_EQ(model.config().dir, c.chosen.value_or(before));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        check(c);
     }
 }
 

@@ -154,6 +154,7 @@ TEST_F(EngineTest, FolderThatCannotBeCreatedFailsBeforeAnyScriptRuns) {
           QStringLiteral("Yazma izni olan başka bir klasör seçin."), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang.rawValue().toStdString());
         const auto r = run(config(Action::install, c.lang, dir));
         EXPECT_EQ(r->seen(), c.lines);
         EXPECT_EQ(r->done(), QList<Engine::Outcome>{Engine::Outcome::failed(c.failure)});
@@ -205,6 +206,7 @@ TEST_F(EngineTest, MissingScriptWithoutCopyingFailsWithTheUpdateAdvice) {
           QStringLiteral("Onar yerine Güncelle'yi seçin; dosyalar yeniden kopyalanır."), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
         const QString script = installDir() + c.script;
         const auto r = run(config(c.action, c.lang));
         EXPECT_EQ(r->seen(), QStringList{c.line.arg(script)});
@@ -258,9 +260,10 @@ TEST_F(EngineTest, NonZeroExitBecomesAFailureInTheRunsLanguage) {
          {QStringLiteral("The install script stopped with status 9."), QString(), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         setBehaviour(c.behaviour);
         const auto r = run(config(Action::install, c.lang));
-        EXPECT_EQ(r->done(), QList<Engine::Outcome>{Engine::Outcome::failed(c.expected)}) << c.name;
+        EXPECT_EQ(r->done(), QList<Engine::Outcome>{Engine::Outcome::failed(c.expected)});
     }
 }
 
@@ -285,8 +288,11 @@ TEST(EngineOutcome, ExitStatusAndExplainedFailure) {
         {130, std::nullopt, Lang::en,
          Engine::Outcome::failed({QStringLiteral("The install script stopped with status 130."), {}, {}})},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << ", " << c.lang.rawValue().toStdString()
+                                        << (c.explained ? ", explained" : ""));
         EXPECT_EQ(Engine::exitOutcome(c.status, c.explained, c.lang), c.expected) << c.status;
+    }
 }
 
 TEST_F(EngineTest, CancelInterruptsOnlyARunningScript) {
@@ -317,8 +323,7 @@ TEST_F(EngineTest, CancelBeforeTheScriptStartsIsRememberedAndNoScriptRuns) {
         {"update, during the copy", Action::update, true, copiedNote.arg(installDir())},
         {"repair, before start", Action::repair, false, earlyNote},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         QDir(installDir()).removeRecursively();
         if (c.action == Action::repair) {
             QDir().mkpath(installDir());
@@ -352,6 +357,10 @@ TEST_F(EngineTest, CancelBeforeTheScriptStartsIsRememberedAndNoScriptRuns) {
         EXPECT_EQ(QFileInfo::exists(installDir() + QStringLiteral("/VERSION")), c.duringCopy);
         engine->cancel(); // after the end: nothing happens
         EXPECT_EQ(r->done().size(), 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -393,8 +402,10 @@ TEST(EnginePayload, BundledPayloadNeedsInstallScript) {
         {dir("folderNamedScript"), std::nullopt}, {dir("empty"), std::nullopt},
         {dir("missing"), std::nullopt},           {QString(), std::nullopt},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resources.toStdString());
         EXPECT_EQ(Engine::bundledPayload(c.resources), c.expected) << c.resources.toStdString();
+    }
 }
 
 TEST(EnginePayload, BundledVersionIsTheTrimmedVersionFile) {
@@ -412,6 +423,7 @@ TEST(EnginePayload, BundledVersionIsTheTrimmedVersionFile) {
     };
     int i = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
         const QString payload = temp.filePath(QString::number(i++));
         QDir().mkpath(payload);
         if (c.content)

@@ -110,13 +110,14 @@ TEST_F(InstallFolderTest, InspectFindsWhatStandsInThePayloadsWay) {
         {"InstallationFromBeforeTheManifest", [this] { installation(); }, std::nullopt, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(dir()).removeRecursively();
         QDir(temp.filePath(QStringLiteral("other"))).removeRecursively();
         c.setUp();
         const InstallFolder::Inspection found = InstallFolder::inspect(dir(), payload());
-        EXPECT_EQ(found.obstacle, c.obstacle) << c.name;
-        EXPECT_EQ(found.others, c.others) << c.name;
-        EXPECT_EQ(found.exists, QFileInfo(dir()).isDir()) << c.name;
+        EXPECT_EQ(found.obstacle, c.obstacle);
+        EXPECT_EQ(found.others, c.others);
+        EXPECT_EQ(found.exists, QFileInfo(dir()).isDir());
     }
 }
 

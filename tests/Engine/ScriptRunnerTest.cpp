@@ -113,9 +113,13 @@ protected:
     // the recorder at the end.
     std::shared_ptr<Recorder> runInPieces(const std::shared_ptr<ScriptRunner>& runner,
                                           const QList<QByteArray>& pieces) {
+        const int run = ++pieceRuns; // each run's files of its own
+        const auto goFile = [&](qsizetype piece) {
+            return temp.filePath(QStringLiteral("go-%1-%2").arg(run).arg(piece));
+        };
         QByteArray body;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const QString piece = temp.filePath(QStringLiteral("piece-%1").arg(i));
+            const QString piece = temp.filePath(QStringLiteral("piece-%1-%2").arg(run).arg(i));
             TestSupport::writeFile(piece, pieces[i]);
             body += "cat '" + piece.toUtf8() + "'\n";
             if (i + 1 < pieces.size())
@@ -135,7 +139,7 @@ protected:
         return rec;
     }
 
-    QString goFile(qsizetype piece) const { return temp.filePath(QStringLiteral("go-%1").arg(piece)); }
+    int pieceRuns = 0;
 
     // The same with the lines handed over as text.
     std::shared_ptr<Recorder> runTextToEnd(const std::shared_ptr<ScriptRunner>& runner, const QByteArray& body) {
@@ -341,17 +345,21 @@ TEST_F(ScriptRunnerTest, CancelInterruptsTheScriptAndWhatItRuns) {
          5,
          {QStringLiteral("ready"), QStringLiteral("interrupted")}},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         ASSERT_TRUE(runner->run(writeScript(c.script), {}, workDir(), {}, onLine(rec), onExit(rec)));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !rec->seen().isEmpty(); })) << c.name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !rec->seen().isEmpty(); }));
         runner->cancel();
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); })) << c.name;
-        EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
-        EXPECT_EQ(rec->seen(), c.lines) << c.name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        EXPECT_EQ(rec->exitStatus(), c.status);
+        EXPECT_EQ(rec->seen(), c.lines);
         runner->cancel(); // after the end: nothing happens
-        EXPECT_EQ(rec->exitCalls, 1) << c.name;
+        EXPECT_EQ(rec->exitCalls, 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -380,8 +388,7 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
          false},
         {"a background child holding the pipe", "sleep 300 & echo ready; exit 4", true, 4, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString groupFile = temp.filePath(QStringLiteral("group"));
         QFile::remove(groupFile);
         const int threadsBefore = TestSupport::threadCount();
@@ -409,6 +416,10 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
             EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::members(group).isEmpty(); }, 2000))
                 << left.size() << " processes of the group are left";
         ProcessGroup::killAll(group);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -494,8 +505,10 @@ TEST_F(ScriptRunnerTest, LogFileIsPrivateAndNamedAfterTheStartTime) {
         << log.fileName().toStdString();
     EXPECT_TRUE(log.exists());
     EXPECT_EQ(TestSupport::fileMode(runner->logURL()), 0600);
-    for (const QString& dir : {temp.filePath(QStringLiteral("a")), temp.filePath(QStringLiteral("a/b")), nested})
+    for (const QString& dir : {temp.filePath(QStringLiteral("a")), temp.filePath(QStringLiteral("a/b")), nested}) {
+        SCOPED_TRACE(dir.toStdString());
         EXPECT_EQ(TestSupport::fileMode(dir), 0700) << dir.toStdString();
+    }
 }
 
 TEST_F(ScriptRunnerTest, RunnersOfTheSameSecondKeepTheirOwnLogs) {
@@ -565,7 +578,7 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
          "\xef\xbb\xbfmark\nin \xef\xbb\xbf middle\nbad \xff\xfe\n\xc3\n\xc3\xa7\xe2\x82\xac\n"},
         {"a random mixture", mixture},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         const QString data = temp.filePath(QStringLiteral("data"));
         TestSupport::writeFile(data, c.bytes);
         const QByteArray script = "cat '" + data.toUtf8() + "'";
@@ -575,21 +588,25 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
         QByteArray expected;
         for (const QString& line : lines->seen())
             expected += line.toUtf8() + '\n';
-        ASSERT_FALSE(expected.isEmpty()) << c.name;
+        ASSERT_FALSE(expected.isEmpty());
 
         const auto textRunner = ScriptRunner::create(temp.filePath(QStringLiteral("text-logs")), limits);
         const auto text = runTextToEnd(textRunner, script);
-        EXPECT_EQ(text->exitStatus(), 0) << c.name;
+        EXPECT_EQ(text->exitStatus(), 0);
         const QByteArray got = text->seenText();
         qsizetype same = 0;
         while (same < std::min(got.size(), expected.size()) && got[same] == expected[same])
             ++same;
-        EXPECT_EQ(same, expected.size()) << c.name << ": differs from byte " << same
+        EXPECT_EQ(same, expected.size()) << "differs from byte " << same
                                          << " on: " << got.mid(same, 40).toHex(' ').toStdString() << " instead of "
                                          << expected.mid(same, 40).toHex(' ').toStdString();
-        EXPECT_EQ(got.size(), expected.size()) << c.name;
-        EXPECT_EQ(textRunner->tail(), lineRunner->tail()) << c.name;
-        EXPECT_TRUE(TestSupport::readFile(textRunner->logURL()) == c.bytes) << c.name;
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_EQ(textRunner->tail(), lineRunner->tail());
+        EXPECT_TRUE(TestSupport::readFile(textRunner->logURL()) == c.bytes);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -787,8 +804,7 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         {"a script that handles SIGINT", "trap 'exit 5' INT; sleep 300 & echo ready; wait", 5, false},
         {"a script that ended by itself", "sleep 300 >/dev/null 2>&1 & echo ready", 0, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString groupFile = temp.filePath(QStringLiteral("group"));
         QFile::remove(groupFile);
         const auto runner = ScriptRunner::create(logDir(), limits);
@@ -811,6 +827,10 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
             EXPECT_TRUE(left.isEmpty()) << left.size() << " processes of the group are left";
         ProcessGroup::killAll(group);
         EXPECT_EQ(rec->exitCalls, 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
