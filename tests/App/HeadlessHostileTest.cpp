@@ -85,7 +85,7 @@ TEST_F(HeadlessHostileInProcess, InterruptWhileComposeIsWedged) {
     const std::unique_ptr<InProcessRun> run = start(installConfig(), payload("echo never printed\n"), limits);
     EXPECT_TRUE(TestSupport::waitUntil(
         [&] { return TestSupport::readFile(dockerLogPath()).contains("docker compose version"); }, 30000));
-    InProcessRun::signal(SIGINT);
+    run->signal(SIGINT);
     const HeadlessResult r = run->finish();
     EXPECT_EQ(r.status, 1) << r.transcript();
     EXPECT_EQ(r.errLines(), QStringList{QStringLiteral("ERROR: Interrupted by SIGINT; nothing was changed.")})

@@ -3,7 +3,7 @@
 // chooses: a case about a limit (a docker that never ends, a background child holding the script's output, a stop that
 // has to escalate) waits for a short one instead of the product's. The mode runs on a thread of its own, its standard
 // output and standard error into files of the test (or stdout into a pipe the test holds), so that the test can watch
-// what comes and send the quit signals, to this process, meanwhile. The fake docker is the one first on this process's
+// what comes and send the quit signals meanwhile. The fake docker is the one first on this process's
 // PATH, set by this process's environment.
 
 #include "DryRun.h"
@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 // One run of the mode; its owner waits for its end.
@@ -55,8 +56,9 @@ public:
     QByteArray out() const { return TestSupport::readFile(outFile_); }
     QByteArray err() const { return TestSupport::readFile(errFile_); }
 
-    // Sends a quit signal to this process, which the run's quit pipe takes.
-    static void signal(int number) { ::kill(::getpid(), number); }
+    // Sends a quit signal to the run's thread, as a signal to the program reaches the mode's thread (the one that set
+    // up its quit pipe, or one started after it): the run's quit pipe takes it.
+    void signal(int number) { ::pthread_kill(thread_.native_handle(), number); }
 
     // The status and everything printed, once it has ended; status -2 when it has not ended within timeoutMs (the
     // owner then still waits for its end).

@@ -130,7 +130,7 @@ TEST_F(HeadlessInterruptInProcess, EndsTheRunAndTheScriptsBackgroundChild) {
             start(installConfig(name), slowPayload(path(name + QStringLiteral("-payload")), groupFile, true), limits);
         EXPECT_TRUE(TestSupport::waitUntil([&] { return run->out().contains(moment.after); }, 30000))
             << run->out().data();
-        InProcessRun::signal(moment.signal);
+        run->signal(moment.signal);
         expectFailedEnd(moment, run->finish(), groupFile);
     }
 }
