@@ -218,10 +218,11 @@ TEST_F(HeadlessHostile, EnvThatIsNoRegularFile) {
         const QString dir = config[QStringLiteral("dir")].toString();
         const QString envFile = dir + QStringLiteral("/deploy/docker/.env");
         QDir().mkpath(dir + QStringLiteral("/deploy/docker"));
-        if (QByteArray(c.name) == "fifo")
+        if (QByteArray(c.name) == "fifo") {
             ASSERT_EQ(::mkfifo(QFile::encodeName(envFile).constData(), 0600), 0);
-        else
+        } else {
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), envFile));
+        }
         const HeadlessResult r = run(config, payload("echo done\n"));
         EXPECT_EQ(r.status, 0) << r.transcript();
         EXPECT_EQ(r.lastOutLine(), QStringLiteral("RESULT: ok http://localhost:") +

@@ -52,11 +52,12 @@ TEST_F(HeadlessOwnFiles, UninstallDeletingTheDataLeavesWhatIsNotTheInstallations
         install[QStringLiteral("dir")] = given;
         const HeadlessResult installed = run(install, payload());
         ASSERT_EQ(installed.status, 0) << installed.transcript();
-        if (real != given)
+        if (real != given) {
             EXPECT_TRUE(
                 QString::fromUtf8(installed.out)
                     .contains(given + QStringLiteral(" leads through a link; the run works in its real path: ") + real))
                 << installed.transcript();
+        }
         EXPECT_TRUE(QFileInfo(real + QStringLiteral("/orvantic-manifest.txt")).isFile());
 
         const HeadlessResult removed = run(uninstallConfig(given), payload());
@@ -71,8 +72,9 @@ TEST_F(HeadlessOwnFiles, UninstallDeletingTheDataLeavesWhatIsNotTheInstallations
             EXPECT_EQ(TestSupport::readFile(real + QStringLiteral("/thesis.txt")), "chapter one\n");
             EXPECT_TRUE(QFileInfo(real + QStringLiteral("/photos/x.jpg")).isFile());
         }
-        if (real != given) // the link is the user's: it stays, leading nowhere now
+        if (real != given) { // the link is the user's: it stays, leading nowhere now
             EXPECT_TRUE(QFileInfo(given).isSymLink());
+        }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -273,10 +273,11 @@ TEST_F(RealDockerModel, ChecksReadTheEngineAndWarnOfItsMissingCompose) {
         {"stopped", false, Lang::en, {CheckRows::State::fail, QStringLiteral("Docker Desktop"), stoppedEN}},
     };
     const auto check = [&](const auto& c) {
-        if (c.running)
+        if (c.running) {
             ASSERT_TRUE(engine().start()) << engine().log().toStdString();
-        else
+        } else {
             engine().stop();
+        }
         auto model = makeModel(TestSupport::builtPayloadDir(), c.lang);
         model->runChecks();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return checked(*model); }, 60000));

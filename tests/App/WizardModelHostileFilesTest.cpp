@@ -29,10 +29,11 @@ TEST_F(WizardModelHostileFiles, NeitherWaitedOnNorReadWhole) {
         ModelTest::writeInstallation(dir, 9555, 9556, QStringLiteral("ABCD-EFGH-JKMN"));
         const QString target = dir + QLatin1Char('/') + QLatin1String(c.file);
         QFile::remove(target);
-        if (c.fifo)
+        if (c.fifo) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
-        else
+        } else {
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), target));
+        }
 
         // Remembered by the last run: the model opens on maintenance only when the .env itself is sound.
         LastInstall::set(dir);

@@ -410,11 +410,12 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
         EXPECT_EQ(rec->exitCalls, 1);
         EXPECT_TRUE(TestSupport::threadCountIs(threadsBefore)) << "a thread of the runner outlived it";
         const QList<pid_t> left = ProcessGroup::members(group);
-        if (c.backgroundChildStays)
+        if (c.backgroundChildStays) {
             EXPECT_EQ(left.size(), 1) << "the background child stays";
-        else
+        } else {
             EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::members(group).isEmpty(); }, 2000))
                 << left.size() << " processes of the group are left";
+        }
         ProcessGroup::killAll(group);
     };
     for (const auto& c : cases) {
@@ -821,10 +822,11 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
         EXPECT_EQ(rec->exitStatus(), c.status);
         const QList<pid_t> left = ProcessGroup::members(group);
-        if (c.stopAfterTheEnd)
+        if (c.stopAfterTheEnd) {
             EXPECT_EQ(left.size(), 1) << "the background child stays";
-        else
+        } else {
             EXPECT_TRUE(left.isEmpty()) << left.size() << " processes of the group are left";
+        }
         ProcessGroup::killAll(group);
         EXPECT_EQ(rec->exitCalls, 1);
     };
