@@ -99,6 +99,10 @@ TEST(QtDesktop, FolderPanelPicksFoldersOrNothing) {
             confirm = dialog->labelText(QFileDialog::Accept);
             foldersOnly = dialog->fileMode() == QFileDialog::Directory && !dialog->testOption(QFileDialog::ReadOnly);
             if (c.accept) {
+                // The file name field takes a selection only while it has no focus (it would overwrite what a user
+                // types), and the window may have given it the focus by now.
+                if (QWidget* focused = QApplication::focusWidget())
+                    focused->clearFocus();
                 dialog->selectFile(target);
                 static_cast<QDialog*>(dialog)->accept(); // as the confirm button does
             } else {
