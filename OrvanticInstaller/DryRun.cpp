@@ -9,20 +9,17 @@
 #include "Environment/Requirements.h"
 #include "Environment/Shell.h"
 #include "Platform/Platform.h"
+#include "Util/Descriptor.h"
 
 #include <QList>
 #include <QPair>
-
-#include <cstdio>
 
 namespace DryRun {
 
 namespace {
 
-void write(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+void write(int fd, const QString& text) {
+    Descriptor::writeAll(fd, text.toUtf8() + '\n');
 }
 
 // "check: <name> <ok|warn|fail> <title>[ — <detail>]"
@@ -54,7 +51,7 @@ QList<QPair<QString, CheckRows::Row>> checks(const InstallConfig& config, const 
 
 } // namespace
 
-int run(const QString& configPath) {
+int run(const QString& configPath, const Headless::Options& options) {
     // As in the headless mode: a quit signal waits in the pipe, every short command watches it, and the steps end
     // with the interrupt's line.
     QuitPipe quit;
@@ -63,10 +60,10 @@ int run(const QString& configPath) {
         ~Unwatch() { Shell::setInterruptDescriptor(-1); }
     } unwatch;
 
-    const auto out = [](const QString& text) { write(stdout, text); };
-    const auto err = [](const QString& text) { write(stderr, text); };
+    const auto out = [&options](const QString& text) { write(options.out, text); };
+    const auto err = [&options](const QString& text) { write(options.err, text); };
     const std::variant<Headless::PreRun, int> prepared =
-        Headless::prepare(configPath, {err, out, [&quit] { return quit.interrupted(); }});
+        Headless::prepare(configPath, options, {err, out, [&quit] { return quit.interrupted(); }});
     if (const int* status = std::get_if<int>(&prepared))
         return *status;
     const Headless::PreRun& pre = std::get<Headless::PreRun>(prepared);
@@ -84,7 +81,7 @@ int run(const QString& configPath) {
     // The script stops at once without the Compose it needs: the run would not go through.
     const Lang lang = pre.config.uiLang;
     if (const QString problem = CheckRows::composeProblem(docker, lang); !problem.isEmpty()) {
-        write(stderr, lang.t(QStringLiteral("HATA: "), QStringLiteral("ERROR: ")) + problem);
+        err(lang.t(QStringLiteral("HATA: "), QStringLiteral("ERROR: ")) + problem);
         return 1;
     }
     // The summary page's text: every word quoted, never the password.

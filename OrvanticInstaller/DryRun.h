@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Headless.h"
+
 #include <QString>
 
 // --headless-config FILE --dry-run: whether the headless run would go through, without starting it. The same steps
@@ -12,6 +14,7 @@
 // its state.
 namespace DryRun {
 
-int run(const QString& configPath);
+// options as for the headless run (Headless::Options).
+int run(const QString& configPath, const Headless::Options& options);
 
 } // namespace DryRun

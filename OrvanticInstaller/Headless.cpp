@@ -1,6 +1,5 @@
 #include "Headless.h"
 
-#include "Args.h"
 #include "QuitPipe.h"
 
 #include "Config/HomePath.h"
@@ -49,6 +48,8 @@ namespace {
 // rest is dropped and the install goes on.
 class Output {
 public:
+    Output(int out, int err) : out_(out), err_(err) {}
+
     void line(const QString& text) { this->text(text.toUtf8() + '\n'); }
 
     void text(QByteArrayView bytes) {
@@ -73,18 +74,19 @@ public:
     void error(const QString& text) {
         const QByteArray bytes = text.toUtf8() + '\n';
         const std::lock_guard<std::mutex> lock(mutex_);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        std::fflush(stderr);
+        Descriptor::writeAll(err_, bytes);
     }
 
 private:
     // Writes everything, waiting as long as the reader takes; a descriptor that was left non-blocking is waited
     // for too. Any other failure means nobody reads any more.
     void writeLocked(QByteArrayView bytes) {
-        if (!gone_ && !Descriptor::writeAll(STDOUT_FILENO, bytes))
+        if (!gone_ && !Descriptor::writeAll(out_, bytes))
             gone_ = true;
     }
 
+    const int out_;
+    const int err_;
     std::mutex mutex_;
     bool ended_ = false;
     bool gone_ = false;
@@ -190,7 +192,7 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
 
 } // namespace
 
-std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out) {
+std::variant<PreRun, int> prepare(const QString& configPath, const Options& options, const Printer& out) {
     // A configuration is a small regular file: a FIFO, a device or a huge file is refused rather than waited on or
     // read into memory.
     const SmallFile::Result read = SmallFile::read(configPath);
@@ -210,8 +212,8 @@ std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out)
     const InstallConfig config = withHomeExpanded(*decoded);
 
     std::optional<QString> payload;
-    if (const std::optional<QString> given = argValue(QStringLiteral("--payload")))
-        payload = QFileInfo(*given).absoluteFilePath();
+    if (options.payload)
+        payload = QFileInfo(*options.payload).absoluteFilePath();
     else
         payload = Engine::bundledPayload();
     if (!payload) {
@@ -254,7 +256,7 @@ std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out)
     };
     if (interrupted())
         return 1;
-    const Checks::DockerState docker = Checks::docker();
+    const Checks::DockerState docker = Checks::docker(options.limits);
     if (interrupted())
         return 1;
     if (!docker.isRunning()) {
@@ -272,7 +274,7 @@ QString interruptedLine(Lang lang, int signal) {
                   QStringLiteral("ERROR: Interrupted by ") + name + QStringLiteral("; nothing was changed."));
 }
 
-int run(const QString& configPath) {
+int run(const QString& configPath, const Options& options) {
     // First thing: from here on the quit signals wait in the pipe, and every short command (the Docker check, the
     // copy) watches it, so one that comes is taken at once wherever the mode stands.
     QuitPipe quit;
@@ -282,12 +284,13 @@ int run(const QString& configPath) {
     } unwatch;
 
     // Shared with the engine's callbacks, which run on the runner's threads until the engine goes.
-    const auto output = std::make_shared<Output>();
+    const auto output = std::make_shared<Output>(options.out, options.err);
     Output& out = *output;
 
     const std::variant<PreRun, int> prepared =
-        prepare(configPath, {[&out](const QString& text) { out.error(text); },
-                             [&out](const QString& text) { out.line(text); }, [&quit] { return quit.interrupted(); }});
+        prepare(configPath, options,
+                {[&out](const QString& text) { out.error(text); }, [&out](const QString& text) { out.line(text); },
+                 [&quit] { return quit.interrupted(); }});
     if (const int* status = std::get_if<int>(&prepared))
         return *status;
     const PreRun& pre = std::get<PreRun>(prepared);
@@ -297,7 +300,7 @@ int run(const QString& configPath) {
     }
 
     // From the "log:" line on, the run has begun: an interrupt stops it and it ends with its RESULT line.
-    auto engine = std::make_shared<Engine>(pre.config, pre.payload, ScriptRunner::defaultLogDir());
+    auto engine = std::make_shared<Engine>(pre.config, pre.payload, ScriptRunner::defaultLogDir(), options.limits);
     // Without a log file there is no "log:" line; the engine then ends the run at once, saying why.
     const QString log = engine->runner().logURL();
     if (!log.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "Config/InstallConfig.h"
 #include "Environment/Checks.h"
+#include "Util/Timeouts.h"
 
 #include <QString>
 
@@ -15,7 +16,16 @@
 // application object. Every thread it starts has been joined when it returns.
 namespace Headless {
 
-int run(const QString& configPath);
+// What the caller decides: the payload folder given on the command line (absent: the one the program carries), the
+// time-outs, and the descriptors of standard output and standard error.
+struct Options {
+    std::optional<QString> payload;
+    Timeouts limits;
+    int out = 1;
+    int err = 2;
+};
+
+int run(const QString& configPath, const Options& options);
 
 // What the steps before a run found, for the run to use: the configuration as it will run (the folder's "~"
 // expanded), the payload's folder and Docker's state (running).
@@ -37,10 +47,11 @@ struct Printer {
 // the steps before a run (or a dry run) were ended by the signal.
 QString interruptedLine(Lang lang, int signal);
 
-// The steps before a run, in order: reading and decoding the file, the payload (--payload or the bundled one),
-// validation with the port probe, for an install the folder that already holds one, Docker's state and its
-// "docker: " line. Changes nothing on disk. Answers what the run needs, or the exit status of the first step that
-// refuses (2: the file or the payload, 1: the rest, and an interrupt) after its lines were printed.
-std::variant<PreRun, int> prepare(const QString& configPath, const Printer& out);
+// The steps before a run, in order: reading and decoding the file, the payload (options.payload or the bundled one),
+// validation with the port probe, for an install the folder that already holds one, Docker's state (within
+// options.limits) and its "docker: " line. Changes nothing on disk. Answers what the run needs, or the exit status of
+// the first step that refuses (2: the file or the payload, 1: the rest, and an interrupt) after its lines were
+// printed. Prints only through out.
+std::variant<PreRun, int> prepare(const QString& configPath, const Options& options, const Printer& out);
 
 } // namespace Headless

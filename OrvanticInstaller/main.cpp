@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
         // A reader that goes away (`… | head`) must not stop a half-done install: writes then just fail. A handler
         // rather than SIG_IGN, so the scripts we start get the default disposition back when they are executed.
         std::signal(SIGPIPE, ignoreBrokenPipe);
-        const int status = argPresent(QStringLiteral("--dry-run")) ? DryRun::run(*config) : Headless::run(*config);
+        const Headless::Options options{argValue(QStringLiteral("--payload")), Timeouts()};
+        const int status =
+            argPresent(QStringLiteral("--dry-run")) ? DryRun::run(*config, options) : Headless::run(*config, options);
         std::fflush(stdout);
         return status;
     }

@@ -63,7 +63,7 @@ void BM_HeadlessStyleStream(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         InstallConfig config(scratch().filePath(QStringLiteral("headless-%1").arg(++run)), Lang::en);
-        Engine engine(config, payload, ScriptRunner::defaultLogDir());
+        Engine engine(config, payload, ScriptRunner::defaultLogDir(), Timeouts());
         std::promise<Engine::Outcome> finished;
         engine.start(
             [sink](const QString& line) {

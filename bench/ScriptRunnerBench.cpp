@@ -49,7 +49,7 @@ template <typename Start> void runProducer(benchmark::State& state, Start start)
     qint64 bytes = 0;
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
-        auto runner = ScriptRunner::create(temp.filePath(QStringLiteral("logs")));
+        auto runner = ScriptRunner::create(temp.filePath(QStringLiteral("logs")), Timeouts());
         lines = 0;
         std::mutex mutex;
         std::condition_variable done;

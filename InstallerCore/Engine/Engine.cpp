@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double copyTimeoutSeconds = 120.0;
-
 // A failure is shown and printed on one line each: its message, fix and code hold no line break.
 Failure oneLine(Failure failure) {
     failure.message = Text::oneLine(failure.message);
@@ -34,9 +32,9 @@ Failure oneLine(Failure failure) {
 Engine::CopyError::CopyError(int code, const QString& message, QString fix)
     : std::runtime_error(message.toStdString()), code(code), fix(std::move(fix)) {}
 
-Engine::Engine(InstallConfig config, QString payload, QString logDir)
-    : config_(std::move(config)), payload_(std::move(payload)), logDir_(std::move(logDir)),
-      runner_(ScriptRunner::create(logDir_)) {}
+Engine::Engine(InstallConfig config, QString payload, QString logDir, const Timeouts& limits)
+    : config_(std::move(config)), payload_(std::move(payload)), logDir_(std::move(logDir)), limits_(limits),
+      runner_(ScriptRunner::create(logDir_, limits_)) {}
 
 std::optional<QString> Engine::bundledPayload(const QString& resourceDir) {
     if (resourceDir.isEmpty())
@@ -69,7 +67,8 @@ void Engine::copyPayload() {
                         config_.uiLang.t(QStringLiteral("Boş bir klasör seçin ya da bu öğeyi klasörden çıkarın."),
                                          QStringLiteral("Pick an empty folder, or move that item out of this one.")));
     const Platform::Command copy = Platform::payloadCopyCommand(payload_, config_.dir);
-    const Shell::Result result = Shell::run(copy.program, copy.arguments, std::nullopt, copyTimeoutSeconds);
+    const Shell::Result result =
+        Shell::run(copy.program, copy.arguments, std::nullopt, limits_.payloadCopy, limits_.terminateGrace);
     if (result.status != 0)
         throw CopyError(result.status, result.output.trimmed());
     if (const QString error = InstallFolder::record(config_.dir, InstallFolder::payloadEntries(payload_));
@@ -177,8 +176,9 @@ void Engine::begin(const LineHandler& noteLine, LineHandler onLine, TextHandler 
             QString reason = Text::oneLine(error.description());
             if (reason.isEmpty())
                 reason = error.code == Shell::timedOut
-                             ? lang.t(QStringLiteral("kopyalama 120 saniyede bitmedi"),
-                                      QStringLiteral("the copy did not finish within 120 seconds"))
+                             ? lang.t(QStringLiteral("kopyalama %1 saniyede bitmedi"),
+                                      QStringLiteral("the copy did not finish within %1 seconds"))
+                                   .arg(std::chrono::duration_cast<std::chrono::seconds>(limits_.payloadCopy).count())
                              : lang.t(QStringLiteral("kopyalama komutu %1 koduyla durdu").arg(error.code),
                                       QStringLiteral("the copy command stopped with status %1").arg(error.code));
             const QString message = lang.t(

@@ -3,6 +3,7 @@
 #include "Config/InstallConfig.h"
 #include "Failure.h"
 #include "ScriptRunner.h"
+#include "Util/Timeouts.h"
 
 #include <QString>
 
@@ -40,7 +41,8 @@ public:
         QString description() const { return QString::fromUtf8(what()); }
     };
 
-    Engine(InstallConfig config, QString payload, QString logDir);
+    // limits bound the payload copy (with its terminate grace) and are the runner's (ScriptRunner::create).
+    Engine(InstallConfig config, QString payload, QString logDir, const Timeouts& limits);
 
     // <resourceDir>/payload when it holds install.sh.
     static std::optional<QString> bundledPayload(const QString& resourceDir);
@@ -84,6 +86,7 @@ private:
     InstallConfig config_;
     QString payload_;
     QString logDir_;
+    Timeouts limits_;
     std::shared_ptr<ScriptRunner> runner_;
     bool started_ = false;
     std::atomic<bool> cancelled_{false};

@@ -84,9 +84,11 @@ struct ScriptRunner::Sink {
 };
 
 struct ScriptRunner::Impl {
+    explicit Impl(const Timeouts& limits) : drainTimeout(limits.outputDrain), stopStep(limits.stopStep) {}
+
     QString logPath;
-    std::chrono::milliseconds drainTimeout{5000};
-    std::chrono::milliseconds stopGrace{5000};
+    const std::chrono::milliseconds drainTimeout;
+    const std::chrono::milliseconds stopStep;
 
     // Guards everything below but the threads (which only the owner touches).
     mutable std::mutex lock;
@@ -352,8 +354,8 @@ struct ScriptRunner::Impl {
     }
 
     // The stopping thread: waits until a stop is asked for (and leaves once the run has ended without one). A stop
-    // of the script's process group sends SIGINT (SIGKILL when killing), then after each stopGrace the next stronger
-    // signal to what is left, until no process of the group is left. After SIGKILL and one more grace it gives up:
+    // of the script's process group sends SIGINT (SIGKILL when killing), then after each stopStep the next stronger
+    // signal to what is left, until no process of the group is left. After SIGKILL and one more step it gives up:
     // what is left then (a process stuck in the kernel, an orphan nobody reaps) is no reason to hang.
     void stopWhenAsked(const std::shared_ptr<ChildState>& group) {
         static constexpr int signals[] = {SIGINT, SIGTERM, SIGKILL};
@@ -363,14 +365,14 @@ struct ScriptRunner::Impl {
             return;
         int stage = killing ? 2 : 0;
         group->signalGroup(signals[stage]);
-        Clock::time_point next = Clock::now() + stopGrace;
+        Clock::time_point next = Clock::now() + stopStep;
         bool outlived = false;
         for (;;) {
             stopped.wait_for(guard, groupPoll);
             if (killing && stage < 2) {
                 stage = 2;
                 group->signalGroup(SIGKILL);
-                next = Clock::now() + stopGrace;
+                next = Clock::now() + stopStep;
             }
             if (group->groupGone())
                 break;
@@ -382,7 +384,7 @@ struct ScriptRunner::Impl {
                 ++stage;
                 if (!group->signalGroup(signals[stage]) && group->groupGone())
                     break;
-                next = Clock::now() + stopGrace;
+                next = Clock::now() + stopStep;
             }
         }
         stopSettled = true;
@@ -427,15 +429,15 @@ QString ScriptRunner::LogCut::summary(Lang lang) const {
                       QLatin1Char('.'));
 }
 
-std::shared_ptr<ScriptRunner> ScriptRunner::create(const QString& logDir) {
-    return std::shared_ptr<ScriptRunner>(new ScriptRunner(logDir));
+std::shared_ptr<ScriptRunner> ScriptRunner::create(const QString& logDir, const Timeouts& limits) {
+    return std::shared_ptr<ScriptRunner>(new ScriptRunner(logDir, limits));
 }
 
 QString ScriptRunner::defaultLogDir() {
     return Platform::logDir();
 }
 
-ScriptRunner::ScriptRunner(const QString& logDir) : d(std::make_shared<Impl>()) {
+ScriptRunner::ScriptRunner(const QString& logDir, const Timeouts& limits) : d(std::make_shared<Impl>(limits)) {
     // A new owner-only file of this run alone; without one the runner works on, with an empty logURL().
     const UniqueFile::Created log = LogFile::create(logDir);
     d->logPath = log.path;
@@ -484,16 +486,6 @@ QString ScriptRunner::logURL() const {
 std::optional<ScriptRunner::LogCut> ScriptRunner::logCut() const {
     const std::lock_guard<std::mutex> guard(d->lock);
     return d->cut;
-}
-
-void ScriptRunner::setDrainTimeout(std::chrono::milliseconds timeout) {
-    const std::lock_guard<std::mutex> guard(d->lock);
-    d->drainTimeout = timeout;
-}
-
-void ScriptRunner::setStopGrace(std::chrono::milliseconds grace) {
-    const std::lock_guard<std::mutex> guard(d->lock);
-    d->stopGrace = grace;
 }
 
 bool ScriptRunner::run(const QString& script, const QStringList& args, const QString& cwd,

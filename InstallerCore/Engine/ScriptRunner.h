@@ -3,6 +3,7 @@
 #include "Config/Lang.h"
 #include "Failure.h"
 #include "ScriptOutput.h"
+#include "Util/Timeouts.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -31,8 +32,13 @@
 // for. onExit comes once every line of the run has been handed over.
 //
 // The script leads a process group of its own. cancel() stops that group: SIGINT first, then, for what is left
-// after stopGrace, SIGTERM, and after another stopGrace SIGKILL; a stopped run ends only once no process of the
-// group is left. A script that ends by itself is left alone with whatever it started in the background.
+// a stop step later (Timeouts::stopStep), SIGTERM, and after another step SIGKILL; a stopped run ends only once no
+// process of the group is left. A script that ends by itself is left alone with whatever it started in the
+// background.
+//
+// Once the script has exited, its end waits for the end of its output for at most Timeouts::outputDrain: something the
+// script left running in the background may keep the pipe open for longer. Only the pipe is waited for; handing the
+// lines over takes as long as the callback takes, and is not limited.
 //
 // Destroying the runner ends what it serves: a run still going is ended as killNow() ends it (onExit still comes, on
 // a thread of the runner's, before the destructor returns), the reading stops even when something the script left
@@ -71,8 +77,9 @@ public:
     static constexpr qsizetype maxLineBytes = ScriptOutput::maxLineBytes;
 
     // The log file is a new owner-only file of this run (LogFile::create: install-<yyyyMMdd-HHmmss>.log, a suffix when
-    // the name is taken, in the owner-only log folder or the fallback folder).
-    static std::shared_ptr<ScriptRunner> create(const QString& logDir);
+    // the name is taken, in the owner-only log folder or the fallback folder). Of limits, the runner takes the output
+    // drain and the stop step.
+    static std::shared_ptr<ScriptRunner> create(const QString& logDir, const Timeouts& limits);
     static QString defaultLogDir();
 
     ~ScriptRunner();
@@ -93,8 +100,8 @@ public:
     // Stops the script and what it started (see above); nothing before run, after the end or once stopping. One
     // that comes while run() launches the script is delivered as soon as the script is there.
     void cancel();
-    // Ends the script's process group at once: SIGKILL to every process in it, then a short wait (at most a second)
-    // for the script to be reaped. Nothing before run or after the end.
+    // Ends the script's process group at once: SIGKILL to every process in it, then a short wait for the script to be
+    // reaped. Nothing before run or after the end.
     void killNow();
 
     // A line of our own, through the same buffer, log and callback as the script's output.
@@ -106,18 +113,11 @@ public:
     // What LogParser::failure answers for the whole output so far (its complete lines).
     std::optional<Failure> failure() const;
 
-    // How long the end of the run waits, after the script exited, for the end of its output (5 s unless changed):
-    // something the script left running in the background may keep the pipe open for longer. Only the pipe is
-    // waited for; handing the lines over takes as long as the callback takes, and is not limited.
-    void setDrainTimeout(std::chrono::milliseconds timeout);
-    // How long a stop waits before each stronger signal (5 s unless changed).
-    void setStopGrace(std::chrono::milliseconds grace);
-
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
 private:
-    explicit ScriptRunner(const QString& logDir);
+    ScriptRunner(const QString& logDir, const Timeouts& limits);
     struct Impl;
     struct Sink;
     bool start(const QString& script, const QStringList& args, const QString& cwd, const QMap<QString, QString>& env,

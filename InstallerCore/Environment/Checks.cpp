@@ -9,8 +9,6 @@
 namespace Checks {
 
 namespace {
-constexpr double infoTimeoutSeconds = 20.0;
-constexpr double composeTimeoutSeconds = 15.0;
 constexpr double bytesPerGB = 1073741824.0;
 } // namespace
 
@@ -61,31 +59,32 @@ std::optional<double> freeGB(const QString& near) {
     return double(*available) / bytesPerGB;
 }
 
-DockerState docker() {
-    return docker(Platform::homeDir(), DockerLocator::inheritedPath(), FileSystem::standard());
+DockerState docker(const Timeouts& limits) {
+    return docker(Platform::homeDir(), DockerLocator::inheritedPath(), FileSystem::standard(), limits);
 }
 
-DockerState docker(const std::optional<QString>& payload) {
-    DockerState state = docker();
+DockerState docker(const std::optional<QString>& payload, const Timeouts& limits) {
+    DockerState state = docker(limits);
     if (state.isRunning() && payload)
         state.composeMinimum = Requirements::composeMinimumIn(*payload);
     return state;
 }
 
-DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm) {
+DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm,
+                   const Timeouts& limits) {
     const std::optional<QString> command = DockerLocator::docker(home, inheritedPath, fm);
     if (!command)
         return DockerLocator::desktopInstalled(home, fm) ? DockerState::notRunning(QString()) : DockerState::missing();
 
     const Shell::Result info = Shell::run(*command, {QStringLiteral("info"), QStringLiteral("--format"), infoFormat},
-                                          std::nullopt, infoTimeoutSeconds);
+                                          std::nullopt, limits.dockerInfo, limits.terminateGrace);
     std::optional<DockerInfo> parsed = info.status == 0 ? DockerInfo::parse(info.output) : std::nullopt;
     if (!parsed)
         return DockerState::notRunning(info.output.trimmed());
 
     const Shell::Result compose =
         Shell::run(*command, {QStringLiteral("compose"), QStringLiteral("version"), QStringLiteral("--short")},
-                   std::nullopt, composeTimeoutSeconds);
+                   std::nullopt, limits.composeVersion, limits.terminateGrace);
     if (compose.status == 0)
         parsed->composeVersion = compose.output.trimmed();
     return DockerState::running(*parsed);

@@ -4,6 +4,7 @@
 #include "Environment/FileSystem.h"
 #include "Platform/Platform.h"
 #include "Requirements.h"
+#include "Util/Timeouts.h"
 
 #include <QString>
 
@@ -43,10 +44,12 @@ bool appleSilicon();
 // when it cannot be measured.
 std::optional<double> freeGB(const QString& near);
 
-// Blocks for up to two program runs (20 s + 15 s and their grace periods): call it off the UI thread.
-DockerState docker();
+// Blocks for up to two program runs (docker info, then docker compose version, each with its time-out of limits and
+// the terminate grace): call it off the UI thread.
+DockerState docker(const Timeouts& limits);
 // The same; a running Docker's state also carries the oldest Compose the payload in that folder accepts.
-DockerState docker(const std::optional<QString>& payload);
-DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm);
+DockerState docker(const std::optional<QString>& payload, const Timeouts& limits);
+DockerState docker(const QString& home, const std::optional<QString>& inheritedPath, const FileSystem& fm,
+                   const Timeouts& limits);
 
 } // namespace Checks

@@ -173,7 +173,8 @@ void signalGroup(pid_t group, int signal) {
 
 // Ends the program's process group, which still holds the program (it has not been reaped, so the group's id is
 // still its own): SIGTERM, then SIGKILL to what is left after the grace; reads its output meanwhile, and reaps it.
-void endGroup(const ChildProcess::Started& child, QByteArray& collected, bool endOfFile) {
+void endGroup(const ChildProcess::Started& child, QByteArray& collected, bool endOfFile,
+              std::chrono::milliseconds terminateGrace) {
     Waits waits(nullptr); // ending anyway: no interrupt shortens this
     signalGroup(child.pid, SIGTERM);
     const Clock::time_point graceEnd = Clock::now() + terminateGrace;
@@ -201,7 +202,7 @@ QMap<QString, QString> childEnvironment(const std::optional<QMap<QString, QStrin
 } // namespace
 
 Result run(const QString& executable, const QStringList& arguments, const std::optional<QMap<QString, QString>>& env,
-           double timeoutSeconds) {
+           std::chrono::milliseconds timeout, std::chrono::milliseconds terminateGrace) {
     ChildProcess::Options options;
     options.executable = executable;
     options.arguments = arguments;
@@ -214,9 +215,7 @@ Result run(const QString& executable, const QStringList& arguments, const std::o
     if (!child.ok())
         return {notStarted, ChildProcess::errorText(child.error)};
 
-    const double seconds = timeoutSeconds > 0 ? timeoutSeconds : 0.0;
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    const auto deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds(0));
 
     // One deadline covers both the output and the exit: a program that closes its output and then stays (a wedged
     // plug-in does) is ended like one that keeps writing.
@@ -234,7 +233,7 @@ Result run(const QString& executable, const QStringList& arguments, const std::o
     }
     qCDebug(lcChecks, "%s: %s; ending it", qUtf8Printable(executable),
             interrupted ? "interrupted" : "past its time-out");
-    endGroup(child, collected, read == Read::endOfFile);
+    endGroup(child, collected, read == Read::endOfFile, terminateGrace);
     ::close(child.outputFd);
     return {interrupted ? Shell::interrupted : timedOut, QString::fromUtf8(collected)};
 }

@@ -10,9 +10,9 @@
 // Runs one short external program to its end: absolute path, argument list, no shell, a time-out.
 //
 // The program leads a process group of its own. One that outlives its time-out, or an interrupt, is ended with
-// everything it started: SIGTERM to the group, and SIGKILL for what is left after terminateGrace; run() reaps it
-// before it returns, so no thread and no zombie is left behind. (A process the system cannot end even with SIGKILL —
-// stuck in the kernel — is let go after one more grace, with a warning.)
+// everything it started: SIGTERM to the group, and SIGKILL for what is left after the caller's terminate grace; run()
+// reaps it before it returns, so no thread and no zombie is left behind. (A process the system cannot end even with
+// SIGKILL — stuck in the kernel — is let go after a short wait, with a warning.)
 namespace Shell {
 
 struct Result {
@@ -27,13 +27,11 @@ constexpr int notStarted = -1;
 constexpr int timedOut = -2;
 constexpr int interrupted = -3;
 
-// How long a program that was asked to end (SIGTERM) has before it is killed.
-constexpr std::chrono::milliseconds terminateGrace{2000};
-
 // Blocks the caller. env absent means this process's environment; either way PATH is widened with
-// DockerLocator::searchPath. stdin is the null device.
+// DockerLocator::searchPath. stdin is the null device. timeout covers the output and the exit alike; terminateGrace is
+// how long a program asked to end (SIGTERM) has before it is killed.
 Result run(const QString& executable, const QStringList& arguments, const std::optional<QMap<QString, QString>>& env,
-           double timeoutSeconds);
+           std::chrono::milliseconds timeout, std::chrono::milliseconds terminateGrace);
 
 // A descriptor every run that starts afterwards watches beside its program's output: once it is readable (nothing
 // here reads from it) the run ends its program at once and answers `interrupted`, and so does every later run while

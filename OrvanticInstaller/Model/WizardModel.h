@@ -11,6 +11,7 @@
 #include "Environment/FileSystem.h"
 #include "Platform/Platform.h"
 #include "Report/ReportDelivery.h"
+#include "Util/Timeouts.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -29,18 +30,6 @@
 class Desktop;
 class MainThreadQueue;
 class QTimer;
-
-// The wait for Docker, the time-outs of the short commands and the pause before the folder or the ports the user is
-// typing are looked at. The defaults are the product's; tests shorten them.
-struct WizardTiming {
-    std::chrono::milliseconds pollInterval = std::chrono::seconds(4);
-    std::chrono::milliseconds startWait = std::chrono::seconds(180);    // after starting Docker Desktop
-    std::chrono::milliseconds installWait = std::chrono::seconds(1200); // after the Homebrew command file
-    double startCommandTimeout = 10.0;                                  // seconds
-    double reportTimeout = 10.0;                                        // seconds
-    // The pause after the last change of the folder or a port before it is looked at.
-    std::chrono::milliseconds lookDelay = std::chrono::milliseconds(250);
-};
 
 // The one model behind the wizard window: the configuration being edited, the page shown, the check results, the
 // run's lines and outcome, the failure report, and the actions behind every button.
@@ -96,8 +85,8 @@ public:
     };
     Q_ENUM(Property)
 
-    // The wait for Docker, the time-outs of the short commands and the pause before a look (see WizardTiming).
-    using Timing = WizardTiming;
+    // The wait for Docker, the time-outs of the checks, the run and the upload, and the pause before a look.
+    using Timing = Timeouts;
 
     // True when something listens on the TCP port. Called on the model's workers, never on the main thread.
     using PortBusy = std::function<bool(int)>;

@@ -24,8 +24,8 @@ void WizardModel::runChecks() {
     };
     Background::run(
         *pool_, *this,
-        [dir = expandTilde(config_.dir), payload = payload_] {
-            return Found{Checks::docker(payload), freeGB(dir)};
+        [dir = expandTilde(config_.dir), payload = payload_, limits = timing_] {
+            return Found{Checks::docker(payload, limits), freeGB(dir)};
         },
         [this](const Found& found) {
             setDocker(found.docker);
@@ -50,10 +50,11 @@ void WizardModel::pollDocker(const QString& text, std::chrono::milliseconds limi
     // up the window.
     Background::run(
         *pool_, *this,
-        [first = std::move(first), timeout = timing_.startCommandTimeout, payload = payload_] {
+        [first = std::move(first), payload = payload_, limits = timing_] {
             if (first)
-                Shell::run(first->program, first->arguments, std::nullopt, timeout);
-            return Checks::docker(payload);
+                Shell::run(first->program, first->arguments, std::nullopt, limits.startDockerDesktop,
+                           limits.terminateGrace);
+            return Checks::docker(payload, limits);
         },
         [this, deadline](const Checks::DockerState& state) { dockerChecked(state, deadline, false); });
 }
@@ -70,19 +71,22 @@ void WizardModel::dockerChecked(const Checks::DockerState& state, std::chrono::s
         setDocker(state);
     // The next check starts a poll interval after this one answered. Between checks no thread waits: the timer goes
     // with the model, so a wait in progress never holds up closing the window.
-    QTimer::singleShot(timing_.pollInterval, Qt::PreciseTimer, this, [this, deadline] {
+    QTimer::singleShot(timing_.dockerPoll, Qt::PreciseTimer, this, [this, deadline] {
         Background::run(
-            *pool_, *this, [payload = payload_] { return Checks::docker(payload); },
+            *pool_, *this, [payload = payload_, limits = timing_] { return Checks::docker(payload, limits); },
             [this, deadline](const Checks::DockerState& state) { dockerChecked(state, deadline, true); });
     });
 }
 
 void WizardModel::startDockerDesktop() {
-    pollDocker(lang_.t(QStringLiteral("Docker Desktop başlatılıyor; en fazla 3 dakika bekleniyor. İlk açılışta "
-                                      "sözleşmeyi kabul etmeniz gerekebilir…"),
-                       QStringLiteral("Starting Docker Desktop; waiting up to 3 minutes. On its first start you may "
-                                      "need to accept its agreement…")),
-               timing_.startWait, Platform::startDockerDesktopCommand());
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(timing_.dockerStartWait).count();
+    pollDocker(lang_
+                   .t(QStringLiteral("Docker Desktop başlatılıyor; en fazla %1 dakika bekleniyor. İlk açılışta "
+                                     "sözleşmeyi kabul etmeniz gerekebilir…"),
+                      QStringLiteral("Starting Docker Desktop; waiting up to %1 minutes. On its first start you may "
+                                     "need to accept its agreement…"))
+                   .arg(minutes),
+               timing_.dockerStartWait, Platform::startDockerDesktopCommand());
 }
 
 void WizardModel::installDocker() {
@@ -126,5 +130,5 @@ void WizardModel::installDocker() {
     }
     waitForDocker(lang_.t(QStringLiteral("Docker Desktop kuruluyor (Terminal penceresine bakın)…"),
                           QStringLiteral("Installing Docker Desktop (see the Terminal window)…")),
-                  timing_.installWait);
+                  timing_.dockerInstallWait);
 }

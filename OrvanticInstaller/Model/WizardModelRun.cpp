@@ -42,7 +42,7 @@ void WizardModel::start() {
     startClock();
     setPage(Page::progress);
 
-    engine_ = std::make_shared<Engine>(config_, *payload_, ScriptRunner::defaultLogDir());
+    engine_ = std::make_shared<Engine>(config_, *payload_, ScriptRunner::defaultLogDir(), timing_);
     const QString log = engine_->runner().logURL();
     setLogURL(log.isEmpty() ? std::nullopt : std::optional<QString>(log));
     stopRequested_ = false;
@@ -268,7 +268,7 @@ void WizardModel::sendReport() {
     // that arrives after the model is gone is dropped.
     QPointer<WizardModel> self(this);
     Report::send(
-        body, url, timing_.reportTimeout,
+        body, url, std::chrono::duration<double>(timing_.reportUpload).count(),
         [self, lang, path](const std::optional<QString>& id) {
             if (!self)
                 return;

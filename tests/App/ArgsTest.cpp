@@ -30,6 +30,7 @@ TEST(Args, ValueIsTheElementAfterTheFirstExactMatch) {
         {{prog, " --lang", "tr"}, "--lang", std::nullopt},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
         const auto got = Args::value(c.args, QString::fromLatin1(c.flag));
         EXPECT_EQ(got, c.expected) << c.args.join(QLatin1Char(' ')).toStdString() << " / " << c.flag << ": got "
                                    << show(got);

@@ -187,7 +187,7 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
 
     const QString home = path(QStringLiteral("home"));
     int n = 0;
-    for (const Case& c : cases) {
+    const auto check = [&](const Case& c) {
         QFile::remove(dockerLogPath());
         for (const char* setting : {"FAKE_DOCKER_STATE", "FAKE_DOCKER_COMPOSE", "FAKE_DOCKER_COMPOSE_VERSION"})
             env.remove(QString::fromLatin1(setting));
@@ -268,5 +268,9 @@ TEST_F(DryRun, TellsWhetherTheRunWouldGoThroughAndCreatesNothing) {
         if (calls.size() >= 2) {
             EXPECT_EQ(calls[1], QStringLiteral("docker compose version --short")) << what;
         }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }

@@ -68,7 +68,7 @@ TEST(Entry, DispatchOrder) {
         {{"--lang", "en"}, wizardMode, "en_US", ""},
         {{}, wizardMode, "en_US", ""},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         QDir(shots).removeRecursively();
         const Outcome run = runInstaller(c.args, c.language);
         const std::string what = c.args.join(QLatin1Char(' ')).toStdString();
@@ -92,6 +92,10 @@ TEST(Entry, DispatchOrder) {
             EXPECT_TRUE(run.out.isEmpty()) << what;
             break;
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        check(c);
     }
 }
 
@@ -125,7 +129,9 @@ TEST(Entry, HelpAndVersionComeBeforeEveryModeWithOrWithoutADisplay) {
     // The configuration would install; neither flag may let it.
     TestSupport::writeFile(config, "{\"dir\": \"" + tmp.filePath(QStringLiteral("orvantic")).toUtf8() + "\"}");
     for (const QString& display : {QString(), QStringLiteral(":97")}) {
+        SCOPED_TRACE("DISPLAY=" + display.toStdString());
         for (const auto& c : cases) {
+            SCOPED_TRACE((c.args.join(QLatin1Char(' ')) + QStringLiteral(" LANGUAGE=") + c.language).toStdString());
             const Outcome run = runInstaller(c.args, c.language, display);
             const std::string what = (c.args.join(QLatin1Char(' ')) + QStringLiteral(" DISPLAY=") + display +
                                       QStringLiteral(" LANGUAGE=") + c.language)

@@ -50,6 +50,7 @@ TEST_F(HeadlessFailure, ScriptFailuresEndWithOneResultLine) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload);
         env.insert(QStringLiteral("FAKE_DOCKER_FAIL_ON"), QString::fromLatin1(c.failOn));
         QJsonObject config = installConfig(QStringLiteral("dir%1").arg(++n));
         config[QStringLiteral("uiLang")] = QString::fromLatin1(c.lang);
@@ -96,7 +97,7 @@ TEST_F(HeadlessFailure, PayloadCopyThatCannotHappen) {
         {"tr", QStringLiteral("==> Dosyalar kopyalanıyor: "), QStringLiteral("Dosyalar %1 klasörüne kopyalanamadı: "),
          QStringLiteral("Yazma izni olan başka bir klasör seçin.")},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         QJsonObject config = installConfig(QStringLiteral("plain-file/orvantic"));
         config[QStringLiteral("uiLang")] = QString::fromLatin1(c.lang);
         const QString dir = config[QStringLiteral("dir")].toString();
@@ -114,6 +115,10 @@ TEST_F(HeadlessFailure, PayloadCopyThatCannotHappen) {
                                 c.fix + QStringLiteral(" code="))
             << what;
         EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/install.sh")));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        check(c);
     }
 }
 
@@ -145,6 +150,7 @@ TEST_F(HeadlessFailure, UnreadableOrUndecodableConfigurationAnswers2) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.givenPath.toStdString());
         QString configPath = c.givenPath;
         if (c.content) {
             configPath = path(QStringLiteral("bad-%1.json").arg(++n));
@@ -199,6 +205,7 @@ TEST_F(HeadlessFailure, ValidationProblemsAnswer1BeforeDockerIsAsked) {
         {{{"composeProject", "My_Project"}}, {QStringLiteral("ERROR: Invalid project name: My_Project")}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(QJsonDocument(c.changes).toJson(QJsonDocument::Compact).toStdString());
         QJsonObject config = installConfig();
         for (auto it = c.changes.begin(); it != c.changes.end(); ++it)
             config[it.key()] = it.value();
@@ -224,6 +231,7 @@ TEST_F(HeadlessFailure, ExistingInstallationRefusesInstallButNotUpdate) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
         QJsonObject config = installConfig(QStringLiteral("existing%1").arg(++n));
         config[QStringLiteral("uiLang")] = QString::fromLatin1(c.lang);
         const QString dir = config[QStringLiteral("dir")].toString();
@@ -258,6 +266,7 @@ TEST_F(HeadlessFailure, DockerNotRunningAnswers1) {
         {"update", "tr", QStringLiteral("HATA: Docker Desktop çalışmıyor.")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
         QJsonObject config = installConfig();
         config[QStringLiteral("action")] = QString::fromLatin1(c.action);
         config[QStringLiteral("uiLang")] = QString::fromLatin1(c.lang);

@@ -1,14 +1,17 @@
 // Output that must lose nothing: invalid UTF-8, colour sequences, carriage-return progress, a character split
 // across two writes, a flood, a background child that keeps the output open and a last line without a line feed.
-// The run still ends, every line reaches stdout in order, and the log holds every byte the script wrote.
-#include "HeadlessHarness.h"
+// The run still ends, every line reaches stdout in order, and the log holds every byte the script wrote. The run
+// waits for the background child's output only for the output drain: the mode runs in this process, with a short one.
+#include "HeadlessInProcess.h"
 
 #include <QFileInfo>
 
 #include <csignal>
 #include <sys/types.h>
 
-class HeadlessFaults : public HeadlessHarness {
+using namespace std::chrono_literals;
+
+class HeadlessFaults : public HeadlessInProcess {
 protected:
     void TearDown() override {
         // The fixture's background child outlives its script on purpose; end it.
@@ -16,6 +19,7 @@ protected:
             TestSupport::readFile(path(QStringLiteral("orvantic/background.pid"))).trimmed().toLongLong();
         if (pid > 1)
             ::kill(pid_t(pid), SIGTERM);
+        HeadlessInProcess::TearDown();
     }
 };
 
@@ -43,7 +47,9 @@ TEST_F(HeadlessFaults, EveryLineAndEveryByteArrives) {
     written += "last line without a line feed";
     expected << QStringLiteral("last line without a line feed");
 
-    const HeadlessResult r = run(config, fixturePayload(QStringLiteral("faults")));
+    Timeouts limits;
+    limits.outputDrain = 300ms;
+    const HeadlessResult r = runInProcess(config, fixturePayload(QStringLiteral("faults")), limits);
     ASSERT_EQ(r.status, 0) << r.transcript().substr(0, 4000);
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/background.pid")));
 

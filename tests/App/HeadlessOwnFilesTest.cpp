@@ -45,19 +45,19 @@ TEST_F(HeadlessOwnFiles, UninstallDeletingTheDataLeavesWhatIsNotTheInstallations
          false},
         {"EmptyFolder", [this] { return path(QStringLiteral("fresh")); }, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString given = c.setUp();
         const QString real = QFileInfo(given).exists() ? QFileInfo(given).canonicalFilePath() : given;
         QJsonObject install = installConfig();
         install[QStringLiteral("dir")] = given;
         const HeadlessResult installed = run(install, payload());
         ASSERT_EQ(installed.status, 0) << installed.transcript();
-        if (real != given)
+        if (real != given) {
             EXPECT_TRUE(
                 QString::fromUtf8(installed.out)
                     .contains(given + QStringLiteral(" leads through a link; the run works in its real path: ") + real))
                 << installed.transcript();
+        }
         EXPECT_TRUE(QFileInfo(real + QStringLiteral("/orvantic-manifest.txt")).isFile());
 
         const HeadlessResult removed = run(uninstallConfig(given), payload());
@@ -72,8 +72,13 @@ TEST_F(HeadlessOwnFiles, UninstallDeletingTheDataLeavesWhatIsNotTheInstallations
             EXPECT_EQ(TestSupport::readFile(real + QStringLiteral("/thesis.txt")), "chapter one\n");
             EXPECT_TRUE(QFileInfo(real + QStringLiteral("/photos/x.jpg")).isFile());
         }
-        if (real != given) // the link is the user's: it stays, leading nowhere now
+        if (real != given) { // the link is the user's: it stays, leading nowhere now
             EXPECT_TRUE(QFileInfo(given).isSymLink());
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -125,8 +130,7 @@ TEST_F(HeadlessOwnFiles, TheInheritedEnvironmentDoesNotChangeWhatTheScriptDoes) 
         {"CurrentFolderFirstOnPath", {}, QStringLiteral("od")},
     };
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QProcessEnvironment saved = env;
         for (auto it = c.inherited.begin(); it != c.inherited.end(); ++it)
             env.insert(it.key(), it.value());
@@ -156,6 +160,10 @@ TEST_F(HeadlessOwnFiles, TheInheritedEnvironmentDoesNotChangeWhatTheScriptDoes) 
         EXPECT_TRUE(composeSaw.startsWith("up\n")) << composeSaw.toStdString();
         EXPECT_FALSE(composeSaw.contains("ORVANTIC_IMAGE=") || composeSaw.contains("ORVANTIC_SECRET_KEY="))
             << composeSaw.toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

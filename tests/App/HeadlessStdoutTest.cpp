@@ -1,9 +1,10 @@
-// Standard output that does not keep up: a reader that stops reading for longer than the program waits for the end
-// of a script's output, and a reader that goes away for good. The program's stdout here is a pipe the test holds
-// itself, so nothing reads it behind the test's back.
-#include "HeadlessHarness.h"
+// Standard output that does not keep up: a reader that stops reading for longer than the mode waits for the end of a
+// script's output, and a reader that goes away for good. The mode's stdout here is a pipe the test holds itself, so
+// nothing reads it behind the test's back.
+#include "HeadlessInProcess.h"
 
 #include "Engine/ExistingInstall.h"
+#include "ProcessGroup.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -18,6 +19,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -147,7 +150,30 @@ int pipeCapacity() {
     return size;
 }
 
+// Reads the pipe until the run has ended and nothing is left in it.
+QByteArray readToTheEnd(int fd, const InProcessRun& run) {
+    QByteArray got;
+    char chunk[65536];
+    for (;;) {
+        const bool ended = run.ended(); // before the read: once it is true, what is in the pipe is the last
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n > 0) {
+                got.append(chunk, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+        }
+        if (ended)
+            return got;
+    }
+}
+
 } // namespace
+
+class HeadlessStdoutInProcess : public HeadlessInProcess {};
 
 class HeadlessStdout : public HeadlessHarness {
 protected:
@@ -158,12 +184,12 @@ protected:
     }
 };
 
-// The reader stops reading from the start and resumes only after the script has ended and the program's wait for
-// the end of the script's output has run out. The output is sized so that the program must hold part of it back
-// while stdout is stalled and the script can still end meanwhile: somewhat more than 4 MiB plus what stdout's pipe
-// holds, its first lines printed slowly so they leave stdout one by one. Every line arrives, in order, then the one
-// RESULT line, also for a failing script whose error lines are its last ones.
-TEST_F(HeadlessStdout, StalledReaderStillGetsEveryLineBeforeTheResult) {
+// The reader stops reading from the start and resumes only after the script has ended and the mode's wait for the
+// end of the script's output has run out. The output is sized so that the mode must hold part of it back while stdout
+// is stalled and the script can still end meanwhile: somewhat more than 4 MiB plus what stdout's pipe holds, its
+// first lines printed slowly so they leave stdout one by one. Every line arrives, in order, then the one RESULT line,
+// also for a failing script whose error lines are its last ones. In this process, with a short output drain.
+TEST_F(HeadlessStdoutInProcess, StalledReaderStillGetsEveryLineBeforeTheResult) {
     const struct {
         const char* name;
         QByteArray ending; // what the script prints after its flood, and how it exits
@@ -183,78 +209,82 @@ TEST_F(HeadlessStdout, StalledReaderStillGetsEveryLineBeforeTheResult) {
     const QByteArray slowText(1000, 's');
     const QByteArray fastText = "the quick brown fox jumps over the lazy dog";
     const qsizetype fastLineSize = QByteArray("fast 0000000 ").size() + fastText.size() + 1;
+    Timeouts limits;
+    limits.outputDrain = 200ms;
 
-    struct Run {
-        QString dir;
-        QString port;
-        QString ended; // the script creates it once it has printed everything
-        QStringList expected;
-        std::unique_ptr<HeldProgram> program;
-    };
-    std::vector<Run> runs;
-    for (const auto& c : cases) {
-        Run run;
+    const auto check = [&](const auto& c) {
         const QJsonObject config = installConfig(QString::fromLatin1(c.name));
-        run.dir = config[QStringLiteral("dir")].toString();
-        run.port = QString::number(config[QStringLiteral("port")].toInt());
-        run.ended = path(QString::fromLatin1(c.name) + QStringLiteral(".ended"));
+        const QString dir = config[QStringLiteral("dir")].toString();
+        const QString port = QString::number(config[QStringLiteral("port")].toInt());
+        const QString scriptPid = path(QString::fromLatin1(c.name) + QStringLiteral(".pid"));
+        const QString ended = path(QString::fromLatin1(c.name) + QStringLiteral(".ended")); // all is printed
         const QString payload = path(QStringLiteral("payload-") + QString::fromLatin1(c.name));
         const qsizetype total = 4 * 1024 * 1024 + pipeCapacity() + 40 * 1024;
         const qsizetype fastLines = (total - slowLines * (slowText.size() + 10)) / fastLineSize;
 
+        QStringList expected;
         for (int i = 0; i < slowLines; ++i)
-            run.expected << QStringLiteral("slow %1 ").arg(i, 3, 10, QLatin1Char('0')) + QString::fromLatin1(slowText);
+            expected << QStringLiteral("slow %1 ").arg(i, 3, 10, QLatin1Char('0')) + QString::fromLatin1(slowText);
         for (qsizetype i = 0; i < fastLines; ++i)
-            run.expected << QStringLiteral("fast %1 ").arg(i, 7, 10, QLatin1Char('0')) + QString::fromLatin1(fastText);
-        run.expected << c.endingLines;
+            expected << QStringLiteral("fast %1 ").arg(i, 7, 10, QLatin1Char('0')) + QString::fromLatin1(fastText);
+        expected << c.endingLines;
 
+        const qsizetype exitAt = c.ending.lastIndexOf("exit");
         TestSupport::writeFile(payload + QStringLiteral("/install.sh"),
-                               "i=0\n"
-                               "while [ $i -lt " +
+                               "echo $$ > '" + scriptPid.toUtf8() +
+                                   "'\n"
+                                   "i=0\n"
+                                   "while [ $i -lt " +
                                    QByteArray::number(slowLines) + " ]; do printf 'slow %03d " + slowText +
                                    "\\n' $i; sleep 0.02; i=$((i + 1)); done\n"
                                    "awk 'BEGIN { for (i = 0; i < " +
                                    QByteArray::number(fastLines) + "; i++) printf \"fast %07d " + fastText +
-                                   "\\n\", i }'\n" + c.ending.left(c.ending.lastIndexOf("exit")) + ": > '" +
-                                   run.ended.toUtf8() + "'\n" + c.ending.mid(c.ending.lastIndexOf("exit")) + "\n",
+                                   "\\n\", i }'\n" + c.ending.left(exitAt) + ": > '" + ended.toUtf8() + "'\n" +
+                                   c.ending.mid(exitAt) + "\n",
                                0755);
-        run.program = std::make_unique<HeldProgram>(argumentsFor(config, payload), env,
-                                                    path(QString::fromLatin1(c.name) + QStringLiteral(".err")));
-        ASSERT_TRUE(run.program->started()) << c.name;
-        runs.push_back(std::move(run));
-    }
 
-    // Hold stdout until every script has ended, then for longer than the program's 5-second wait for the end of
-    // the script's output.
-    for (const Run& run : runs)
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(run.ended); }, 60000))
-            << run.ended.toStdString();
-    QThread::msleep(6500);
+        int fds[2] = {-1, -1};
+        ASSERT_EQ(::pipe(fds), 0);
+        const std::unique_ptr<InProcessRun> run = start(config, payload, limits, InProcessRun::Mode::headless, fds[1]);
+        // Stdout is held until the script has ended and been reaped, which starts the wait for the end of its output,
+        // and then for longer than that wait.
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(ended); }, 60000));
+        const pid_t pid = ProcessGroup::readId(scriptPid);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::collected(pid); }, 60000))
+            << "the script was never collected";
+        TestSupport::outlast(limits.outputDrain);
 
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const auto& c = cases[i];
-        Run& run = runs[i];
-        HeadlessResult r = run.program->finish();
-        r.err = TestSupport::readFile(path(QString::fromLatin1(c.name) + QStringLiteral(".err")));
+        HeadlessResult r;
+        r.out = readToTheEnd(fds[0], *run);
+        const HeadlessResult end = run->finish();
+        r.status = end.status;
+        r.err = end.err;
+        ::close(fds[0]);
+        ::close(fds[1]);
+
         const QStringList lines = r.outLines();
         const std::string what =
-            std::string(c.name) + ": status " + std::to_string(r.status) + ", " + std::to_string(lines.size()) +
+            "status " + std::to_string(r.status) + ", " + std::to_string(lines.size()) +
             " lines, the last: " + lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join('\n').toStdString() +
             "\nstderr: " + r.err.toStdString();
         EXPECT_EQ(r.status, c.status) << what;
         ASSERT_GE(lines.size(), 5) << what;
-        EXPECT_EQ(lines[2], QStringLiteral("==> Copying the files: ") + run.dir) << what;
+        EXPECT_EQ(lines[2], QStringLiteral("==> Copying the files: ") + dir) << what;
         const QStringList scriptLines = lines.mid(4, lines.size() - 5);
-        EXPECT_EQ(scriptLines.size(), run.expected.size()) << what;
+        EXPECT_EQ(scriptLines.size(), expected.size()) << what;
         qsizetype same = 0;
-        while (same < std::min(scriptLines.size(), run.expected.size()) && scriptLines[same] == run.expected[same])
+        while (same < std::min(scriptLines.size(), expected.size()) && scriptLines[same] == expected[same])
             ++same;
-        EXPECT_EQ(same, run.expected.size())
-            << what << "\nfirst different line: " << scriptLines.value(same).left(60).toStdString()
-            << "\ninstead of: " << run.expected.value(same).left(60).toStdString();
-        const QString result = c.result.isEmpty() ? QStringLiteral("ok http://localhost:") + run.port : c.result;
+        EXPECT_EQ(same, expected.size()) << what
+                                         << "\nfirst different line: " << scriptLines.value(same).left(60).toStdString()
+                                         << "\ninstead of: " << expected.value(same).left(60).toStdString();
+        const QString result = c.result.isEmpty() ? QStringLiteral("ok http://localhost:") + port : c.result;
         EXPECT_EQ(lines.last(), QStringLiteral("RESULT: ") + result) << what;
         EXPECT_EQ(r.outLinesStartingWith(QStringLiteral("RESULT: ")).size(), 1) << what;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -277,7 +307,7 @@ TEST_F(HeadlessStdout, ReaderThatGoesAwayDoesNotStopTheInstall) {
     } cases[] = {{"closed at once", 0}, {"closed after the first lines", 64 * 1024}};
     env.remove(QStringLiteral("XDG_STATE_HOME"));
     int n = 0;
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         // A home, and so a log folder, of its own.
         const QString home = path(QStringLiteral("home%1").arg(++n));
         env.insert(QStringLiteral("HOME"), home);
@@ -286,17 +316,21 @@ TEST_F(HeadlessStdout, ReaderThatGoesAwayDoesNotStopTheInstall) {
         HeldProgram program(argumentsFor(config, payload), env, path(QStringLiteral("closed%1.err").arg(n)));
         ASSERT_TRUE(program.started());
         const QByteArray first = program.readAtLeast(c.readFirst);
-        EXPECT_GE(first.size(), c.readFirst) << c.name;
+        EXPECT_GE(first.size(), c.readFirst);
         program.closeOutput();
 
-        EXPECT_EQ(program.waitForExit(60000), 0) << c.name;
-        EXPECT_TRUE(ExistingInstall::detect(dir)) << c.name;
+        EXPECT_EQ(program.waitForExit(60000), 0);
+        EXPECT_TRUE(ExistingInstall::detect(dir));
         const QDir logs(home + QStringLiteral("/.local/state/orvantic-installer/logs"));
         const QStringList logFiles = logs.entryList({QStringLiteral("install-*.log")}, QDir::Files);
-        ASSERT_EQ(logFiles.size(), 1) << c.name;
+        ASSERT_EQ(logFiles.size(), 1);
         const QByteArray log = TestSupport::readFile(logs.filePath(logFiles.first()));
-        EXPECT_EQ(log.count("\nline "), lines) << c.name;
+        EXPECT_EQ(log.count("\nline "), lines);
         EXPECT_TRUE(log.endsWith("line " + QByteArray::number(lines - 1).rightJustified(7, '0') + "\nthe end\n"))
-            << c.name << ": " << log.right(100).toStdString();
+            << log.right(100).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }

@@ -97,6 +97,7 @@ TEST_F(Headless, DockerLineReportsResourcesAndTheEnglishProfileName) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.info);
         env.insert(QStringLiteral("FAKE_DOCKER_INFO"), QString::fromLatin1(c.info));
         QJsonObject config = installConfig(QStringLiteral("dir%1").arg(++n));
         config[QStringLiteral("uiLang")] = QString::fromLatin1(c.lang);
@@ -131,7 +132,7 @@ TEST_F(Headless, AnAdministratorMeansNoSetupCodeAndThePasswordStaysSecret) {
         {fixturePayload(QStringLiteral("setup-code")), true},
     };
     int n = 0;
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         QJsonObject config = installConfig(QStringLiteral("admin%1").arg(++n));
         config[QStringLiteral("adminEmail")] = QStringLiteral("ada@example.com");
         config[QStringLiteral("adminPassword")] = password;
@@ -152,6 +153,10 @@ TEST_F(Headless, AnAdministratorMeansNoSetupCodeAndThePasswordStaysSecret) {
         EXPECT_FALSE(TestSupport::readFile(r.logPath()).contains(secret));
         EXPECT_FALSE(TestSupport::readFile(dockerLogPath()).contains(secret));
         EXPECT_FALSE(TestSupport::readFile(ExistingInstall::envPath(dir)).contains(secret));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payload.toStdString());
+        check(c);
     }
     // The sample payload handed the password to the product through an owner-only file, emptied once it started.
     const QString secretFile = path(QStringLiteral("admin1/deploy/docker/secrets/admin_password"));
@@ -275,6 +280,7 @@ TEST_F(Headless, FolderUnderTheHomeFolderWrittenWithATilde) {
         {"~/a b/orvantic", home + QStringLiteral("/a b/orvantic")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
         QJsonObject config = installConfig();
         config[QStringLiteral("dir")] = QString::fromUtf8(c.dir);
         const HeadlessResult r = run(config, fixturePayload(QStringLiteral("setup-code")));

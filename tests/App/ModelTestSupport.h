@@ -110,13 +110,15 @@ inline bool settled(const WizardModel& model) {
     return TestSupport::waitUntil([&] { return !model.busy(); });
 }
 
+// Short waits for Docker and a short pause before a look, so that a test waits out none of the product's; the short
+// programs, the run and the upload keep the product's time-outs unless a test shortens one of them.
 inline const WizardModel::Timing& fastTiming() {
     static const WizardModel::Timing timing = [] {
         WizardModel::Timing t;
-        t.pollInterval = std::chrono::milliseconds(50);
-        t.startWait = std::chrono::milliseconds(400);
-        t.installWait = std::chrono::milliseconds(400);
-        t.reportTimeout = 5.0;
+        t.dockerPoll = std::chrono::milliseconds(50);
+        t.dockerStartWait = std::chrono::milliseconds(400);
+        t.dockerInstallWait = std::chrono::milliseconds(400);
+        t.reportUpload = std::chrono::seconds(5);
         t.lookDelay = std::chrono::milliseconds(20);
         return t;
     }();

@@ -45,6 +45,9 @@ TEST(QtDesktop, QuestionShowsItsTextsAndAnswersTheButtonPressed) {
         {Press::escape, Desktop::Choice::second},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.press == Press::first    ? "the first button"
+                     : c.press == Press::second ? "the second button"
+                                                : "Escape");
         QtDesktop desktop;
         QString text, informative, defaultButton;
         QStringList buttons;
@@ -87,6 +90,7 @@ TEST(QtDesktop, FolderPanelPicksFoldersOrNothing) {
         {false, std::nullopt},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.accept ? "accepted" : "cancelled");
         QtDesktop desktop;
         QString directory, confirm;
         bool foldersOnly = false;
@@ -95,6 +99,10 @@ TEST(QtDesktop, FolderPanelPicksFoldersOrNothing) {
             confirm = dialog->labelText(QFileDialog::Accept);
             foldersOnly = dialog->fileMode() == QFileDialog::Directory && !dialog->testOption(QFileDialog::ReadOnly);
             if (c.accept) {
+                // The file name field takes a selection only while it has no focus (it would overwrite what a user
+                // types), and the window may have given it the focus by now.
+                if (QWidget* focused = QApplication::focusWidget())
+                    focused->clearFocus();
                 dialog->selectFile(target);
                 static_cast<QDialog*>(dialog)->accept(); // as the confirm button does
             } else {
@@ -112,6 +120,7 @@ TEST(QtDesktop, FolderPanelPicksFoldersOrNothing) {
 TEST(QtDesktop, CopiedTextLandsOnTheClipboard) {
     QtDesktop desktop;
     for (const QString& text : {QStringLiteral("Open http://localhost:8470"), QStringLiteral("satır 1\nsatır 2")}) {
+        SCOPED_TRACE(text.toStdString());
         desktop.copyText(text);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
     }

@@ -133,8 +133,7 @@ TEST_F(RealDockerHeadless, ReadsTheEnginesOwnFiguresAndStopsWhereItsComposeIsMis
     info.memBytes = facts.memBytes;
     info.serverVersion = facts.version;
 
-    for (const Lang lang : {Lang::en, Lang::tr}) {
-        SCOPED_TRACE(lang.rawValue().toStdString());
+    const auto check = [&](const Lang lang) {
         QJsonObject config = installConfig(QStringLiteral("dry-") + lang.rawValue());
         config[QStringLiteral("uiLang")] = lang.rawValue();
 
@@ -156,6 +155,10 @@ TEST_F(RealDockerHeadless, ReadsTheEnginesOwnFiguresAndStopsWhereItsComposeIsMis
         EXPECT_EQ(dry.errLines(), QStringList{lang.t(QStringLiteral("HATA: Docker Compose bulunamadı. "),
                                                      QStringLiteral("ERROR: Docker Compose was not found. ")) +
                                               composeNeeded(lang)});
+    };
+    for (const Lang lang : {Lang::en, Lang::tr}) {
+        SCOPED_TRACE(lang.rawValue().toStdString());
+        check(lang);
     }
 
     // The run itself: the same figures, and the payload's script stops at Compose with its message, fix and code,
@@ -189,6 +192,7 @@ TEST_F(RealDockerHeadless, StoppedEngineIsDockerNotRunning) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QJsonObject config = installConfig(QStringLiteral("stopped%1").arg(++n));
         config[QStringLiteral("uiLang")] = QString::fromLatin1(c.lang);
         const HeadlessResult r = c.dryRun ? dryRun(config) : run(config, TestSupport::builtPayloadDir());
@@ -268,12 +272,12 @@ TEST_F(RealDockerModel, ChecksReadTheEngineAndWarnOfItsMissingCompose) {
           QStringLiteral("Docker ") + facts.version + QStringLiteral(". ") + composeNeeded(Lang::tr)}},
         {"stopped", false, Lang::en, {CheckRows::State::fail, QStringLiteral("Docker Desktop"), stoppedEN}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.running)
+    const auto check = [&](const auto& c) {
+        if (c.running) {
             ASSERT_TRUE(engine().start()) << engine().log().toStdString();
-        else
+        } else {
             engine().stop();
+        }
         auto model = makeModel(TestSupport::builtPayloadDir(), c.lang);
         model->runChecks();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return checked(*model); }, 60000));
@@ -283,7 +287,7 @@ TEST_F(RealDockerModel, ChecksReadTheEngineAndWarnOfItsMissingCompose) {
         EXPECT_EQ(model->checksPass(), c.running);
         if (!c.running) {
             EXPECT_EQ(docker.kind, Checks::DockerState::Kind::notRunning);
-            continue;
+            return;
         }
         ASSERT_TRUE(docker.isRunning());
         EXPECT_EQ(docker.info.cpus, facts.cpus);
@@ -293,6 +297,10 @@ TEST_F(RealDockerModel, ChecksReadTheEngineAndWarnOfItsMissingCompose) {
         ASSERT_TRUE(docker.composeMinimum);
         EXPECT_EQ(docker.composeMinimum->text, composeMinimumText());
         EXPECT_EQ(docker.info.profile(), ResourceProfile::classify(facts.cpus, facts.memBytes));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

@@ -52,7 +52,7 @@ TEST(ScreenshotsRun, WritesThirteenShotsPerLanguageIntoANewFolderWithoutADisplay
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":999")); // a display that is not there is never used
-    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("tr")}) {
+    const auto check = [&](const QString& lang) {
         const QString dir = tmp.filePath(QStringLiteral("a/b/") + lang);
         const Result result = render(dir, lang, env);
         EXPECT_EQ(result.status, 0);
@@ -69,6 +69,10 @@ TEST(ScreenshotsRun, WritesThirteenShotsPerLanguageIntoANewFolderWithoutADisplay
             ASSERT_FALSE(image.isNull()) << f.toStdString();
             EXPECT_EQ(image.size(), QSize(WizardView::width, WizardView::height)) << f.toStdString();
         }
+    };
+    for (const QString& lang : {QStringLiteral("en"), QStringLiteral("tr")}) {
+        SCOPED_TRACE(lang.toStdString());
+        check(lang);
     }
 }
 
@@ -104,6 +108,7 @@ TEST(ScreenshotsRun, FoldersThatCannotBeWrittenGetNoFilesButTheLinesAndStatusZer
     const QString blocked = tmp.filePath(QStringLiteral("file"));
     TestSupport::writeFile(blocked, "not a folder");
     for (const QString& dir : {readOnly, blocked}) {
+        SCOPED_TRACE(dir.toStdString());
         const Result result = render(dir, QStringLiteral("en"));
         EXPECT_EQ(result.status, 0) << dir.toStdString();
         EXPECT_EQ(result.lines.size(), 13) << dir.toStdString();
@@ -117,7 +122,7 @@ TEST(ScreenshotsRun, FoldersThatCannotBeWrittenGetNoFilesButTheLinesAndStatusZer
 TEST(ScreenshotsContent, ProgressFailureAndUninstallShotsShowTheirChanges) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
-    for (const Lang lang : {Lang::en, Lang::tr}) {
+    const auto check = [&](const Lang lang) {
         QStringList seen;
         Screenshots::run(tmp.path(), lang, [&](const QString& shot, WizardView& view) {
             seen << shot;
@@ -162,5 +167,9 @@ TEST(ScreenshotsContent, ProgressFailureAndUninstallShotsShowTheirChanges) {
             }
         });
         EXPECT_EQ(seen, Screenshots::shotNames());
+    };
+    for (const Lang lang : {Lang::en, Lang::tr}) {
+        SCOPED_TRACE(lang.rawValue().toStdString());
+        check(lang);
     }
 }

@@ -28,8 +28,7 @@ TEST_F(WizardModelBusy, FolderIsLookedAtOffTheMainThread) {
         bool installed;
         Page page;
     } cases[] = {{"empty folder", false, Page::settings}, {"folder with an installation", true, Page::folder}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString dir = path(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')));
         if (c.installed)
             ModelTest::writeInstallation(dir, 8470, 8471, QString(), QString(), QStringLiteral("1.2.3"));
@@ -58,6 +57,10 @@ TEST_F(WizardModelBusy, FolderIsLookedAtOffTheMainThread) {
                                     "Orvantic 1.2.3 is already installed in this folder. Switch to maintenance to "
                                     "update, repair or uninstall it."))
                               : std::nullopt);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

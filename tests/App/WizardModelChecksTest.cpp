@@ -79,13 +79,16 @@ TEST_F(WizardModelChecks, FreeSpaceIsMeasuredOnTheNearestExistingFolder) {
         {QString(), std::nullopt},
         {QStringLiteral("no-such-relative-1x/a"), std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.near.toStdString());
+    const auto check = [&](const auto& c) {
         const std::optional<double> free = WizardModel::freeGB(c.near);
         ASSERT_EQ(free.has_value(), c.measuredAt.has_value());
         if (c.measuredAt) { // other processes may write meanwhile: the same volume within a few megabytes
             EXPECT_NEAR(*free, gb(*c.measuredAt), 0.01);
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.near.toStdString());
+        check(c);
     }
 }
 
@@ -139,7 +142,7 @@ TEST_F(WizardModelChecks, WaitGivesUpAtItsDeadlineWithTheLastState) {
 
 TEST_F(WizardModelChecks, WaitThatFindsDockerRunningEndsWithoutSleeping) {
     WizardModel::Timing slow = ModelTest::fastTiming();
-    slow.pollInterval = std::chrono::hours(1);
+    slow.dockerPoll = std::chrono::hours(1);
     WizardModel model(std::nullopt, Lang::en, desktop, FileSystem::standard(), slow);
     model.waitForDocker(QStringLiteral("Waiting"), 600);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !model.dockerBusy(); }));
@@ -150,7 +153,7 @@ TEST_F(WizardModelChecks, WaitThatFindsDockerRunningEndsWithoutSleeping) {
 TEST_F(WizardModelChecks, DestroyingTheModelEndsASleepingWait) {
     fakeDocker().setRunning(false);
     WizardModel::Timing slow = ModelTest::fastTiming();
-    slow.pollInterval = std::chrono::hours(1);
+    slow.dockerPoll = std::chrono::hours(1);
     auto model = std::make_unique<WizardModel>(std::nullopt, Lang::en, desktop, FileSystem::standard(), slow);
     model->waitForDocker(QStringLiteral("Waiting"), 3600);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return fakeDocker().calls(QStringLiteral("info")) == 1; }));
@@ -170,13 +173,27 @@ TEST_F(WizardModelChecks, StartingDockerDesktopWaitsForItWithTheStartText) {
         {Lang::tr, QStringLiteral("Docker Desktop başlatılıyor; en fazla 3 dakika bekleniyor. İlk açılışta sözleşmeyi "
                                   "kabul etmeniz gerekebilir…")},
     };
+    // The text names the wait the model has: the product's, here, which Docker coming up ends early.
+    WizardModel::Timing productWait = ModelTest::fastTiming();
+    productWait.dockerStartWait = Timeouts().dockerStartWait;
     for (const auto& c : cases) {
-        auto model = makeModel(std::nullopt, c.lang);
-        model->startDockerDesktop();
-        EXPECT_EQ(model->dockerBusy(), std::optional<QString>(c.text));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->dockerBusy(); }));
-        EXPECT_TRUE(isNotRunning(model->docker()));
+        SCOPED_TRACE(c.lang.rawValue().toStdString());
+        fakeDocker().setRunning(false);
+        WizardModel model(std::nullopt, c.lang, desktop, FileSystem::standard(), productWait);
+        model.startDockerDesktop();
+        EXPECT_EQ(model.dockerBusy(), std::optional<QString>(c.text));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return fakeDocker().calls(QStringLiteral("info")) >= 1; }));
+        fakeDocker().setRunning(true);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !model.dockerBusy(); }));
+        EXPECT_TRUE(model.docker() && model.docker()->isRunning());
     }
+    // A Docker that never comes up: the wait ends at its deadline, with the last state.
+    fakeDocker().setRunning(false);
+    auto model = makeModel(std::nullopt);
+    model->startDockerDesktop();
+    EXPECT_TRUE(model->dockerBusy());
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !model->dockerBusy(); }));
+    EXPECT_TRUE(isNotRunning(model->docker()));
 }
 
 TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
@@ -218,8 +235,7 @@ TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
          "Vazgeç", Effect::nothing},
     };
     fakeDocker().setRunning(false);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         QFile::remove(commandFilePath());
         FakeDesktop answering;
         answering.answers = {c.answer};
@@ -261,6 +277,10 @@ TEST_F(WizardModelChecks, InstallDockerAsksAndActsOnTheAnswer) {
         } else {
             EXPECT_TRUE(seen.isEmpty()); // no wait, no change
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -286,9 +306,12 @@ TEST_F(WizardModelChecks, DockerThatClosesItsOutputAndStaysEndsTheChecksAtTheTim
     // docker info answers, closes its output and never ends: the check gives up at its time-out, so the page can
     // be retried, and Docker counts as not running.
     fakeDocker().setWedged();
-    auto model = makeModel(std::nullopt);
-    model->runChecks();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->checking(); }, 60000)) << "the checks never ended";
-    EXPECT_TRUE(isNotRunning(model->docker()));
-    EXPECT_FALSE(model->checksPass());
+    WizardModel::Timing timing = ModelTest::fastTiming();
+    timing.dockerInfo = std::chrono::milliseconds(500);
+    WizardModel model(std::nullopt, Lang::en, desktop, FileSystem::standard(), timing);
+    model.runChecks();
+    // The fake stays for ever: the checks end only at the time-out.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !model.checking(); }, 60000)) << "the checks never ended";
+    EXPECT_TRUE(isNotRunning(model.docker()));
+    EXPECT_FALSE(model.checksPass());
 }

@@ -68,7 +68,9 @@ TEST_F(WizardModelFlow, FreshInstallWalksEveryPageToFinish) {
         {Page::summary, "Kurulacaklar", "Summary", "Kur", "Install", true},
         {Page::progress, "Kurulum", "Installing", "İleri", "Continue", false},
     };
+    // One walk: a step that fails ends it, as the steps after it build on it.
     for (const PageTexts& step : flow) {
+        SCOPED_TRACE(step.titleEN);
         expectTexts(*model, step);
         switch (step.page) {
         case Page::checks:
@@ -149,6 +151,7 @@ TEST_F(WizardModelFlow, RememberedInstallationOpensMaintenanceAndWalksItsPages) 
         {Action::uninstall, "Kaldır", "Uninstall", "Kaldırma", "Removing"},
     };
     for (const auto& a : actions) {
+        SCOPED_TRACE(a.labelEN);
         model->editConfig([&](InstallConfig& c) { c.action = a.action; });
         for (Lang lang : Lang::allCases()) {
             model->setLang(lang);
@@ -174,6 +177,7 @@ TEST_F(WizardModelFlow, EnterMaintenanceDropsOnlyTheDefaultProjectName) {
     };
     auto model = makeModel(std::nullopt);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.project.toStdString());
         model->setProblems({Problem{Problem::Field::dir, QStringLiteral("x"), QStringLiteral("x")}});
         model->enterMaintenance(ExistingInstall{path("x"), QStringLiteral("1.0.0"), 9200, 9201, QString(), c.project});
         EXPECT_EQ(model->config().composeProject, c.expected) << c.project.toStdString();
@@ -254,8 +258,7 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
          {},
          {"dir"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         auto model = makeModel(std::nullopt);
         model->editConfig([&](InstallConfig& cfg) {
             cfg.dir = path("fresh");
@@ -275,6 +278,10 @@ TEST_F(WizardModelFlow, EachPageIsBlockedOnlyByItsOwnFields) {
         if (!c.fields.isEmpty()) {
             EXPECT_TRUE(model->problem(model->problems().first().field).has_value());
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -290,8 +297,7 @@ TEST_F(WizardModelFlow, FolderPageExpandsTheTildeBeforeValidating) {
         {QStringLiteral("/abs/~/x"), QStringLiteral("/abs/~/x"), false},
         {QStringLiteral("~no-such-user-7x/x"), QStringLiteral("~no-such-user-7x/x"), true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed.toStdString());
+    const auto check = [&](const auto& c) {
         auto model = makeModel(std::nullopt);
         model->setPage(Page::folder);
         model->editConfig([&](InstallConfig& cfg) { cfg.dir = c.typed; });
@@ -300,6 +306,10 @@ TEST_F(WizardModelFlow, FolderPageExpandsTheTildeBeforeValidating) {
         EXPECT_EQ(model->config().dir, c.stored);
         EXPECT_EQ(model->page(), c.blocked ? Page::folder : Page::settings);
         EXPECT_EQ(model->problem(Problem::Field::dir).has_value(), c.blocked);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        check(c);
     }
 }
 
@@ -356,6 +366,7 @@ TEST_F(WizardModelFlow, ProductLanguageFollowsUntilTheUserPicksIt) {
         {std::nullopt, Lang::en, Lang::tr}, {Lang::en, Lang::tr, Lang::en},
     };
     for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << (&s - steps) + 1);
         if (s.pick)
             model->chooseProductLang(*s.pick);
         model->setLang(s.wizard);
@@ -382,6 +393,7 @@ TEST_F(WizardModelFlow, ChecksGateFollowsDockerAndTheSystemVersion) {
         {"13.6.9", Checks::DockerState::running(DockerInfo{8, 8LL << 30, QStringLiteral("28.0.0"), {}}), false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.osVersion);
         // The version is read once, when the model is made.
         qputenv("ORVANTIC_MACOS_VERSION", c.osVersion);
         auto model = makeModel(std::nullopt);
@@ -407,12 +419,14 @@ TEST_F(WizardModelFlow, ButtonsDoNothingWhereTheyAreNotOffered) {
         {Page::welcome, true, false, Page::welcome},   {Page::admin, true, false, Page::settings},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << QMetaEnum::fromType<Page>().valueToKey(int(c.page))
+                                        << (c.forward ? ", next" : ", back"));
         auto model = makeModel(std::nullopt);
         model->setPage(c.page);
         model->setAccepted(c.accepted);
         model->setProblems({Problem{Problem::Field::port, QStringLiteral("x"), QStringLiteral("x")}});
         c.forward ? model->next() : model->back();
-        EXPECT_EQ(model->page(), c.expected) << int(c.page) << (c.forward ? " next" : " back");
+        EXPECT_EQ(model->page(), c.expected);
         EXPECT_TRUE(model->problems().isEmpty());
         EXPECT_EQ(desktop.quits, 0);
     }

@@ -6,6 +6,7 @@
 #include "HttpTestServer.h"
 #include "ProcessGroup.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -53,8 +54,9 @@ public:
 class WizardModelRun : public Fixture {
 protected:
     // A model on the summary page for a run into dir.
-    std::unique_ptr<WizardModel> summaryModel(const QString& payload, const QString& dir, Lang lang = Lang::en) {
-        auto model = makeModel(payload, lang);
+    std::unique_ptr<WizardModel> summaryModel(const QString& payload, const QString& dir, Lang lang = Lang::en,
+                                              const WizardModel::Timing& timing = ModelTest::fastTiming()) {
+        auto model = std::make_unique<WizardModel>(payload, lang, desktop, FileSystem::standard(), timing);
         model->editConfig([&](InstallConfig& c) { c.dir = dir; });
         model->setPage(Page::summary);
         return model;
@@ -81,8 +83,7 @@ TEST_F(WizardModelRun, SuccessfulRunsFinishWithWhatTheInstallationSays) {
     };
     const QString payload = ModelTest::makePayload(path("payload"), installingScript);
     int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString dir = path(QStringLiteral("install-%1").arg(++n));
         if (c.preinstalled) {
             ModelTest::makePayload(dir, installingScript);
@@ -118,6 +119,10 @@ TEST_F(WizardModelRun, SuccessfulRunsFinishWithWhatTheInstallationSays) {
             EXPECT_EQ(model->stepTitle(), QStringLiteral("Starting")); // the lines after it carry no step
             EXPECT_EQ(model->lines().last(), QStringLiteral("all done"));
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -202,6 +207,7 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
     EXPECT_EQ(report.step, QStringLiteral("Checking ports"));
     EXPECT_TRUE(report.logTail.contains(QStringLiteral("ERROR: Port 8470 is busy")));
     for (const QString& secret : {QStringLiteral("Zq9!longsecret"), QStringLiteral("setup-7f3k9q")}) {
+        SCOPED_TRACE(secret.toStdString());
         EXPECT_FALSE(report.logTail.contains(secret)) << secret.toStdString();
         EXPECT_FALSE(model->reportJSON().contains(secret)) << secret.toStdString();
     }
@@ -215,12 +221,15 @@ TEST_F(WizardModelRun, FailedRunSavesARedactedReportNextToTheLog) {
 }
 
 // Stop ends the script and what it started: a background child, which ignores SIGINT as a non-interactive shell's
-// children do, is ended after the grace, and once the run has ended no process of the script's group is left.
+// children do, is ended a stop step later (a short one here), and once the run has ended no process of the script's
+// group is left.
 TEST_F(WizardModelRun, StopLeavesNoProcessOfTheScriptsGroup) {
     const QString groupFile = path("group");
     const QString payload = ModelTest::makePayload(
         path("payload"), "echo $$ > '" + groupFile.toUtf8() + "'\nsleep 300 &\necho '==> [1/1] Waiting'\nwait\n");
-    auto model = summaryModel(payload, path("stopped"));
+    WizardModel::Timing timing = ModelTest::fastTiming();
+    timing.stopStep = std::chrono::milliseconds(300);
+    auto model = summaryModel(payload, path("stopped"), Lang::en, timing);
     model->next();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model->stepTitle() == QStringLiteral("Waiting"); }));
     const pid_t group = ProcessGroup::readId(groupFile);
@@ -275,6 +284,7 @@ TEST_F(WizardModelRun, MissingPayloadFailsAtOnce) {
           QStringLiteral("Orvantic.dmg dosyasını yeniden indirin."), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang.rawValue().toStdString());
         auto model = makeModel(std::nullopt, c.lang);
         EXPECT_EQ(model->version(), QString());
         EXPECT_EQ(model->license(), QString());
@@ -315,11 +325,14 @@ TEST_F(WizardModelRun, DestroyedModelIsNotReachedByItsRun) {
     model->next();
     // Once the script runs (a model that goes while the files are copied ends the copy, and the run with it).
     ASSERT_TRUE(TestSupport::waitUntil([&] { return model->lines().join('\n').contains(QStringLiteral("tick")); }));
-    const std::shared_ptr<Engine> engine = model->engine(); // the run goes on without its model
+    std::shared_ptr<Engine> engine = model->engine(); // the run goes on without its model
     model.reset();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));
     EXPECT_TRUE(engine->runner().tail().contains(QStringLiteral("[40/40] tick")));
-    TestSupport::waitUntil([] { return false; }, 300); // let the end of the run arrive and be dropped
+    // The last hold on the run: its runner reports the end before it goes, and what that posts reaches no model.
+    EXPECT_EQ(engine.use_count(), 1);
+    engine.reset();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
@@ -332,8 +345,7 @@ TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
         {500, R"({"id":"R-42"})", std::nullopt},
         {200, R"({"id":42})", std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.status);
+    const auto check = [&](const auto& c) {
         ReportServer server({c.status, c.answer});
         auto model = makeModel(std::nullopt, Lang::tr);
         model->sendReport(); // nothing to send yet
@@ -357,6 +369,10 @@ TEST_F(WizardModelRun, SendingTheReportUploadsItOnce) {
         EXPECT_EQ(model->reportSent(), c.id.has_value());
         EXPECT_EQ(model->reportResult(),
                   std::optional<QString>(Report::resultText(c.id, Lang::tr, path("orvantic-install-report.json"))));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        check(c);
     }
 }
 
@@ -388,8 +404,7 @@ TEST_F(WizardModelRun, MailToSupportCarriesTheCodeInItsSubject) {
          QStringLiteral("Orvantic macOS kurulum OV-2.0-L12")},
         {Lang::tr, Engine::Outcome::success(), QStringLiteral("Orvantic macOS kurulum ")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.subject.toStdString());
+    const auto check = [&](const auto& c) {
         FakeDesktop mail;
         WizardModel model(std::nullopt, c.lang, mail, FileSystem::standard(), ModelTest::fastTiming());
         model.setOutcome(c.outcome);
@@ -402,6 +417,10 @@ TEST_F(WizardModelRun, MailToSupportCarriesTheCodeInItsSubject) {
         const QUrlQuery query(url);
         EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 1);
         EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), c.subject);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject.toStdString());
+        check(c);
     }
 }
 
@@ -414,7 +433,7 @@ TEST_F(WizardModelRun, ChoosingAFolderKeepsTheChoiceOrNothing) {
         {Lang::en, QStringLiteral("/Volumes/Data/load"), QStringLiteral("Choose")},
         {Lang::tr, std::nullopt, QStringLiteral("Seç")},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         FakeDesktop panel;
         panel.folders = {c.chosen};
         WizardModel model(std::nullopt, c.lang, panel, FileSystem::standard(), ModelTest::fastTiming());
@@ -424,6 +443,10 @@ TEST_F(WizardModelRun, ChoosingAFolderKeepsTheChoiceOrNothing) {
         EXPECT_EQ(panel.folderRequests.first().startFolder, TestSupport::home());
         EXPECT_EQ(panel.folderRequests.first().confirmTitle, c.title);
         EXPECT_EQ(model.config().dir, c.chosen.value_or(before));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        check(c);
     }
 }
 

@@ -113,8 +113,7 @@ TEST_F(WizardModelTryAgain, WhereTheWizardGoesBack) {
         {"folder problem", failsOnce, path("file") + QStringLiteral("/orvantic"), Page::folder, false,
          QStringLiteral("Could not copy the files to ")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         auto model = failedInstall(c.script, c.dir);
         ASSERT_TRUE(model->canTryAgain());
         model->tryAgain();
@@ -132,6 +131,10 @@ TEST_F(WizardModelTryAgain, WhereTheWizardGoesBack) {
             EXPECT_TRUE(problem->startsWith(*c.dirProblem)) << problem->toStdString();
         }
         EXPECT_FALSE(model->outcome());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -140,8 +143,7 @@ TEST_F(WizardModelTryAgain, MaintenanceKeepsItsActionAndAnUninstallIsNotRepeated
     ModelTest::writeInstallation(dir, 9200, 9201, QStringLiteral("CODE-1"));
     const QString payload = ModelTest::makePayload(path("payload"), "echo 'ERROR: Repair failed.'\nexit 5\n",
                                                    "echo 'ERROR: Removal failed.'\nexit 6\n");
-    for (const Action action : {Action::repair, Action::update, Action::uninstall}) {
-        SCOPED_TRACE(int(action));
+    const auto check = [&](const Action action) {
         auto model = makeModel(payload);
         model->enterMaintenance(*ExistingInstall::detect(dir));
         model->editConfig([action](InstallConfig& c) { c.action = action; });
@@ -155,6 +157,10 @@ TEST_F(WizardModelTryAgain, MaintenanceKeepsItsActionAndAnUninstallIsNotRepeated
         EXPECT_EQ(model->config().action, action);
         EXPECT_EQ(model->outcome().has_value(), !offered);
         EXPECT_TRUE(model->existing());
+    };
+    for (const Action action : {Action::repair, Action::update, Action::uninstall}) {
+        SCOPED_TRACE(action.rawValue().toStdString());
+        check(action);
     }
 }
 

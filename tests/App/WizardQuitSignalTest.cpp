@@ -5,11 +5,10 @@
 #include "ModelTestSupport.h"
 #include "QuitSignals.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 
 #include <unistd.h>
 
@@ -18,12 +17,10 @@ using Page = WizardModel::Page;
 
 namespace {
 
-struct Case {
+const struct Signal {
     const char* name;
-    int signal;
-};
-
-using TestSupport::PrintTo; // cases are listed by name
+    int number;
+} signalCases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
 
 bool alive(pid_t pid) {
     return ::kill(pid, 0) == 0;
@@ -39,102 +36,116 @@ bool openHere(const QString& file) {
     return false;
 }
 
-void processEventsFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+} // namespace
 
-class WizardQuitSignal : public Fixture, public ::testing::WithParamInterface<Case> {
+class WizardQuitSignal : public Fixture {
 protected:
-    void TearDown() override {
-        if (scriptPid > 1)
-            ::kill(-scriptPid, SIGKILL); // the script leads its own group
-        Fixture::TearDown();
-    }
+    // One signal's case: a desktop, a folder and, once runningModel() has started one, a script of its own.
+    struct Run {
+        FakeDesktop desktop;
+        QString dir;
+        pid_t scriptPid = -1;
+        ~Run() {
+            if (scriptPid > 1)
+                ::kill(-scriptPid, SIGKILL); // the script leads its own group
+        }
+    };
 
-    // A model whose run is going: its script has written its process number and waits.
-    std::unique_ptr<WizardModel> runningModel(const QByteArray& script) {
-        const QString pidFile = path("script.pid");
-        const QString payload =
-            ModelTest::makePayload(path("payload"), script + "echo $$ > '" + QFile::encodeName(pidFile) +
-                                                        "'\necho '==> [1] Waiting'\nsleep 60\n");
-        auto model = makeModel(payload);
-        model->editConfig([&](InstallConfig& c) { c.dir = path("orvantic"); });
+    // A model whose run is going: its script, after prefix, has written its process number and runs wait.
+    std::unique_ptr<WizardModel> runningModel(Run& run, const QByteArray& prefix,
+                                              const QByteArray& wait = "sleep 60\n") {
+        const QString pidFile = run.dir + QStringLiteral("/script.pid");
+        const QString payload = ModelTest::makePayload(run.dir + QStringLiteral("/payload"),
+                                                       prefix + "echo $$ > '" + QFile::encodeName(pidFile) +
+                                                           "'\necho '==> [1] Waiting'\n" + wait);
+        auto model = std::make_unique<WizardModel>(payload, Lang::en, run.desktop, FileSystem::standard(),
+                                                   ModelTest::fastTiming());
+        model->editConfig([&](InstallConfig& c) { c.dir = run.dir + QStringLiteral("/orvantic"); });
         model->setPage(Page::summary);
         model->next();
         // The file exists a moment before the number is in it.
         EXPECT_TRUE(
             TestSupport::waitUntil([&] { return TestSupport::readFile(pidFile).endsWith('\n') && model->running(); }));
-        scriptPid = pid_t(TestSupport::readFile(pidFile).trimmed().toLongLong());
+        run.scriptPid = pid_t(TestSupport::readFile(pidFile).trimmed().toLongLong());
         return model;
     }
 
-    void connect(QuitSignals& signals, WizardModel& model) {
+    static void connect(QuitSignals& signals, WizardModel& model) {
         QObject::connect(&signals, &QuitSignals::received, &model, [&model] { model.quitRequested(); });
     }
 
-    pid_t scriptPid = -1;
+    // Runs check once for each quit signal, each with a run of its own.
+    void forEachSignal(const std::function<void(const Signal&, Run&)>& check) {
+        for (const Signal& s : signalCases) {
+            SCOPED_TRACE(s.name);
+            Run run;
+            run.dir = path(QString::fromLatin1(s.name));
+            check(s, run);
+        }
+    }
 };
 
-TEST_P(WizardQuitSignal, FirstSignalStopsTheRunThenQuits) {
-    QuitSignals signals;
-    ASSERT_TRUE(signals.active());
-    auto model = runningModel("");
-    ASSERT_GT(scriptPid, 1);
-    connect(signals, *model);
+TEST_F(WizardQuitSignal, FirstSignalStopsTheRunThenQuits) {
+    forEachSignal([this](const Signal& s, Run& run) {
+        QuitSignals signals;
+        ASSERT_TRUE(signals.active());
+        auto model = runningModel(run, "");
+        ASSERT_GT(run.scriptPid, 1);
+        connect(signals, *model);
 
-    ::kill(::getpid(), GetParam().signal);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return desktop.quits > 0; }, 30000)) << "never quit";
+        ::kill(::getpid(), s.number);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return run.desktop.quits > 0; }, 30000)) << "never quit";
 
-    EXPECT_EQ(desktop.quits, 1);
-    EXPECT_TRUE(desktop.questions.isEmpty()) << "a signal asks nothing";
-    EXPECT_FALSE(model->running());
-    ASSERT_TRUE(model->outcome());
-    EXPECT_FALSE(model->outcome()->isSuccess());
-    EXPECT_FALSE(alive(scriptPid));
-    ASSERT_TRUE(model->logURL());
-    EXPECT_FALSE(openHere(*model->logURL())) << "the log is still open";
-    EXPECT_TRUE(TestSupport::readFile(*model->logURL()).contains("==> [1] Waiting"));
-    ASSERT_TRUE(model->reportFile());
-    EXPECT_TRUE(QFileInfo(*model->reportFile()).isFile());
+        EXPECT_EQ(run.desktop.quits, 1);
+        EXPECT_TRUE(run.desktop.questions.isEmpty()) << "a signal asks nothing";
+        EXPECT_FALSE(model->running());
+        ASSERT_TRUE(model->outcome());
+        EXPECT_FALSE(model->outcome()->isSuccess());
+        EXPECT_FALSE(alive(run.scriptPid));
+        ASSERT_TRUE(model->logURL());
+        EXPECT_FALSE(openHere(*model->logURL())) << "the log is still open";
+        EXPECT_TRUE(TestSupport::readFile(*model->logURL()).contains("==> [1] Waiting"));
+        ASSERT_TRUE(model->reportFile());
+        EXPECT_TRUE(QFileInfo(*model->reportFile()).isFile());
+    });
 }
 
-TEST_P(WizardQuitSignal, WithoutARunTheFirstSignalQuitsAtOnce) {
-    QuitSignals signals;
-    ASSERT_TRUE(signals.active());
-    auto model = makeModel(std::nullopt);
-    connect(signals, *model);
-    ::kill(::getpid(), GetParam().signal);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return desktop.quits > 0; }, 10000));
-    EXPECT_EQ(desktop.quits, 1);
-    EXPECT_TRUE(desktop.questions.isEmpty());
+TEST_F(WizardQuitSignal, WithoutARunTheFirstSignalQuitsAtOnce) {
+    forEachSignal([](const Signal& s, Run& run) {
+        QuitSignals signals;
+        ASSERT_TRUE(signals.active());
+        WizardModel model(std::nullopt, Lang::en, run.desktop, FileSystem::standard(), ModelTest::fastTiming());
+        connect(signals, model);
+        ::kill(::getpid(), s.number);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return run.desktop.quits > 0; }, 10000));
+        EXPECT_EQ(run.desktop.quits, 1);
+        EXPECT_TRUE(run.desktop.questions.isEmpty());
+    });
 }
 
-TEST_P(WizardQuitSignal, SecondSignalQuitsWithoutWaitingForTheRun) {
-    QuitSignals signals;
-    ASSERT_TRUE(signals.active());
-    auto model = runningModel("trap '' INT\n"); // a script that does not stop when asked
-    ASSERT_GT(scriptPid, 1);
-    connect(signals, *model);
+TEST_F(WizardQuitSignal, SecondSignalQuitsWithoutWaitingForTheRun) {
+    forEachSignal([this](const Signal& s, Run& run) {
+        QuitSignals signals;
+        ASSERT_TRUE(signals.active());
+        // A script that does not stop when asked: it notes the interrupt and goes on.
+        const QString interrupted = run.dir + QStringLiteral("/interrupted");
+        auto model = runningModel(run, "trap \"touch '" + QFile::encodeName(interrupted) + "'\" INT\n",
+                                  "while :; do sleep 0.1; done\n");
+        ASSERT_GT(run.scriptPid, 1);
+        connect(signals, *model);
 
-    ::kill(::getpid(), GetParam().signal);
-    processEventsFor(500);
-    EXPECT_EQ(desktop.quits, 0) << "the first signal waits for the run's end";
-    EXPECT_TRUE(model->running());
+        ::kill(::getpid(), s.number);
+        // The stop has reached the script, and the run goes on: the first signal waits for the run's end.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(interrupted); }));
+        EXPECT_EQ(run.desktop.quits, 0) << "the first signal waits for the run's end";
+        EXPECT_TRUE(model->running());
 
-    ::kill(::getpid(), GetParam().signal);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return desktop.quits > 0; }, 10000));
-    EXPECT_EQ(desktop.quits, 1);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return ::kill(scriptPid, 0) != 0; }, 5000))
-        << "the second signal kills the script that ignores SIGINT";
-    EXPECT_TRUE(model->requestClose()) << "closing the window no longer asks";
-    EXPECT_TRUE(desktop.questions.isEmpty());
+        ::kill(::getpid(), s.number);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return run.desktop.quits > 0; }, 10000));
+        EXPECT_EQ(run.desktop.quits, 1);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return ::kill(run.scriptPid, 0) != 0; }, 5000))
+            << "the second signal kills the script that does not stop when asked";
+        EXPECT_TRUE(model->requestClose()) << "closing the window no longer asks";
+        EXPECT_TRUE(run.desktop.questions.isEmpty());
+    });
 }
-
-INSTANTIATE_TEST_SUITE_P(Signals, WizardQuitSignal,
-                         ::testing::Values(Case{"Sigterm", SIGTERM}, Case{"Sigint", SIGINT}, Case{"Sighup", SIGHUP}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
-
-} // namespace

@@ -338,6 +338,7 @@ TEST_F(WizardOnX11, FreshInstallWithKeysAndClicks) {
     const QRect agreeRect = rectOf(agree, view.get());
     QList<QImage> agreeStates;
     for (bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "checked" : "unchecked");
         agree->setChecked(checked);
         settle();
         agreeStates << view->grab(agreeRect).toImage();

@@ -33,8 +33,10 @@ TEST(HomePath, ExpandsTheTildeOfTheUserAndOfANamedUser) {
         {QStringLiteral("relative/~"), QStringLiteral("relative/~")},
         {QString(), QString()},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(HomePath::expanded(c.path), c.expected) << c.path.toStdString();
+    }
 
     // A home folder given as no full path expands to nothing usable, so the tilde stays.
     qputenv("HOME", "relative-home");

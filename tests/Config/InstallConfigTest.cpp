@@ -47,8 +47,10 @@ TEST(InstallConfig, UiLangDefaultsToTheSystemLanguageAtDecoding) {
                  {{QStringLiteral("en-GB")}, Lang::en},
                  {{QStringLiteral("de-DE")}, Lang::en},
                  {{}, Lang::en}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE("preferred: " + c.preferred.join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(decode(R"({"dir":"/d"})", c.preferred).uiLang, c.expected);
+    }
 }
 
 TEST(InstallConfig, DecodesEveryKeyAndGivesEveryMissingOneItsDefault) {
@@ -122,8 +124,10 @@ TEST(InstallConfig, DecodingErrorsNameTheFirstFailingKey) {
          "key \"action\": \"x\" is not one of install, update, repair, uninstall"},
         {"[]", "expected a JSON object at the top level, found an array"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
         EXPECT_EQ(failureOf(c.json), QString::fromUtf8(c.expected)) << c.json;
+    }
     EXPECT_TRUE(failureOf("{\"dir\":").startsWith(QStringLiteral("not valid JSON: ")));
 }
 

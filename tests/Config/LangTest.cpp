@@ -13,6 +13,8 @@ TEST(Lang, SystemLanguageFromFirstPreferredEntry) {
         {{QStringLiteral("de-DE")}, Lang::en},
         {{}, Lang::en},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE("preferred: " + c.preferred.join(QLatin1Char(',')).toStdString());
         EXPECT_EQ(Lang::system(c.preferred), c.expected) << c.preferred.join(QLatin1Char(',')).toStdString();
+    }
 }

@@ -15,8 +15,10 @@ TEST(PortProbe, ListenerOnLoopbackIsBusyAndClosedPortIsFree) {
 }
 
 TEST(PortProbe, OutOfRangePortsAreFree) {
-    for (int port : {0, -1, 65536})
+    for (int port : {0, -1, 65536}) {
+        SCOPED_TRACE(port);
         EXPECT_FALSE(PortProbe::isBusy(port)) << port;
+    }
 }
 
 TEST(PortProbe, FirstFreeSkipsAvoidedAndBusy) {

@@ -161,10 +161,11 @@ TEST(Validator, RulesInOrder) {
          {QStringLiteral("composeProject: Invalid project name: ") + QString(64, QLatin1Char('a'))}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         InstallConfig config = fresh();
         c.change(config);
         Probe probe;
-        EXPECT_EQ(describe(Validator::problems(config, c.confirm, probe.fn(), {})), c.expected) << c.name;
+        EXPECT_EQ(describe(Validator::problems(config, c.confirm, probe.fn(), {})), c.expected);
     }
 }
 
@@ -259,6 +260,7 @@ FakeFileSystem disk() {
         {"/etc", "/etc", root, 0755},
     };
     for (const auto& e : entries) {
+        SCOPED_TRACE(e.path);
         fs.realPaths.insert(QString::fromUtf8(e.path), QString::fromUtf8(e.real));
         fs.statuses.insert(QString::fromUtf8(e.real), {e.owner, e.mode});
     }
@@ -312,9 +314,12 @@ TEST(Validator, FoldersThatAreNeverAnInstallation) {
     };
     const FakeFileSystem fs = disk();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
         const QString dir = QString::fromUtf8(c.dir);
-        for (const Action action : {Action::install, Action::update, Action::repair, Action::uninstall})
-            EXPECT_EQ(folderProblems(dir, fs, action), c.expected) << c.dir << " " << action.rawValue().toStdString();
+        for (const Action action : {Action::install, Action::update, Action::repair, Action::uninstall}) {
+            SCOPED_TRACE(action.rawValue().toStdString());
+            EXPECT_EQ(folderProblems(dir, fs, action), c.expected);
+        }
     }
 }
 

@@ -83,7 +83,7 @@ protected:
 
     // Starts a run and waits for its outcome.
     std::shared_ptr<RunRecord> run(const InstallConfig& c, std::shared_ptr<Engine>* keep = nullptr) {
-        auto engine = std::make_shared<Engine>(c, payload(), logDir());
+        auto engine = std::make_shared<Engine>(c, payload(), logDir(), Timeouts());
         const auto r = startRecording(*engine);
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !r->done().isEmpty(); }));
         if (keep)
@@ -154,6 +154,7 @@ TEST_F(EngineTest, FolderThatCannotBeCreatedFailsBeforeAnyScriptRuns) {
           QStringLiteral("Yazma izni olan başka bir klasör seçin."), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang.rawValue().toStdString());
         const auto r = run(config(Action::install, c.lang, dir));
         EXPECT_EQ(r->seen(), c.lines);
         EXPECT_EQ(r->done(), QList<Engine::Outcome>{Engine::Outcome::failed(c.failure)});
@@ -205,6 +206,7 @@ TEST_F(EngineTest, MissingScriptWithoutCopyingFailsWithTheUpdateAdvice) {
           QStringLiteral("Onar yerine Güncelle'yi seçin; dosyalar yeniden kopyalanır."), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
         const QString script = installDir() + c.script;
         const auto r = run(config(c.action, c.lang));
         EXPECT_EQ(r->seen(), QStringList{c.line.arg(script)});
@@ -258,9 +260,10 @@ TEST_F(EngineTest, NonZeroExitBecomesAFailureInTheRunsLanguage) {
          {QStringLiteral("The install script stopped with status 9."), QString(), QString()}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         setBehaviour(c.behaviour);
         const auto r = run(config(Action::install, c.lang));
-        EXPECT_EQ(r->done(), QList<Engine::Outcome>{Engine::Outcome::failed(c.expected)}) << c.name;
+        EXPECT_EQ(r->done(), QList<Engine::Outcome>{Engine::Outcome::failed(c.expected)});
     }
 }
 
@@ -285,13 +288,16 @@ TEST(EngineOutcome, ExitStatusAndExplainedFailure) {
         {130, std::nullopt, Lang::en,
          Engine::Outcome::failed({QStringLiteral("The install script stopped with status 130."), {}, {}})},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << ", " << c.lang.rawValue().toStdString()
+                                        << (c.explained ? ", explained" : ""));
         EXPECT_EQ(Engine::exitOutcome(c.status, c.explained, c.lang), c.expected) << c.status;
+    }
 }
 
 TEST_F(EngineTest, CancelInterruptsOnlyARunningScript) {
     setBehaviour("echo waiting\nsleep 30\n");
-    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir());
+    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir(), Timeouts());
     const auto r = startRecording(*engine);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return r->seen().contains(QStringLiteral("waiting")); }));
     EXPECT_TRUE(r->done().isEmpty());
@@ -317,14 +323,13 @@ TEST_F(EngineTest, CancelBeforeTheScriptStartsIsRememberedAndNoScriptRuns) {
         {"update, during the copy", Action::update, true, copiedNote.arg(installDir())},
         {"repair, before start", Action::repair, false, earlyNote},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         QDir(installDir()).removeRecursively();
         if (c.action == Action::repair) {
             QDir().mkpath(installDir());
             QFile::copy(payload() + QStringLiteral("/install.sh"), installDir() + QStringLiteral("/install.sh"));
         }
-        auto engine = std::make_shared<Engine>(config(c.action), payload(), logDir());
+        auto engine = std::make_shared<Engine>(config(c.action), payload(), logDir(), Timeouts());
         if (!c.duringCopy)
             engine->cancel();
         auto r = std::make_shared<RunRecord>();
@@ -352,6 +357,10 @@ TEST_F(EngineTest, CancelBeforeTheScriptStartsIsRememberedAndNoScriptRuns) {
         EXPECT_EQ(QFileInfo::exists(installDir() + QStringLiteral("/VERSION")), c.duringCopy);
         engine->cancel(); // after the end: nothing happens
         EXPECT_EQ(r->done().size(), 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -362,7 +371,7 @@ TEST_F(EngineTest, AnInterruptedCopyEndsTheRunAsCancelled) {
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::write(fds[1], "x", 1), 1);
     Shell::setInterruptDescriptor(fds[0]);
-    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir());
+    auto engine = std::make_shared<Engine>(config(Action::install), payload(), logDir(), Timeouts());
     const auto r = startRecording(*engine);
     Shell::setInterruptDescriptor(-1);
     ::close(fds[0]);
@@ -393,8 +402,10 @@ TEST(EnginePayload, BundledPayloadNeedsInstallScript) {
         {dir("folderNamedScript"), std::nullopt}, {dir("empty"), std::nullopt},
         {dir("missing"), std::nullopt},           {QString(), std::nullopt},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resources.toStdString());
         EXPECT_EQ(Engine::bundledPayload(c.resources), c.expected) << c.resources.toStdString();
+    }
 }
 
 TEST(EnginePayload, BundledVersionIsTheTrimmedVersionFile) {
@@ -412,6 +423,7 @@ TEST(EnginePayload, BundledVersionIsTheTrimmedVersionFile) {
     };
     int i = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
         const QString payload = temp.filePath(QString::number(i++));
         QDir().mkpath(payload);
         if (c.content)

@@ -80,13 +80,17 @@ TEST(ExistingInstall, VersionFromImageTag) {
         {"app:", QByteArray("1.0.0"), ""},
         {"app", QByteArray("1.0.0"), "1.0.0"},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         QByteArray env = "ORVANTIC_SECRET_KEY=k\n";
         if (c.image)
             env += QByteArray("ORVANTIC_IMAGE=") + c.image + "\n";
         const auto found = detectWith(env, c.versionFile);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->version, QString::fromUtf8(c.expected)) << (c.image ? c.image : "(no image)");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        check(c);
     }
 }
 
@@ -97,13 +101,17 @@ TEST(ExistingInstall, PortsAndProjectFallBack) {
     } cases[] = {{"abc", 8470},   {"", 8470},       {" 9000", 8470},
                  {"+9000", 9000}, {"9000\r", 8470}, {"99999999999999999999", 8470},
                  {"-5", -5}};
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         const auto found =
             detectWith(QByteArray("ORVANTIC_SECRET_KEY=k\nORVANTIC_PORT=") + c.value + "\nORVANTIC_COMPOSE_PROJECT=\n");
         ASSERT_TRUE(found);
         EXPECT_EQ(found->port, c.port) << c.value;
         EXPECT_EQ(found->grpcPort, 8471);
         EXPECT_EQ(found->composeProject, QStringLiteral("orvantic"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        check(c);
     }
 }
 

@@ -110,13 +110,14 @@ TEST_F(InstallFolderTest, InspectFindsWhatStandsInThePayloadsWay) {
         {"InstallationFromBeforeTheManifest", [this] { installation(); }, std::nullopt, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(dir()).removeRecursively();
         QDir(temp.filePath(QStringLiteral("other"))).removeRecursively();
         c.setUp();
         const InstallFolder::Inspection found = InstallFolder::inspect(dir(), payload());
-        EXPECT_EQ(found.obstacle, c.obstacle) << c.name;
-        EXPECT_EQ(found.others, c.others) << c.name;
-        EXPECT_EQ(found.exists, QFileInfo(dir()).isDir()) << c.name;
+        EXPECT_EQ(found.obstacle, c.obstacle);
+        EXPECT_EQ(found.others, c.others);
+        EXPECT_EQ(found.exists, QFileInfo(dir()).isDir());
     }
 }
 
@@ -141,7 +142,7 @@ TEST_F(InstallFolderTest, TheCopyReplacesLinksInsteadOfWritingThroughThem) {
 
     InstallConfig config(dir(), Lang::en);
     config.action = Action::update;
-    Engine engine(config, payload(), temp.filePath(QStringLiteral("logs")));
+    Engine engine(config, payload(), temp.filePath(QStringLiteral("logs")), Timeouts());
     ASSERT_NO_THROW(engine.copyPayload());
 
     EXPECT_EQ(TestSupport::readFile(outside()), "the user's own file\n");
@@ -172,7 +173,7 @@ TEST_F(InstallFolderTest, RecordReplacesALinkAndKeepsEachEntryOnce) {
 // A name the user already has is refused before anything is copied.
 TEST_F(InstallFolderTest, TheCopyRefusesANameThatIsNotTheInstallationsOwn) {
     TestSupport::writeFile(in(QStringLiteral("VERSION")), "my own\n");
-    Engine engine(InstallConfig(dir(), Lang::en), payload(), temp.filePath(QStringLiteral("logs")));
+    Engine engine(InstallConfig(dir(), Lang::en), payload(), temp.filePath(QStringLiteral("logs")), Timeouts());
     try {
         engine.copyPayload();
         FAIL() << "copied into a folder whose VERSION is the user's";

@@ -74,9 +74,10 @@ TEST(InstallScript, ArgumentsPerAction) {
          "docker --yes --purge"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         InstallConfig config = fresh();
         c.change(config);
-        EXPECT_EQ(InstallScript::arguments(config), words(c.expected)) << c.name;
+        EXPECT_EQ(InstallScript::arguments(config), words(c.expected));
     }
 }
 
@@ -103,6 +104,7 @@ TEST(InstallScript, EmitsOnlyFlagsItsScriptKnowsAndEveryOneOfThem) {
     };
     QSet<QString> emittedByInstall, emittedByUninstall;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         InstallConfig config = fresh();
         c.change(config);
         const bool uninstall = InstallScript::script(config.action) == QStringLiteral("uninstall.sh");
@@ -110,7 +112,7 @@ TEST(InstallScript, EmitsOnlyFlagsItsScriptKnowsAndEveryOneOfThem) {
         QSet<QString>& emitted = uninstall ? emittedByUninstall : emittedByInstall;
         for (const QString& arg : InstallScript::arguments(config)) {
             if (arg.startsWith(QLatin1String("--"))) {
-                EXPECT_TRUE(known.contains(arg)) << c.name << ": " << arg.toStdString();
+                EXPECT_TRUE(known.contains(arg)) << arg.toStdString();
                 emitted << arg;
             }
         }
@@ -131,8 +133,10 @@ TEST(InstallScript, ShellQuote) {
         {"$(rm -rf /)", "'$(rm -rf /)'"},
         {"şifre", "'şifre'"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
         EXPECT_EQ(InstallScript::shellQuote(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    }
 }
 
 TEST(InstallScript, CommandLine) {

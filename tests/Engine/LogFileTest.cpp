@@ -61,8 +61,10 @@ TEST(LogFile, TakenNamesGetASuffixAndAreLeftAlone) {
     EXPECT_EQ(second.path, stem + QStringLiteral("-3.log"));
     EXPECT_EQ(TestSupport::readFile(first.path), "first run\n");
     EXPECT_FALSE(QFileInfo::exists(outside));
-    for (const QString& log : {first.path, second.path})
+    for (const QString& log : {first.path, second.path}) {
+        SCOPED_TRACE(log.toStdString());
         EXPECT_EQ(TestSupport::fileMode(log), 0600) << log.toStdString();
+    }
     EXPECT_EQ(TestSupport::fileMode(dir), 0700);
 }
 
@@ -87,22 +89,23 @@ TEST(LogFile, FallsBackToAPrivateFolderUnderTheTemporaryFolder) {
         {"TemporaryFolderIsAFile", plainFile, false, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const TempDirOverride temp(c.temp);
         const QString fallback = Platform::fallbackLogDir();
-        EXPECT_TRUE(fallback.startsWith(c.temp + QLatin1Char('/'))) << c.name;
+        EXPECT_TRUE(fallback.startsWith(c.temp + QLatin1Char('/')));
         if (c.openToOthers) {
             QDir().mkpath(fallback);
             QFile::setPermissions(fallback, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                                 QFile::ExeOther);
         }
         const auto made = LogFile::create(plainFile + QStringLiteral("/logs"), when);
-        EXPECT_EQ(made.ok(), c.ok) << c.name;
+        EXPECT_EQ(made.ok(), c.ok);
         if (!made.ok())
             continue;
         ::close(made.fd);
-        EXPECT_EQ(made.path, fallback + QStringLiteral("/install-20240102-030405.log")) << c.name;
-        EXPECT_EQ(TestSupport::fileMode(fallback), 0700) << c.name;
-        EXPECT_EQ(TestSupport::fileMode(made.path), 0600) << c.name;
+        EXPECT_EQ(made.path, fallback + QStringLiteral("/install-20240102-030405.log"));
+        EXPECT_EQ(TestSupport::fileMode(fallback), 0700);
+        EXPECT_EQ(TestSupport::fileMode(made.path), 0600);
     }
 }
 
@@ -123,12 +126,16 @@ TEST(LogFile, LogFolderOpenToOthersOrALinkFallsBack) {
     ASSERT_TRUE(QFile::link(real, link));
 
     const TempDirOverride temp(usableTemp);
-    for (const QString& dir : {open, link}) {
+    const auto check = [&](const QString& dir) {
         const auto made = LogFile::create(dir, when);
         ASSERT_TRUE(made.ok()) << dir.toStdString();
         ::close(made.fd);
         EXPECT_EQ(made.path, Platform::fallbackLogDir() + QStringLiteral("/install-20240102-030405.log"));
         QFile::remove(made.path);
+    };
+    for (const QString& dir : {open, link}) {
+        SCOPED_TRACE(dir.toStdString());
+        check(dir);
     }
     EXPECT_EQ(TestSupport::fileMode(open), 0777);
     EXPECT_TRUE(QDir(open).isEmpty());

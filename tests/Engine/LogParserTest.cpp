@@ -28,8 +28,10 @@ TEST(LogParser, Strip) {
         {esc("^^[0m[1mbold"), QStringLiteral("bold")},
         {esc("^]ti^[mtle\aafter"), QStringLiteral("after")},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(LogParser::strip(c.in), c.out) << c.in.toStdString();
+    }
 }
 
 TEST(LogParser, Step) {
@@ -114,8 +116,10 @@ TEST(LogParser, Failure) {
         {"empty message", QStringLiteral("ERROR: \nFix: do this"), Failure{{}, QStringLiteral("do this"), {}}},
         {"glued after a carriage return", esc("50%\rERROR: x"), std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(LogParser::failure(c.output), c.expected) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LogParser::failure(c.output), c.expected);
+    }
 }
 
 // The cleaning is hand-written for speed; it must remove exactly what the three replacements would — every OSC

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include <optional>
 
 #include <sys/stat.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -83,6 +86,8 @@ ScriptRunner::ExitHandler onExit(const std::shared_ptr<Recorder>& r) {
 
 class ScriptRunnerTest : public testing::Test {
 protected:
+    // The product's; a test that waits for one of them to run out shortens it.
+    Timeouts limits;
     QTemporaryDir temp;
     QString logDir() const { return temp.filePath(QStringLiteral("logs")); }
     QString workDir() const { return temp.path(); }
@@ -102,6 +107,39 @@ protected:
         EXPECT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
         return rec;
     }
+
+    // Runs a script that prints pieces one after another, each only once the runner has taken the ones before it
+    // (its log holds them, as it is written as bytes arrive), so that every piece comes in a read of its own; answers
+    // the recorder at the end.
+    std::shared_ptr<Recorder> runInPieces(const std::shared_ptr<ScriptRunner>& runner,
+                                          const QList<QByteArray>& pieces) {
+        const int run = ++pieceRuns; // each run's files of its own
+        const auto goFile = [&](qsizetype piece) {
+            return temp.filePath(QStringLiteral("go-%1-%2").arg(run).arg(piece));
+        };
+        QByteArray body;
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QString piece = temp.filePath(QStringLiteral("piece-%1-%2").arg(run).arg(i));
+            TestSupport::writeFile(piece, pieces[i]);
+            body += "cat '" + piece.toUtf8() + "'\n";
+            if (i + 1 < pieces.size())
+                body += "while [ ! -e '" + goFile(i).toUtf8() + "' ]; do sleep 0.01; done\n";
+        }
+        auto rec = Recorder::make();
+        rec->runner = runner;
+        EXPECT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
+        QByteArray taken;
+        for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+            taken += pieces[i];
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readFile(runner->logURL()) == taken; }))
+                << "the runner never took piece " << i;
+            TestSupport::writeFile(goFile(i), "");
+        }
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        return rec;
+    }
+
+    int pieceRuns = 0;
 
     // The same with the lines handed over as text.
     std::shared_ptr<Recorder> runTextToEnd(const std::shared_ptr<ScriptRunner>& runner, const QByteArray& body) {
@@ -124,84 +162,90 @@ TEST_F(ScriptRunnerTest, LinesOutputAndLogFromWhatTheScriptPrints) {
         QString output;    // tail() at the end
         QByteArray log;    // the log file's bytes
         int status;
+        QList<QByteArray> pieces; // instead of the script: what a script prints in reads of their own
     } cases[] = {
-        {"line split across reads",
-         "printf a; sleep 0.05; printf 'bc\\n'",
-         {QStringLiteral("abc")},
-         QStringLiteral("abc\n"),
-         "abc\n",
-         0},
+        {"line split across reads", {}, {QStringLiteral("abc")}, QStringLiteral("abc\n"), "abc\n", 0, {"a", "bc\n"}},
         {"character split across reads",
-         "printf '\\303'; sleep 0.05; printf '\\247\\n'",
+         {},
          {QStringLiteral("ç")},
          QStringLiteral("ç\n"),
          "\xc3\xa7\n",
-         0},
+         0,
+         {"\xc3", "\xa7\n"}},
         {"carriage return before line feed",
          "printf 'abc\\r\\n'",
          {QStringLiteral("abc")},
          QStringLiteral("abc\r\n"),
          "abc\r\n",
-         0},
+         0,
+         {}},
         {"progress with carriage returns",
-         "printf '10%%\\r'; sleep 0.05; printf '20%%\\r30%%\\n'",
+         {},
          {QStringLiteral("10%20%30%")},
          QStringLiteral("10%\r20%\r30%\n"),
          "10%\r20%\r30%\n",
-         0},
+         0,
+         {"10%\r", "20%\r30%\n"}},
         {"colour codes",
          "printf '\\033[32mok\\033[0m\\n'",
          {QStringLiteral("ok")},
          esc + QStringLiteral("[32mok") + esc + QStringLiteral("[0m\n"),
          "\x1b[32mok\x1b[0m\n",
-         0},
+         0,
+         {}},
         {"final partial line",
          "printf 'one\\ndone'",
          {QStringLiteral("one"), QStringLiteral("done")},
          QStringLiteral("one\ndone\n"),
          "one\ndone",
-         0},
-        {"nothing printed", "exit 0", {}, QString(), "", 0},
-        {"empty line", "printf '\\n'", {QString()}, QStringLiteral("\n"), "\n", 0},
+         0,
+         {}},
+        {"nothing printed", "exit 0", {}, QString(), "", 0, {}},
+        {"empty line", "printf '\\n'", {QString()}, QStringLiteral("\n"), "\n", 0, {}},
         {"invalid UTF-8",
          "printf 'a\\377b\\n'",
          {QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b")},
          QStringLiteral("a") + QChar(0xFFFD) + QStringLiteral("b\n"),
          "a\xff"
          "b\n",
-         0},
+         0,
+         {}},
         {"stdout and stderr in order",
          "echo out; echo err >&2; echo out2",
          {QStringLiteral("out"), QStringLiteral("err"), QStringLiteral("out2")},
          QStringLiteral("out\nerr\nout2\n"),
          "out\nerr\nout2\n",
-         0},
+         0,
+         {}},
         {"stdin at end of file",
          "if read x; then echo got; else echo eof; fi",
          {QStringLiteral("eof")},
          QStringLiteral("eof\n"),
          "eof\n",
-         0},
+         0,
+         {}},
         {"exit status",
          "echo failing; exit 7",
          {QStringLiteral("failing")},
          QStringLiteral("failing\n"),
          "failing\n",
-         7},
+         7,
+         {}},
     };
     for (const auto& c : cases) {
-        const auto runner = ScriptRunner::create(logDir());
-        const auto rec = runToEnd(runner, c.script);
-        EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
-        EXPECT_EQ(rec->seen(), c.lines) << c.name;
-        EXPECT_EQ(runner->tail(), c.output) << c.name;
-        EXPECT_EQ(rec->tailAtExit, c.output) << c.name << ": every line arrives before the exit";
-        EXPECT_EQ(TestSupport::readFile(runner->logURL()), c.log) << c.name;
+        SCOPED_TRACE(c.name);
+        const auto runner = ScriptRunner::create(logDir(), limits);
+        const auto rec = c.pieces.isEmpty() ? runToEnd(runner, c.script) : runInPieces(runner, c.pieces);
+        EXPECT_EQ(rec->exitStatus(), c.status);
+        EXPECT_EQ(rec->seen(), c.lines);
+        EXPECT_EQ(runner->tail(), c.output);
+        EXPECT_EQ(rec->tailAtExit, c.output) << "every line arrives before the exit";
+        EXPECT_EQ(TestSupport::readFile(runner->logURL()), c.log);
     }
 }
 
 TEST_F(ScriptRunnerTest, ScriptGetsItsArgumentsFolderAndExactlyTheGivenEnvironment) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const QString sub = temp.filePath(QStringLiteral("work dir"));
     ASSERT_TRUE(QDir().mkpath(sub));
     auto rec = Recorder::make();
@@ -213,7 +257,7 @@ TEST_F(ScriptRunnerTest, ScriptGetsItsArgumentsFolderAndExactlyTheGivenEnvironme
 }
 
 TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
-    const auto runner = ScriptRunner::create(logDir());
+    auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     const QString missing = temp.filePath(QStringLiteral("no/such/folder"));
     EXPECT_FALSE(runner->run(writeScript("echo never"), {}, missing, {}, onLine(rec), onExit(rec)));
@@ -222,12 +266,13 @@ TEST_F(ScriptRunnerTest, StartFailureBecomesANoteAndNeverReportsAnExit) {
     EXPECT_EQ(runner->tail(), reason + QLatin1Char('\n'));
     EXPECT_EQ(TestSupport::readFile(runner->logURL()), (reason + QLatin1Char('\n')).toUtf8());
     runner->cancel(); // nothing to interrupt
-    EXPECT_FALSE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }, 200));
+    runner.reset();   // an end it had to report would have come by now
+    EXPECT_FALSE(rec->exitStatus().has_value());
     EXPECT_EQ(rec->exitCalls, 0);
 }
 
 TEST_F(ScriptRunnerTest, ServesOneRunOnly) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const auto first = runToEnd(runner, "echo first");
     auto second = Recorder::make();
     EXPECT_FALSE(runner->run(writeScript("echo second"), {}, workDir(), {}, onLine(second), onExit(second)));
@@ -236,7 +281,7 @@ TEST_F(ScriptRunnerTest, ServesOneRunOnly) {
 }
 
 TEST_F(ScriptRunnerTest, NotesShareTheLogTheOutputAndTheCallback) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto notes = Recorder::make();
     runner->note(QStringLiteral("==> Copying the files: /tmp/x"), onLine(notes));
     runner->note(QStringLiteral("$ 'a b'\n\033[1mbold\033[0m"), onLine(notes));
@@ -249,7 +294,7 @@ TEST_F(ScriptRunnerTest, NotesShareTheLogTheOutputAndTheCallback) {
 }
 
 TEST_F(ScriptRunnerTest, NoteJoinsTheUnfinishedLastLine) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     rec->runner = runner;
     const QString go = temp.filePath(QStringLiteral("go"));
@@ -266,8 +311,8 @@ TEST_F(ScriptRunnerTest, NoteJoinsTheUnfinishedLastLine) {
 }
 
 TEST_F(ScriptRunnerTest, BackgroundChildHoldingThePipeDelaysTheExitOnlyUntilTheDrainTimeOut) {
-    const auto runner = ScriptRunner::create(logDir());
-    runner->setDrainTimeout(std::chrono::milliseconds(200));
+    limits.outputDrain = 200ms;
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     rec->runner = runner;
     const QString go = temp.filePath(QStringLiteral("go"));
@@ -300,22 +345,26 @@ TEST_F(ScriptRunnerTest, CancelInterruptsTheScriptAndWhatItRuns) {
          5,
          {QStringLiteral("ready"), QStringLiteral("interrupted")}},
     };
-    for (const auto& c : cases) {
-        const auto runner = ScriptRunner::create(logDir());
+    const auto check = [&](const auto& c) {
+        const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         ASSERT_TRUE(runner->run(writeScript(c.script), {}, workDir(), {}, onLine(rec), onExit(rec)));
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !rec->seen().isEmpty(); })) << c.name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !rec->seen().isEmpty(); }));
         runner->cancel();
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); })) << c.name;
-        EXPECT_EQ(rec->exitStatus(), c.status) << c.name;
-        EXPECT_EQ(rec->seen(), c.lines) << c.name;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
+        EXPECT_EQ(rec->exitStatus(), c.status);
+        EXPECT_EQ(rec->seen(), c.lines);
         runner->cancel(); // after the end: nothing happens
-        EXPECT_EQ(rec->exitCalls, 1) << c.name;
+        EXPECT_EQ(rec->exitCalls, 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
 TEST_F(ScriptRunnerTest, CancelBeforeRunChangesNothing) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     runner->cancel();
     const auto rec = runToEnd(runner, "sleep 0.1; echo done");
     EXPECT_EQ(rec->exitStatus(), 0);
@@ -326,6 +375,7 @@ TEST_F(ScriptRunnerTest, CancelBeforeRunChangesNothing) {
 // reports the end (once, before the destructor returns) and leaves no thread of the runner behind. One whose script
 // ended by itself stops reading the pipe that something the script left running still holds, and leaves that alone.
 TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) {
+    limits.outputDrain = 100ms;
     const struct {
         const char* name;
         QByteArray body;
@@ -338,13 +388,11 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
          false},
         {"a background child holding the pipe", "sleep 300 & echo ready; exit 4", true, 4, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString groupFile = temp.filePath(QStringLiteral("group"));
         QFile::remove(groupFile);
         const int threadsBefore = TestSupport::threadCount();
-        auto runner = ScriptRunner::create(logDir());
-        runner->setDrainTimeout(std::chrono::milliseconds(100));
+        auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         rec->runner = runner;
         const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\n" + c.body;
@@ -362,12 +410,17 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
         EXPECT_EQ(rec->exitCalls, 1);
         EXPECT_TRUE(TestSupport::threadCountIs(threadsBefore)) << "a thread of the runner outlived it";
         const QList<pid_t> left = ProcessGroup::members(group);
-        if (c.backgroundChildStays)
+        if (c.backgroundChildStays) {
             EXPECT_EQ(left.size(), 1) << "the background child stays";
-        else
+        } else {
             EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::members(group).isEmpty(); }, 2000))
                 << left.size() << " processes of the group are left";
+        }
         ProcessGroup::killAll(group);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -375,7 +428,7 @@ TEST_F(ScriptRunnerTest, DestroyingTheRunnerEndsWhatItServesAndJoinsItsThreads) 
 // written, and logCut() says after how many bytes and why. The output kept in memory, the lines and the end are
 // untouched.
 TEST_F(ScriptRunnerTest, ALogThatIsRemovedIsCutAndTheRunGoesOn) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     rec->runner = runner;
     const QByteArray go = temp.filePath(QStringLiteral("go")).toUtf8();
@@ -417,7 +470,7 @@ TEST_F(ScriptRunnerTest, ALogThatIsRemovedIsCutAndTheRunGoesOn) {
 // log is closed they reach it no more.
 TEST_F(ScriptRunnerTest, TheProgramsOwnWarningsGoIntoTheRunsLog) {
     Diagnostics::install();
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     auto rec = Recorder::make();
     const QString go = temp.filePath(QStringLiteral("go"));
     const QByteArray body = "printf 'partial'; while [ ! -e '" + go.toUtf8() + "' ]; do sleep 0.02; done; echo ' end'";
@@ -434,7 +487,7 @@ TEST_F(ScriptRunnerTest, TheProgramsOwnWarningsGoIntoTheRunsLog) {
 }
 
 TEST_F(ScriptRunnerTest, ManyLinesArriveWholeAndInOrder) {
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const auto rec = runToEnd(runner, "i=0; while [ $i -lt 50000 ]; do echo \"line $i ççç\"; i=$((i+1)); done");
     const QStringList lines = rec->seen();
     ASSERT_EQ(lines.size(), 50000);
@@ -446,21 +499,23 @@ TEST_F(ScriptRunnerTest, ManyLinesArriveWholeAndInOrder) {
 
 TEST_F(ScriptRunnerTest, LogFileIsPrivateAndNamedAfterTheStartTime) {
     const QString nested = temp.filePath(QStringLiteral("a/b/logs"));
-    const auto runner = ScriptRunner::create(nested);
+    const auto runner = ScriptRunner::create(nested, limits);
     const QFileInfo log(runner->logURL());
     EXPECT_EQ(log.absolutePath(), nested);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^install-\\d{8}-\\d{6}\\.log$")).match(log.fileName()).hasMatch())
         << log.fileName().toStdString();
     EXPECT_TRUE(log.exists());
     EXPECT_EQ(TestSupport::fileMode(runner->logURL()), 0600);
-    for (const QString& dir : {temp.filePath(QStringLiteral("a")), temp.filePath(QStringLiteral("a/b")), nested})
+    for (const QString& dir : {temp.filePath(QStringLiteral("a")), temp.filePath(QStringLiteral("a/b")), nested}) {
+        SCOPED_TRACE(dir.toStdString());
         EXPECT_EQ(TestSupport::fileMode(dir), 0700) << dir.toStdString();
+    }
 }
 
 TEST_F(ScriptRunnerTest, RunnersOfTheSameSecondKeepTheirOwnLogs) {
-    const auto first = ScriptRunner::create(logDir());
+    const auto first = ScriptRunner::create(logDir(), limits);
     first->note(QStringLiteral("first run"), {});
-    const auto second = ScriptRunner::create(logDir());
+    const auto second = ScriptRunner::create(logDir(), limits);
     second->note(QStringLiteral("second run"), {});
     EXPECT_NE(second->logURL(), first->logURL());
     EXPECT_EQ(TestSupport::readFile(first->logURL()), "first run\n");
@@ -473,7 +528,7 @@ TEST_F(ScriptRunnerTest, WithoutALogFileTheRunStillWorks) {
     // Neither the log folder nor the temporary folder can hold a log.
     const QByteArray tmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(blocker));
-    const auto runner = ScriptRunner::create(blocker + QStringLiteral("/logs"));
+    const auto runner = ScriptRunner::create(blocker + QStringLiteral("/logs"), limits);
     if (tmpdir.isEmpty())
         qunsetenv("TMPDIR");
     else
@@ -524,31 +579,35 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
          "\xef\xbb\xbfmark\nin \xef\xbb\xbf middle\nbad \xff\xfe\n\xc3\n\xc3\xa7\xe2\x82\xac\n"},
         {"a random mixture", mixture},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         const QString data = temp.filePath(QStringLiteral("data"));
         TestSupport::writeFile(data, c.bytes);
         const QByteArray script = "cat '" + data.toUtf8() + "'";
 
-        const auto lineRunner = ScriptRunner::create(temp.filePath(QStringLiteral("line-logs")));
+        const auto lineRunner = ScriptRunner::create(temp.filePath(QStringLiteral("line-logs")), limits);
         const auto lines = runToEnd(lineRunner, script);
         QByteArray expected;
         for (const QString& line : lines->seen())
             expected += line.toUtf8() + '\n';
-        ASSERT_FALSE(expected.isEmpty()) << c.name;
+        ASSERT_FALSE(expected.isEmpty());
 
-        const auto textRunner = ScriptRunner::create(temp.filePath(QStringLiteral("text-logs")));
+        const auto textRunner = ScriptRunner::create(temp.filePath(QStringLiteral("text-logs")), limits);
         const auto text = runTextToEnd(textRunner, script);
-        EXPECT_EQ(text->exitStatus(), 0) << c.name;
+        EXPECT_EQ(text->exitStatus(), 0);
         const QByteArray got = text->seenText();
         qsizetype same = 0;
         while (same < std::min(got.size(), expected.size()) && got[same] == expected[same])
             ++same;
-        EXPECT_EQ(same, expected.size()) << c.name << ": differs from byte " << same
+        EXPECT_EQ(same, expected.size()) << "differs from byte " << same
                                          << " on: " << got.mid(same, 40).toHex(' ').toStdString() << " instead of "
                                          << expected.mid(same, 40).toHex(' ').toStdString();
-        EXPECT_EQ(got.size(), expected.size()) << c.name;
-        EXPECT_EQ(textRunner->tail(), lineRunner->tail()) << c.name;
-        EXPECT_TRUE(TestSupport::readFile(textRunner->logURL()) == c.bytes) << c.name;
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_EQ(textRunner->tail(), lineRunner->tail());
+        EXPECT_TRUE(TestSupport::readFile(textRunner->logURL()) == c.bytes);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -557,14 +616,16 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
 // still sits on the first lines, for longer than the drain time-out. Once the callback goes on, every line arrives,
 // and only then the exit.
 TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput) {
+    limits.outputDrain = 200ms;
     const int count = 100000; // about 2.5 MB
+    const QString pidFile = temp.filePath(QStringLiteral("script.pid"));
     const QString ended = temp.filePath(QStringLiteral("ended"));
-    const QByteArray body = "awk 'BEGIN { for (i = 0; i < " + QByteArray::number(count) +
-                            "; i++) printf \"line %07d of the flood\\n\", i }'\n: > '" + ended.toUtf8() + "'\n";
-    for (const bool asText : {false, true}) {
+    const QByteArray body = "echo $$ > '" + pidFile.toUtf8() + "'\nawk 'BEGIN { for (i = 0; i < " +
+                            QByteArray::number(count) + "; i++) printf \"line %07d of the flood\\n\", i }'\n: > '" +
+                            ended.toUtf8() + "'\n";
+    const auto check = [&](bool asText) {
         QFile::remove(ended);
-        const auto runner = ScriptRunner::create(logDir());
-        runner->setDrainTimeout(std::chrono::milliseconds(200));
+        const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         rec->runner = runner;
         const auto held = std::make_shared<std::atomic<bool>>(true);
@@ -590,21 +651,29 @@ TEST_F(ScriptRunnerTest, SlowCallbackHoldsUpNeitherTheScriptNorTheEndOfItsOutput
                                           },
                                           exitHandler);
         ASSERT_TRUE(started);
+        const auto release = qScopeGuard([&] { held->store(false); }); // whatever fails, the callback goes on
         EXPECT_TRUE(TestSupport::waitUntil([&] { return QFileInfo::exists(ended); }, 30000))
             << "the script could not finish while the callback was held";
-        QThread::msleep(600);
+        // Once the script has been collected, the wait for the end of its output runs; it runs out meanwhile.
+        const pid_t pid = ProcessGroup::readId(pidFile);
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return ProcessGroup::collected(pid); }, 30000));
+        TestSupport::outlast(limits.outputDrain);
         EXPECT_FALSE(rec->exitStatus().has_value()) << "the exit came before the lines";
         held->store(false);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }, 30000));
 
         const QStringList got =
             asText ? QString::fromUtf8(rec->seenText()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) : rec->seen();
-        ASSERT_EQ(got.size(), count) << asText;
+        ASSERT_EQ(got.size(), count);
         for (int i = 0; i < count; ++i)
-            ASSERT_EQ(got[i], QStringLiteral("line %1 of the flood").arg(i, 7, 10, QLatin1Char('0'))) << asText;
+            ASSERT_EQ(got[i], QStringLiteral("line %1 of the flood").arg(i, 7, 10, QLatin1Char('0')));
         EXPECT_TRUE(
             rec->tailAtExit.endsWith(QStringLiteral("line %1 of the flood\n").arg(count - 1, 7, 10, QLatin1Char('0'))))
             << "every line is kept before the exit";
+    };
+    for (const bool asText : {false, true}) {
+        SCOPED_TRACE(asText ? "as text" : "as lines");
+        check(asText);
     }
 }
 
@@ -639,7 +708,7 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
     const QByteArray far = filler(3 * 1024 * 1024);
     const struct {
         const char* name;
-        QList<QByteArray> reads; // written one after another, with a pause between
+        QList<QByteArray> reads; // written one after another, each in a read of its own
         std::optional<Failure> expected;
     } cases[] = {
         {"a block far before the end",
@@ -675,21 +744,13 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
         {"a last line without a line feed", {"ERROR: unfinished"}, Failure{QStringLiteral("unfinished"), {}, {}}},
         {"a bare error prefix", {"ERROR:\nFix: only a fix\n"}, Failure{{}, QStringLiteral("only a fix"), {}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QByteArray script;
-        QByteArray written;
-        for (int i = 0; i < c.reads.size(); ++i) {
-            const QString piece = temp.filePath(QStringLiteral("read-%1").arg(i));
-            TestSupport::writeFile(piece, c.reads[i]);
-            script += "cat '" + piece.toUtf8() + "'; sleep 0.05\n";
-            written += c.reads[i];
-        }
+    const auto check = [&](const auto& c) {
+        const QByteArray written = c.reads.join();
         const QString whole = wholeOutput(written);
         ASSERT_EQ(LogParser::failure(whole), c.expected) << "the old reading";
 
-        const auto runner = ScriptRunner::create(logDir());
-        const auto rec = runToEnd(runner, script);
+        const auto runner = ScriptRunner::create(logDir(), limits);
+        const auto rec = runInPieces(runner, c.reads);
         ASSERT_EQ(rec->exitStatus(), 0);
         EXPECT_EQ(runner->failure(), c.expected);
         EXPECT_EQ(TestSupport::readFile(runner->logURL()), written);
@@ -704,6 +765,10 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
             EXPECT_TRUE(tail.startsWith(QStringLiteral("filler line ")));
             EXPECT_FALSE(tail.contains(QStringLiteral("ERROR:")));
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -711,7 +776,7 @@ TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure
 // that; the log keeps it whole.
 TEST_F(ScriptRunnerTest, OverlongLineIsHandedOverInPieces) {
     const qsizetype length = ScriptRunner::maxLineBytes + ScriptRunner::maxLineBytes / 2;
-    const auto runner = ScriptRunner::create(logDir());
+    const auto runner = ScriptRunner::create(logDir(), limits);
     const auto rec =
         runToEnd(runner, "head -c " + QByteArray::number(length) + " /dev/zero | tr '\\0' x; echo; echo next");
     EXPECT_EQ(rec->exitStatus(), 0);
@@ -727,6 +792,8 @@ TEST_F(ScriptRunnerTest, OverlongLineIsHandedOverInPieces) {
 // them. The run ends only once no process of the group is left. A script that ended by itself keeps its background
 // children, even when a stop comes after its run.
 TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
+    limits.stopStep = 300ms;
+    limits.outputDrain = 300ms;
     const struct {
         const char* name;
         QByteArray body;
@@ -738,13 +805,10 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         {"a script that handles SIGINT", "trap 'exit 5' INT; sleep 300 & echo ready; wait", 5, false},
         {"a script that ended by itself", "sleep 300 >/dev/null 2>&1 & echo ready", 0, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         const QString groupFile = temp.filePath(QStringLiteral("group"));
         QFile::remove(groupFile);
-        const auto runner = ScriptRunner::create(logDir());
-        runner->setStopGrace(std::chrono::milliseconds(300));
-        runner->setDrainTimeout(std::chrono::milliseconds(300));
+        const auto runner = ScriptRunner::create(logDir(), limits);
         auto rec = Recorder::make();
         const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\n" + c.body;
         ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));
@@ -758,12 +822,17 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
         ASSERT_TRUE(TestSupport::waitUntil([&] { return rec->exitStatus().has_value(); }));
         EXPECT_EQ(rec->exitStatus(), c.status);
         const QList<pid_t> left = ProcessGroup::members(group);
-        if (c.stopAfterTheEnd)
+        if (c.stopAfterTheEnd) {
             EXPECT_EQ(left.size(), 1) << "the background child stays";
-        else
+        } else {
             EXPECT_TRUE(left.isEmpty()) << left.size() << " processes of the group are left";
+        }
         ProcessGroup::killAll(group);
         EXPECT_EQ(rec->exitCalls, 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -771,9 +840,9 @@ TEST_F(ScriptRunnerTest, StopLeavesNoProcessOfTheScriptsGroup) {
 // reaped, even a script that ignores the gentler signals. Before the run and after its end it does nothing.
 TEST_F(ScriptRunnerTest, KillNowEndsTheWholeGroupAtOnce) {
     const QString groupFile = temp.filePath(QStringLiteral("group"));
-    const auto runner = ScriptRunner::create(logDir());
+    limits.stopStep = 5min;
+    const auto runner = ScriptRunner::create(logDir(), limits);
     runner->killNow(); // no run yet: nothing
-    runner->setStopGrace(std::chrono::minutes(5));
     auto rec = Recorder::make();
     const QByteArray body = "echo $$ > '" + groupFile.toUtf8() + "'\ntrap '' INT TERM; sleep 300 & echo ready; wait";
     ASSERT_TRUE(runner->run(writeScript(body), {}, workDir(), {}, onLine(rec), onExit(rec)));

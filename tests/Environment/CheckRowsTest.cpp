@@ -111,6 +111,7 @@ TEST(CheckRows, ComposeOnTheDockerRowTheComposeRowAndTheReason) {
 
 TEST(CheckRows, DockerThatDoesNotRunSaysNothingOfCompose) {
     for (const DockerState& docker : {DockerState::missing(), DockerState::notRunning(QStringLiteral("down"))}) {
+        SCOPED_TRACE(docker.kind == DockerState::Kind::missing ? "missing" : "not running");
         const Row row = CheckRows::docker(docker, false, Lang::en);
         EXPECT_EQ(row.state, State::fail);
         EXPECT_FALSE(row.detail.contains(QStringLiteral("Compose")));

@@ -71,9 +71,10 @@ TEST(Checks, DockerStateEqualityComparesKindAndItsOwnPayload) {
         {DockerState{DockerState::Kind::notRunning, QStringLiteral("x"), {}, Requirements::Minimum{{2, 20}, {}}},
          DockerState::notRunning(QStringLiteral("x")), true},
     };
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(cases[i].a == cases[i].b, cases[i].equal) << i;
-        EXPECT_EQ(cases[i].b == cases[i].a, cases[i].equal) << i;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases) + 1);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.b == c.a, c.equal);
     }
 }
 
@@ -88,6 +89,7 @@ TEST(Checks, MacOSVersionRuleAndDisplay) {
         {{13, 0, 0}, false, "13.0"}, {{13, 99, 99}, false, "13.99.99"}, {{10, 15, 7}, false, "10.15.7"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(Checks::macOSSupported(c.version), c.supported) << c.text;
         EXPECT_EQ(Checks::macOSVersionString(c.version), QString::fromUtf8(c.text));
     }
@@ -106,9 +108,10 @@ TEST(Checks, WithoutADockerCommandDesktopDecidesBetweenMissingAndNotRunning) {
         {{QStringLiteral("/usr/local/bin/docker")}, DockerState::missing()},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("existing: " + c.existing.values().join(QLatin1Char(',')).toStdString());
         FakeFileSystem fs;
         fs.others = c.existing;
-        EXPECT_EQ(Checks::docker(home, QStringLiteral("/nowhere"), fs), c.expected)
+        EXPECT_EQ(Checks::docker(home, QStringLiteral("/nowhere"), fs, Timeouts()), c.expected)
             << c.existing.values().join(',').toStdString();
     }
 }
@@ -148,13 +151,17 @@ TEST(Checks, DockerStateFromWhatTheCommandAnswers) {
                         "echo 'Usage:  docker [OPTIONS] COMMAND'; exit 1"),
          DockerState::running(info(8, 8232902656, QStringLiteral("27.4.0")))},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString docker = writeFakeDocker(dir.path(), c.infoAnswer, c.composeAnswer);
         FakeFileSystem fs;
         fs.executables = {docker};
-        EXPECT_EQ(Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs), c.expected) << c.name;
+        EXPECT_EQ(Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs, Timeouts()), c.expected);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -166,7 +173,7 @@ TEST(Checks, DockerThatCannotBeStartedIsNotRunningWithTheReason) {
     TestSupport::writeFile(docker, "no shebang, no binary", 0644);
     FakeFileSystem fs;
     fs.executables = {docker};
-    const DockerState state = Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs);
+    const DockerState state = Checks::docker(QStringLiteral("/Users/ann"), dir.path(), fs, Timeouts());
     EXPECT_EQ(state.kind, DockerState::Kind::notRunning);
     EXPECT_FALSE(state.reason.isEmpty());
 }
@@ -176,19 +183,19 @@ TEST(Checks, RunningDockerCarriesThePayloadsComposeMinimum) {
     QTemporaryDir payload;
     ASSERT_TRUE(payload.isValid());
     TestSupport::writeFile(payload.filePath(QStringLiteral("lib/requirements.sh")), "COMPOSE_MINIMUM=2.41\n");
-    const DockerState withMinimum = Checks::docker(std::optional<QString>(payload.path()));
+    const DockerState withMinimum = Checks::docker(std::optional<QString>(payload.path()), Timeouts());
     ASSERT_TRUE(withMinimum.isRunning());
     EXPECT_EQ(withMinimum.composeMinimum, (Requirements::Minimum{{2, 41}, QStringLiteral("2.41")}));
     EXPECT_EQ(withMinimum.compose(), Requirements::Compose::tooOld);
 
-    const DockerState withoutPayload = Checks::docker(std::optional<QString>());
+    const DockerState withoutPayload = Checks::docker(std::optional<QString>(), Timeouts());
     ASSERT_TRUE(withoutPayload.isRunning());
     EXPECT_EQ(withoutPayload.composeMinimum, std::nullopt);
     EXPECT_EQ(withoutPayload.compose(), Requirements::Compose::ok);
 
     // A Docker that does not run carries none.
     qputenv("FAKE_DOCKER_STATE", "stopped");
-    const DockerState stopped = Checks::docker(std::optional<QString>(payload.path()));
+    const DockerState stopped = Checks::docker(std::optional<QString>(payload.path()), Timeouts());
     qunsetenv("FAKE_DOCKER_STATE");
     EXPECT_EQ(stopped.kind, DockerState::Kind::notRunning);
     EXPECT_EQ(stopped.composeMinimum, std::nullopt);

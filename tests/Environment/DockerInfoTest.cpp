@@ -44,8 +44,10 @@ TEST(DockerInfo, ParsesTheInfoLine) {
         {"", none},
         {"\n", none},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         EXPECT_EQ(DockerInfo::parse(QString::fromUtf8(c.text)), c.expected) << c.text;
+    }
 }
 
 TEST(DockerInfo, MemoryInGigabytesOfTwoToTheThirty) {

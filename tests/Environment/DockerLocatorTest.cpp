@@ -35,9 +35,10 @@ TEST(DockerLocator, SearchPathKeepsInheritedEntriesInFrontAndEachFolderOnce) {
          QStringLiteral("/x:/y:/usr/local/bin:/opt/homebrew/bin:/Users/ann/.docker/bin:"
                         "/Applications/Docker.app/Contents/Resources/bin:/usr/bin:/bin:/usr/sbin:/sbin")},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DockerLocator::searchPath(ann, c.inherited), c.expected)
-            << c.inherited.value_or("<none>").toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("inherited: " + c.inherited.value_or("<none>").toStdString());
+        EXPECT_EQ(DockerLocator::searchPath(ann, c.inherited), c.expected);
+    }
 }
 
 TEST(DockerLocator, FindsTheFirstExecutableDockerOnTheSearchPath) {
@@ -79,10 +80,11 @@ TEST(DockerLocator, FindsTheFirstExecutableDockerOnTheSearchPath) {
          QStringLiteral("/my/bin/docker")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         FakeFileSystem fs;
         fs.executables = c.executables;
         fs.others = c.others;
-        EXPECT_EQ(DockerLocator::docker(ann, c.inherited, fs), c.expected) << c.name;
+        EXPECT_EQ(DockerLocator::docker(ann, c.inherited, fs), c.expected);
     }
 }
 
@@ -98,6 +100,7 @@ TEST(DockerLocator, DesktopInstalledWhenTheAppExistsInEitherApplicationsFolder) 
         {{QStringLiteral("/Applications/Docker")}, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("existing: " + c.existing.values().join(QLatin1Char(',')).toStdString());
         FakeFileSystem fs;
         fs.others = c.existing;
         EXPECT_EQ(DockerLocator::desktopInstalled(ann, fs), c.expected) << c.existing.values().join(',').toStdString();
@@ -118,6 +121,8 @@ TEST(DockerLocator, BrewPrefersAppleSiliconLocation) {
         {{}, {arm, intel}, std::nullopt},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("executable: " + c.executables.values().join(QLatin1Char(',')).toStdString() +
+                     "; others: " + c.others.values().join(QLatin1Char(',')).toStdString());
         FakeFileSystem fs;
         fs.executables = c.executables;
         fs.others = c.others;

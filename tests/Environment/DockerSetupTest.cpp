@@ -42,6 +42,7 @@ TEST(DockerSetup, CommandFileLineByLine) {
         {"/Users/o'x/brew", Lang::tr, "'/Users/o'\\''x/brew'"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.brew);
         const QString q = u8(c.quoted);
         const bool en = c.lang == Lang::en;
         const QStringList expected = {
@@ -97,6 +98,7 @@ TEST(DockerSetup, ShellCharactersInThePathAreShownNotRun) {
         QStringLiteral("/Users/x y/brew\\"),
     };
     for (const QString& brew : paths) {
+        SCOPED_TRACE(brew.toStdString());
         const QString quoted =
             QStringLiteral("'") + QString(brew).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
         EXPECT_EQ(announced(brew), QStringLiteral("==> Installing Docker Desktop with Homebrew: ") + quoted +
@@ -217,10 +219,9 @@ TEST(DockerSetup, CommandFileIsCreatedInThePrivateFolderNeverThroughWhatIsThere)
 
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     const QString text = DockerSetup::commandFile(QStringLiteral("/opt/homebrew/bin/brew"), Lang::en);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const auto check = [&](const auto& c) {
         if (c.needsRoot && ::geteuid() != 0)
-            continue;
+            return;
         QTemporaryDir scratch;
         ASSERT_TRUE(scratch.isValid());
         const QString temp = scratch.filePath(QStringLiteral("temp"));
@@ -254,6 +255,10 @@ TEST(DockerSetup, CommandFileIsCreatedInThePrivateFolderNeverThroughWhatIsThere)
         if (c.kept)
             c.kept(priv + QLatin1Char('/') + name);
         ::chmod(QFile::encodeName(temp).constData(), 0700);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
     qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }

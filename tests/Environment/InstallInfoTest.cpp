@@ -19,8 +19,10 @@ TEST(InstallInfo, PathHasOneSeparator) {
         {"/Users/x y/ürün", "/Users/x y/ürün/orvantic-install-info.txt"},
         {"/", "/orvantic-install-info.txt"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir);
         EXPECT_EQ(InstallInfo::path(QString::fromUtf8(c.dir)), QString::fromUtf8(c.expected)) << c.dir;
+    }
 }
 
 TEST(InstallInfo, ReadsTheTrimmedTextOrNothing) {
@@ -43,11 +45,12 @@ TEST(InstallInfo, ReadsTheTrimmedTextOrNothing) {
          QStringLiteral("a\uFFFDb")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QTemporaryDir tmp;
         if (c.content)
             TestSupport::writeFile(InstallInfo::path(tmp.path()), *c.content);
-        EXPECT_EQ(InstallInfo::read(tmp.path()), c.expected) << c.name;
-        EXPECT_EQ(InstallInfo::read(tmp.path() + QLatin1Char('/')), c.expected) << c.name;
+        EXPECT_EQ(InstallInfo::read(tmp.path()), c.expected);
+        EXPECT_EQ(InstallInfo::read(tmp.path() + QLatin1Char('/')), c.expected);
     }
 }
 

@@ -37,8 +37,10 @@ TEST(Requirements, ComposeMinimumIsReadFromItsLineAsData) {
         {"too large", "COMPOSE_MINIMUM=2.99999999999\n", std::nullopt},
         {"a later bad line spoils it", "COMPOSE_MINIMUM=2.20\nCOMPOSE_MINIMUM=two\n", std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Requirements::composeMinimum(c.text), c.expected) << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Requirements::composeMinimum(c.text), c.expected);
+    }
 }
 
 TEST(Requirements, ComposeMinimumOfAPayloadFolder) {
@@ -81,8 +83,10 @@ TEST(Requirements, ComposeVersionIsReadAsTheScriptReadsIt) {
         {"Docker Compose version v2.40.0", {0, 0}},
         {"unknown flag: --short", {0, 0}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printed);
         EXPECT_EQ(Requirements::composeVersion(QString::fromLatin1(c.printed)), c.expected) << c.printed;
+    }
 }
 
 TEST(Requirements, JudgeComposeAgainstTheMinimum) {
@@ -105,7 +109,8 @@ TEST(Requirements, JudgeComposeAgainstTheMinimum) {
         {QStringLiteral("1.29.2"), std::nullopt, Compose::ok},
         {std::nullopt, std::nullopt, Compose::missing},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Requirements::judge(c.version, c.minimum), c.expected)
-            << c.version.value_or(QStringLiteral("-")).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version ? "\"" + c.version->toStdString() + "\"" : std::string("no version"));
+        EXPECT_EQ(Requirements::judge(c.version, c.minimum), c.expected);
+    }
 }

@@ -21,7 +21,7 @@ TEST(ResourceProfile, ClassifyAtTheByteBoundaries) {
         {64, INT64_MIN, nullptr},         {INT64_MAX, 40 * gib, "Large"},
         {2, INT64_MAX / 10 + 1, "Trial"},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         const auto p = ResourceProfile::classify(c.cpus, c.memBytes);
         if (c.expected) {
             ASSERT_TRUE(p) << c.cpus << " " << c.memBytes;
@@ -29,6 +29,10 @@ TEST(ResourceProfile, ClassifyAtTheByteBoundaries) {
         } else {
             EXPECT_FALSE(p) << c.cpus << " " << c.memBytes;
         }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        check(c);
     }
 }
 

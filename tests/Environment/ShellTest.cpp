@@ -19,12 +19,24 @@
 
 #include <unistd.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const QString sh = QStringLiteral("/bin/sh");
 
-Shell::Result shell(const QString& script, double timeout = 10.0) {
-    return Shell::run(sh, {QStringLiteral("-c"), script}, std::nullopt, timeout);
+// Far longer than any program here takes, unless it is ended.
+constexpr std::chrono::milliseconds ample = 30s;
+// For a program that ignores SIGTERM: long enough for one that does not to end and close its output first.
+constexpr std::chrono::milliseconds grace = 200ms;
+
+Shell::Result run(const QString& executable, const QStringList& arguments,
+                  const std::optional<QMap<QString, QString>>& env = std::nullopt) {
+    return Shell::run(executable, arguments, env, ample, grace);
+}
+
+Shell::Result shell(const QString& script, std::chrono::milliseconds timeout = ample) {
+    return Shell::run(sh, {QStringLiteral("-c"), script}, std::nullopt, timeout, grace);
 }
 
 } // namespace
@@ -53,10 +65,11 @@ TEST(Shell, ReturnsStatusAndCombinedOutput) {
         {"nothing printed", QStringLiteral("true"), 0, QString()},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const Shell::Result r = shell(c.script);
-        EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.output.size(), c.output.size()) << c.name;
-        EXPECT_EQ(r.output, c.output) << c.name;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.output.size(), c.output.size());
+        EXPECT_EQ(r.output, c.output);
     }
 }
 
@@ -64,8 +77,7 @@ TEST(Shell, ArgumentsReachTheProgramUnchanged) {
     const QStringList args = {
         QStringLiteral("$HOME"), QStringLiteral("a b"), QStringLiteral("'q'"), QStringLiteral("*"), QString(),
         QStringLiteral("ü;|&")};
-    const Shell::Result r =
-        Shell::run(QStringLiteral("/usr/bin/printf"), QStringList{QStringLiteral("[%s]\\n")} + args, std::nullopt, 10);
+    const Shell::Result r = run(QStringLiteral("/usr/bin/printf"), QStringList{QStringLiteral("[%s]\\n")} + args);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, QStringLiteral("[$HOME]\n[a b]\n['q']\n[*]\n[]\n[ü;|&]\n"));
 }
@@ -86,16 +98,17 @@ TEST(Shell, ProgramThatCannotStartGivesMinusOneAndTheReason) {
         {dir.path(), EACCES},
     };
     for (const auto& c : cases) {
-        const Shell::Result r = Shell::run(c.path, {}, std::nullopt, 10);
-        EXPECT_EQ(r.status, -1) << c.path.toStdString();
-        EXPECT_FALSE(r.output.isEmpty()) << c.path.toStdString();
-        EXPECT_EQ(r.output, qt_error_string(c.error)) << c.path.toStdString();
+        SCOPED_TRACE(c.path.toStdString());
+        const Shell::Result r = run(c.path, {});
+        EXPECT_EQ(r.status, -1);
+        EXPECT_FALSE(r.output.isEmpty());
+        EXPECT_EQ(r.output, qt_error_string(c.error));
     }
 }
 
 TEST(Shell, TimeOutTerminatesAndKeepsWhatArrivedWhenTheProgramDies) {
     // exec: the shell becomes sleep, so the terminate request ends the only writer of the pipe.
-    const Shell::Result r = shell(QStringLiteral("echo early; exec sleep 30"), 0.5);
+    const Shell::Result r = shell(QStringLiteral("echo early; exec sleep 3600"), 500ms);
     EXPECT_EQ(r.status, -2);
     EXPECT_EQ(r.output, QStringLiteral("early\n"));
 }
@@ -124,60 +137,67 @@ TEST(Shell, TimeOutEndsTheProgramsWholeGroupAndLeavesNothingBehind) {
         const char* script; // %1: a file for the process number of what must end
         QString output;
     } cases[] = {
-        {"ignores the terminate request", "trap '' TERM; echo early; echo $$ > '%1'; sleep 10",
+        {"ignores the terminate request", "trap '' TERM; echo early; echo $$ > '%1'; sleep 3600",
          QStringLiteral("early\n")},
-        {"a background child holds the pipe", "echo started; sleep 10 & echo $! > '%1'", QStringLiteral("started\n")},
+        {"a background child holds the pipe", "echo started; sleep 3600 & echo $! > '%1'", QStringLiteral("started\n")},
         {"a child that ignores the terminate request holds the pipe",
-         "echo started; (trap '' TERM; exec sleep 10) & echo $! > '%1'", QStringLiteral("started\n")},
+         "echo started; (trap '' TERM; exec sleep 3600) & echo $! > '%1'", QStringLiteral("started\n")},
+    };
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const auto check = [&](const auto& c) {
+        QFile::remove(pidFile);
+        const Shell::Result r = shell(QString::fromUtf8(c.script).arg(pidFile), 300ms);
+        EXPECT_EQ(r.status, Shell::timedOut);
+        EXPECT_EQ(r.output, c.output);
+        const pid_t pid = pidIn(pidFile);
+        ASSERT_GT(pid, 1);
+        // Ended by then; a process that is not the program's own child may take a moment to be reported so.
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return gone(pid); }));
     };
     const int threadsBefore = TestSupport::threadCount();
-    for (int i = 0; i < 2; ++i) // more than one of each: none leaves a thread of its own
+    for (int round = 1; round <= 2; ++round) // more than one of each: none leaves a thread of its own
         for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            const QString pidFile = dir.filePath(QStringLiteral("pid"));
-            QFile::remove(pidFile);
-            const Shell::Result r = shell(QString::fromUtf8(c.script).arg(pidFile), 0.3);
-            EXPECT_EQ(r.status, Shell::timedOut);
-            EXPECT_EQ(r.output, c.output);
-            const pid_t pid = pidIn(pidFile);
-            ASSERT_GT(pid, 1);
-            // Ended by then; a process that is not the program's own child may take a moment to be reported so.
-            EXPECT_TRUE(TestSupport::waitUntil([&] { return gone(pid); }, 2000));
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            check(c);
         }
     EXPECT_TRUE(TestSupport::threadCountIs(threadsBefore));
 }
 
 TEST(Shell, OneDeadlineCoversTheOutputAndTheExit) {
     // A program that closes its output and goes on is waited for only until the time-out, then ended as one that
-    // keeps writing is; what it wrote before is kept, since its output had ended.
+    // keeps writing is; what it wrote before is kept, since its output had ended. Those that stay would stay for an
+    // hour: a run that returns has ended them.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const struct {
         const char* name;
         QString script;
-        double timeout;
+        std::chrono::milliseconds timeout;
         int status;
+        const char* pidFile; // where the program that must be ended writes its process number; none when it ends
     } cases[] = {
-        {"ExitsWithinTheTimeOut", QStringLiteral("echo bye; exec >&- 2>&-; sleep 0.2; exit 4"), 10.0, 4},
-        {"StaysPastTheTimeOut", QStringLiteral("echo bye; exec >&- 2>&-; echo $$ > '%1/stays'; sleep 60"), 0.5, -2},
-        {"IgnoresTheTerminateRequest",
-         QStringLiteral("trap '' TERM; echo bye; exec >&- 2>&-; echo $$ > '%1/ignores'; sleep 30"), 0.5, -2},
+        {"exits within the time-out", QStringLiteral("echo bye; exec >&- 2>&-; sleep 0.2; exit 4"), ample, 4, nullptr},
+        {"stays past the time-out", QStringLiteral("echo bye; exec >&- 2>&-; echo $$ > '%1/stays'; sleep 3600"), 500ms,
+         -2, "stays"},
+        {"ignores the terminate request",
+         QStringLiteral("trap '' TERM; echo bye; exec >&- 2>&-; echo $$ > '%1/ignores'; sleep 3600"), 500ms, -2,
+         "ignores"},
     };
-    for (const auto& c : cases) {
-        const auto begun = std::chrono::steady_clock::now();
+    const auto check = [&](const auto& c) {
         const QString script = c.script.contains(QStringLiteral("%1")) ? c.script.arg(dir.path()) : c.script;
         const Shell::Result r = shell(script, c.timeout);
-        const auto took = std::chrono::steady_clock::now() - begun;
-        EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_EQ(r.output, QStringLiteral("bye\n")) << c.name;
-        // Ended within its grace after the time-out, not when it would have ended by itself.
-        EXPECT_LT(took, std::chrono::seconds(20)) << c.name;
-    }
-    // Both that were ended are gone and collected (no zombie left behind), the one deaf to SIGTERM too.
-    for (const char* name : {"stays", "ignores"}) {
-        const pid_t pid = pidIn(dir.filePath(QString::fromLatin1(name)));
-        ASSERT_GT(pid, 1) << name;
-        EXPECT_TRUE(gone(pid)) << name;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.output, QStringLiteral("bye\n"));
+        if (!c.pidFile)
+            return;
+        // Gone and collected (no zombie left behind), the one deaf to SIGTERM too.
+        const pid_t pid = pidIn(dir.filePath(QString::fromLatin1(c.pidFile)));
+        ASSERT_GT(pid, 1);
+        EXPECT_TRUE(gone(pid));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 
@@ -203,10 +223,13 @@ TEST(Shell, AnInterruptEndsTheProgramAtOnce) {
         SCOPED_TRACE(c.name);
         QFile::remove(marker);
         Shell::setInterruptDescriptor(c.watched);
-        auto run = std::async(std::launch::async, [&] { return shell(script, 3600); });
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::readFile(marker).isEmpty(); }));
+        auto run = std::async(std::launch::async, [&] { return shell(script, 1h); });
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !TestSupport::readFile(marker).isEmpty(); }));
         c.interrupt();
-        ASSERT_EQ(run.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "not interrupted";
+        if (run.wait_for(30s) != std::future_status::ready) {
+            ADD_FAILURE() << "not interrupted";
+            Shell::interruptRunning(); // the run has to end before the next case
+        }
         const Shell::Result r = run.get();
         EXPECT_EQ(r.status, Shell::interrupted);
         EXPECT_EQ(r.output, QStringLiteral("waiting\n"));
@@ -214,7 +237,7 @@ TEST(Shell, AnInterruptEndsTheProgramAtOnce) {
     }
 
     // The descriptor stays readable: a later run ends at once, before its program has printed anything.
-    const Shell::Result later = shell(QStringLiteral("sleep 60"), 3600);
+    const Shell::Result later = shell(QStringLiteral("sleep 60"), 1h);
     EXPECT_EQ(later.status, Shell::interrupted);
     // Unset, it is watched no more; interruptRunning() reached only the runs of its moment.
     Shell::setInterruptDescriptor(-1);
@@ -245,11 +268,12 @@ TEST(Shell, ChildEnvironmentHasTheWidenedSearchPath) {
          {QStringLiteral("PATH=") + DockerLocator::searchPath(home, std::nullopt)}},
     };
     for (const auto& c : cases) {
-        const Shell::Result r = Shell::run(QStringLiteral("/usr/bin/env"), {}, c.env, 10);
-        ASSERT_EQ(r.status, 0) << c.name;
+        SCOPED_TRACE(c.name);
+        const Shell::Result r = run(QStringLiteral("/usr/bin/env"), {}, c.env);
+        EXPECT_EQ(r.status, 0);
         QStringList lines = r.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         lines.sort();
-        EXPECT_EQ(lines, c.expected) << c.name;
+        EXPECT_EQ(lines, c.expected);
     }
 }
 
@@ -265,15 +289,18 @@ TEST(Shell, ConcurrentRunsDoNotLeakTheirPipesIntoEachOther) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString marker = dir.filePath(QStringLiteral("started"));
+    const QString go = dir.filePath(QStringLiteral("go"));
     const QStringList listFds = {QStringLiteral("-c"), QStringLiteral("ls /dev/fd/")};
-    const Shell::Result baseline = Shell::run(sh, listFds, std::nullopt, 10);
+    const Shell::Result baseline = run(sh, listFds);
     ASSERT_EQ(baseline.status, 0);
 
-    // While this run is in progress its pipe is open in our process.
-    auto busy = std::async(std::launch::async,
-                           [&] { return shell(QStringLiteral("touch '%1'; echo busy; sleep 1").arg(marker), 10); });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));
-    const Shell::Result during = Shell::run(sh, listFds, std::nullopt, 10);
+    // While this run is in progress (until the test lets it end) its pipe is open in our process.
+    auto busy = std::async(std::launch::async, [&] {
+        return shell(QStringLiteral("touch '%1'; echo busy; while [ ! -e '%2' ]; do sleep 0.02; done").arg(marker, go));
+    });
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return QFile::exists(marker); }));
+    const Shell::Result during = run(sh, listFds);
+    TestSupport::writeFile(go, "");
     EXPECT_EQ(during.status, 0);
     EXPECT_EQ(during.output, baseline.output);
 
@@ -286,11 +313,12 @@ TEST(Shell, RunsOnSeveralThreadsAtOnce) {
     std::vector<std::future<Shell::Result>> runs;
     for (int i = 0; i < 6; ++i)
         runs.push_back(std::async(std::launch::async, [i] {
-            return shell(QStringLiteral("i=0; while [ $i -lt 2000 ]; do echo %1; i=$((i+1)); done").arg(i), 20);
+            return shell(QStringLiteral("i=0; while [ $i -lt 2000 ]; do echo %1; i=$((i+1)); done").arg(i));
         }));
     for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
         const Shell::Result r = runs[size_t(i)].get();
-        EXPECT_EQ(r.status, 0) << i;
-        EXPECT_EQ(r.output, QString(QString::number(i) + QLatin1Char('\n')).repeated(2000)) << i;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.output, QString(QString::number(i) + QLatin1Char('\n')).repeated(2000));
     }
 }

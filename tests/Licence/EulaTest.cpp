@@ -16,9 +16,10 @@ TEST(Eula, Split) {
         {"first separator splits", "a\n---\nb\n---\nc", "a", "b\n---\nc"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const Eula::Halves h = Eula::split(QString::fromUtf8(c.licence));
-        EXPECT_EQ(h.tr, QString::fromUtf8(c.tr)) << c.name;
-        EXPECT_EQ(h.en, QString::fromUtf8(c.en)) << c.name;
+        EXPECT_EQ(h.tr, QString::fromUtf8(c.tr));
+        EXPECT_EQ(h.en, QString::fromUtf8(c.en));
     }
     EXPECT_EQ(Eula::text(QStringLiteral("tr\n---\nen"), Lang::en), QStringLiteral("en"));
     EXPECT_EQ(Eula::text(QStringLiteral("tr\n---\nen"), Lang::tr), QStringLiteral("tr"));

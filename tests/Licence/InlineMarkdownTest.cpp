@@ -62,9 +62,10 @@ TEST(InlineMarkdown, ReadsInlineSyntaxOnly) {
         {"CRLF line ends", "# T\r\nx\r\n", "[b|T]\nx\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const InlineMarkdown::Text text = InlineMarkdown::read(QString::fromUtf8(c.half));
-        EXPECT_EQ(dump(text), QString::fromUtf8(c.read)) << c.name;
-        EXPECT_FALSE(text.error.has_value()) << c.name;
+        EXPECT_EQ(dump(text), QString::fromUtf8(c.read));
+        EXPECT_FALSE(text.error.has_value());
     }
 }
 
@@ -91,11 +92,15 @@ TEST(InlineMarkdown, AMalformedHalfIsPlainTextWithTheFirstErrorFound) {
         {"link without an address", "[a]() b", "[a]() b", 0, Problem::malformedLink},
         {"link inside a link", "[a [b](c)](d)", "[a [b](c)](d)", 0, Problem::malformedLink},
     };
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         const InlineMarkdown::Text text = InlineMarkdown::read(QString::fromUtf8(c.half));
-        EXPECT_EQ(dump(text), QString::fromUtf8(c.read)) << c.name;
-        ASSERT_TRUE(text.error.has_value()) << c.name;
-        EXPECT_EQ(*text.error, (InlineMarkdown::Error{c.line, c.problem})) << c.name;
+        EXPECT_EQ(dump(text), QString::fromUtf8(c.read));
+        ASSERT_TRUE(text.error.has_value());
+        EXPECT_EQ(*text.error, (InlineMarkdown::Error{c.line, c.problem}));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c);
     }
 }
 

@@ -183,10 +183,12 @@ TEST(ImportList, FindsALinuxOnlyCallAndAPlatformCallOutsideThePlatformLayer) {
          {QStringLiteral("pipe2 (outside the platform layer, in main.cpp.o)"),
           QStringLiteral("sigtimedwait (not on macOS)")}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases) + 1);
         EXPECT_EQ(unportable(imports, usersBySymbol(c.objects), lists).join(QLatin1Char('\n')).toStdString(),
                   c.expected.join(QLatin1Char('\n')).toStdString())
             << c.objects;
+    }
 }
 
 } // namespace

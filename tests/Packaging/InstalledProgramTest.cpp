@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -83,10 +84,14 @@ TEST_F(InstalledLayout, EveryFileIsInItsPlaceWithItsMode) {
         {"share/doc/orvantic-installer/changelog.gz", 0644},
         {"share/man/man1/orvantic-installer.1.gz", 0644},
     };
-    for (const Expected& f : files) {
+    const auto check = [&](const Expected& f) {
         const QString path = installed->path(QString::fromLatin1(f.path));
         ASSERT_TRUE(QFileInfo(path).isFile()) << f.path;
         EXPECT_EQ(TestSupport::fileMode(path), f.mode) << f.path;
+    };
+    for (const Expected& f : files) {
+        SCOPED_TRACE(f.path);
+        check(f);
     }
     // The installed payload is the built one, file for file.
     EXPECT_EQ(TestSupport::readFile(installed->path(QStringLiteral("share/orvantic-installer/payload/install.sh"))),
@@ -127,11 +132,8 @@ TEST_F(InstalledLayout, ManualPageAndHelpAgree) {
 // How the installed program is started: by its own path, or through a link in a folder of its own whose neighbour
 // "share" holds a decoy payload that fails at once, so a lookup beside the link rather than the binary shows.
 enum class Start { direct, symlink };
-void PrintTo(Start s, std::ostream* os) {
-    *os << (s == Start::direct ? "direct" : "symlink");
-}
 
-class InstalledProgram : public InstalledLayout, public ::testing::WithParamInterface<Start> {
+class InstalledProgram : public InstalledLayout {
 protected:
     void SetUp() override {
         InstalledLayout::SetUp();
@@ -142,71 +144,77 @@ protected:
         env.insert(QStringLiteral("HOME"), work.filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("ORVANTIC_WAIT_SECONDS"), QStringLiteral("10"));
         QDir().mkpath(work.filePath(QStringLiteral("home")));
-        program = installed->program();
-        if (GetParam() == Start::symlink) {
-            const QString links = work.filePath(QStringLiteral("elsewhere"));
-            QDir().mkpath(links + QStringLiteral("/bin"));
-            TestSupport::writeFile(links + QStringLiteral("/share/orvantic-installer/payload/install.sh"),
-                                   "#!/bin/bash\necho 'ERROR: the decoy payload ran'\nexit 1\n", 0755);
-            program = links + QStringLiteral("/bin/orvantic-installer");
-            ASSERT_TRUE(QFile::link(installed->program(), program));
+        const QString links = work.filePath(QStringLiteral("elsewhere"));
+        QDir().mkpath(links + QStringLiteral("/bin"));
+        TestSupport::writeFile(links + QStringLiteral("/share/orvantic-installer/payload/install.sh"),
+                               "#!/bin/bash\necho 'ERROR: the decoy payload ran'\nexit 1\n", 0755);
+        linked = links + QStringLiteral("/bin/orvantic-installer");
+        ASSERT_TRUE(QFile::link(installed->program(), linked));
+    }
+
+    // Runs check once for each way of starting the program, with the path to start it by and a name for its files.
+    void forEachStart(const std::function<void(const QString& program, const QString& name)>& check) {
+        for (const Start start : {Start::direct, Start::symlink}) {
+            const char* name = start == Start::direct ? "directly" : "through a link";
+            SCOPED_TRACE(name);
+            check(start == Start::direct ? installed->program() : linked, QString::fromLatin1(name).replace(' ', '-'));
         }
     }
 
     QTemporaryDir work{QDir::tempPath() + QStringLiteral("/orvantic-installed-run-XXXXXX")};
     QProcessEnvironment env;
-    QString program;
+    QString linked;
 };
 
-TEST_P(InstalledProgram, HeadlessInstallFindsTheInstalledPayload) {
-    QTcpServer a;
-    QTcpServer b;
-    ASSERT_TRUE(a.listen(QHostAddress::LocalHost) && b.listen(QHostAddress::LocalHost));
-    const int port = a.serverPort();
-    const int grpcPort = b.serverPort();
-    a.close();
-    b.close();
-    const QString dir = work.filePath(QStringLiteral("orvantic"));
-    const QJsonObject config{{QStringLiteral("dir"), dir},
-                             {QStringLiteral("port"), port},
-                             {QStringLiteral("grpcPort"), grpcPort},
-                             {QStringLiteral("uiLang"), QStringLiteral("en")}};
-    const QString configPath = work.filePath(QStringLiteral("config.json"));
-    TestSupport::writeFile(configPath, QJsonDocument(config).toJson());
+TEST_F(InstalledProgram, HeadlessInstallFindsTheInstalledPayload) {
+    forEachStart([this](const QString& program, const QString& name) {
+        QTcpServer a;
+        QTcpServer b;
+        ASSERT_TRUE(a.listen(QHostAddress::LocalHost) && b.listen(QHostAddress::LocalHost));
+        const int port = a.serverPort();
+        const int grpcPort = b.serverPort();
+        a.close();
+        b.close();
+        const QString dir = work.filePath(QStringLiteral("orvantic-") + name);
+        const QJsonObject config{{QStringLiteral("dir"), dir},
+                                 {QStringLiteral("port"), port},
+                                 {QStringLiteral("grpcPort"), grpcPort},
+                                 {QStringLiteral("uiLang"), QStringLiteral("en")}};
+        const QString configPath = work.filePath(name + QStringLiteral(".json"));
+        TestSupport::writeFile(configPath, QJsonDocument(config).toJson());
 
-    const ProgramRun r = TestSupport::runProcess(program, {QStringLiteral("--headless-config"), configPath}, env);
-    ASSERT_EQ(r.status, 0) << r.transcript();
-    const QStringList lines = r.outLines();
-    ASSERT_FALSE(lines.isEmpty()) << r.transcript();
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("RESULT: ok http://localhost:%1 setup-code ").arg(port)))
-        << r.transcript();
-    // The copy in the folder is the installed payload's.
-    EXPECT_EQ(TestSupport::readFile(dir + QStringLiteral("/VERSION")),
-              TestSupport::readFile(installed->path(QStringLiteral("share/orvantic-installer/payload/VERSION"))));
-    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/deploy/docker/.env")).isFile());
+        const ProgramRun r = TestSupport::runProcess(program, {QStringLiteral("--headless-config"), configPath}, env);
+        ASSERT_EQ(r.status, 0) << r.transcript();
+        const QStringList lines = r.outLines();
+        ASSERT_FALSE(lines.isEmpty()) << r.transcript();
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("RESULT: ok http://localhost:%1 setup-code ").arg(port)))
+            << r.transcript();
+        // The copy in the folder is the installed payload's.
+        EXPECT_EQ(TestSupport::readFile(dir + QStringLiteral("/VERSION")),
+                  TestSupport::readFile(installed->path(QStringLiteral("share/orvantic-installer/payload/VERSION"))));
+        EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/deploy/docker/.env")).isFile());
+    });
 }
 
-TEST_P(InstalledProgram, ScreenshotModeRendersEveryPage) {
-    const QString shots = work.filePath(QStringLiteral("shots"));
-    const ProgramRun r = TestSupport::runProcess(
-        program, {QStringLiteral("--screenshots"), shots, QStringLiteral("--lang"), QStringLiteral("en")}, env);
-    ASSERT_EQ(r.status, 0) << r.transcript();
-    const QStringList printed = r.outLines();
-    const QStringList written = QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    EXPECT_EQ(printed.size(), written.size()) << r.transcript();
-    EXPECT_TRUE(written.contains(QStringLiteral("en-01-welcome.png"))) << written.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(written.contains(QStringLiteral("en-10b-uninstall.png")))
-        << written.join(QLatin1Char(' ')).toStdString();
-    for (const QString& path : printed) {
-        const QImage image(path);
-        EXPECT_FALSE(image.isNull()) << path.toStdString();
-        EXPECT_TRUE(path.startsWith(shots)) << path.toStdString();
-    }
+TEST_F(InstalledProgram, ScreenshotModeRendersEveryPage) {
+    forEachStart([this](const QString& program, const QString& name) {
+        const QString shots = work.filePath(QStringLiteral("shots-") + name);
+        const ProgramRun r = TestSupport::runProcess(
+            program, {QStringLiteral("--screenshots"), shots, QStringLiteral("--lang"), QStringLiteral("en")}, env);
+        ASSERT_EQ(r.status, 0) << r.transcript();
+        const QStringList printed = r.outLines();
+        const QStringList written = QDir(shots).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        EXPECT_EQ(printed.size(), written.size()) << r.transcript();
+        EXPECT_TRUE(written.contains(QStringLiteral("en-01-welcome.png")))
+            << written.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("en-10b-uninstall.png")))
+            << written.join(QLatin1Char(' ')).toStdString();
+        for (const QString& path : printed) {
+            const QImage image(path);
+            EXPECT_FALSE(image.isNull()) << path.toStdString();
+            EXPECT_TRUE(path.startsWith(shots)) << path.toStdString();
+        }
+    });
 }
-
-INSTANTIATE_TEST_SUITE_P(Started, InstalledProgram, ::testing::Values(Start::direct, Start::symlink),
-                         [](const ::testing::TestParamInfo<Start>& info) {
-                             return std::string(info.param == Start::direct ? "Directly" : "ThroughASymlink");
-                         });
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 const QString iconDir = QStringLiteral(ORVANTIC_ICON_DIR);
 
 TEST(AppIcon, EveryDesktopSizeIsASquareTileOnATransparentMargin) {
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+    const auto check = [&](int size) {
         const QString path = iconDir + QStringLiteral("/hicolor/%1x%1/apps/orvantic-installer.png").arg(size);
         const QImage image(path);
         ASSERT_FALSE(image.isNull()) << path.toStdString();
@@ -25,6 +25,10 @@ TEST(AppIcon, EveryDesktopSizeIsASquareTileOnATransparentMargin) {
         EXPECT_EQ(qAlpha(image.pixel(size - 1, size - 1)), 0) << size;
         // The tile is opaque beside the flame, a quarter of the way in on the middle row.
         EXPECT_EQ(qAlpha(image.pixel(size / 4, size / 2)), 255) << size;
+    };
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        SCOPED_TRACE(size);
+        check(size);
     }
 }
 

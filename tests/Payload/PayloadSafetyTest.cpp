@@ -305,6 +305,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
     };
     int n = 0;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         useRoot(QStringLiteral("purge%1").arg(++n));
         Env e;
         const QString dir = c.setup(e);
@@ -361,6 +362,7 @@ TEST_F(PayloadSafety, InstallWritesNothingThroughALink) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
         useRoot(QStringLiteral("link%1").arg(++n));
         const QString dir = copyPayload(QStringLiteral("inst"));
         const QString target = at(QStringLiteral("outside.txt"));
@@ -438,6 +440,7 @@ TEST_F(PayloadSafety, EnvironmentDecidesNothingComposeRuns) {
              QLatin1Char(':') + path,
              QStringLiteral("bin:") + path,
          }) {
+        SCOPED_TRACE("PATH=" + search.toStdString());
         const QString fresh = copyPayload(QStringLiteral("path%1").arg(++n));
         for (const char* tool : {"od", "tr", "mktemp", "docker"}) {
             TestSupport::writeFile(fresh + QLatin1Char('/') + QLatin1String(tool), planted, 0755);
@@ -471,6 +474,7 @@ TEST_F(PayloadSafety, ProjectNamesComeFromTheFolderName) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
         useRoot(QStringLiteral("name%1").arg(++n));
         const QString dir = installed(c.folder);
         EXPECT_EQ(projectOf(dir), c.project) << c.folder.toStdString();

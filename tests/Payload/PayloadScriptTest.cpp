@@ -163,7 +163,7 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
          QStringLiteral("The web interface did not become ready within 0 seconds.")},
     };
     int n = 0;
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         const QString dir = copyPayload(QStringLiteral("f%1").arg(++n));
         if (!c.settings.isEmpty())
             TestSupport::writeFile(dir + QStringLiteral("/deploy/docker/.env"), c.settings, 0600);
@@ -178,6 +178,10 @@ TEST_F(PayloadScript, FailuresNameTheirFixAndTheirLine) {
         ASSERT_TRUE(m.hasMatch()) << what;
         const QString failingLine = scriptLines.value(m.captured(1).toInt() - 1);
         EXPECT_TRUE(failingLine.contains(QStringLiteral("$LINENO"))) << what << "line: " << failingLine.toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        check(c);
     }
 }
 
@@ -200,6 +204,7 @@ TEST_F(PayloadScript, ComposeMinimumComesFromTheRequirementsFileTheChecksRead) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
         const QString dir = copyPayload(QStringLiteral("m%1").arg(++n));
         const QByteArray file = QByteArray("COMPOSE_MINIMUM=") + c.minimum + "\n";
         TestSupport::writeFile(dir + QStringLiteral("/lib/requirements.sh"), file);
@@ -250,6 +255,7 @@ TEST_F(PayloadScript, FailureSummaryFileUnlessReportsAreOff) {
     } cases[] = {{"", true}, {"on", true}, {"off", false}};
     int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
         const QString dir = copyPayload(QStringLiteral("r%1").arg(++n));
         QMap<QString, QString> e = {{QStringLiteral("FAKE_DOCKER_FAIL_ON"), QStringLiteral("up")}};
         if (*c.report)

@@ -28,7 +28,7 @@ TEST(CloseOnExec, BothEndsOfAPipeAndAWorkingOne) {
 }
 
 TEST(CloseOnExec, SocketsOfEachKind) {
-    for (const int type : {SOCK_STREAM, SOCK_DGRAM}) {
+    const auto check = [&](const int type) {
         const int fd = Platform::closeOnExecSocket(AF_INET, type, 0);
         ASSERT_GE(fd, 0) << type;
         EXPECT_TRUE(closedOnExec(fd)) << type;
@@ -38,6 +38,10 @@ TEST(CloseOnExec, SocketsOfEachKind) {
         ASSERT_EQ(::getsockopt(fd, SOL_SOCKET, SO_TYPE, &actual, &length), 0);
         EXPECT_EQ(actual, type);
         ::close(fd);
+    };
+    for (const int type : {SOCK_STREAM, SOCK_DGRAM}) {
+        SCOPED_TRACE(type);
+        check(type);
     }
 }
 

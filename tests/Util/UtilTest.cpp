@@ -45,8 +45,10 @@ TEST(Paths, JoinPutsOneSlashBetween) {
         {"/a", "", "/a/"},
         {"/a", "/x", "/a//x"}, // a name is always put inside, never taken as a path of its own
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.folder + QStringLiteral(" + ") + c.name).toStdString());
         EXPECT_EQ(Paths::join(c.folder, c.name), c.expected) << s(c.folder) << " + " << s(c.name);
+    }
 }
 
 TEST(Paths, ParentAndTrailingSlashes) {
@@ -57,6 +59,7 @@ TEST(Paths, ParentAndTrailingSlashes) {
         {"//", "/", "/"},       {"a/b", "a", "a/b"},      {"a", "", "a"},    {"", "", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(Paths::parent(c.path), c.parent) << s(c.path);
         EXPECT_EQ(Paths::withoutTrailingSlashes(c.path), c.trimmed) << s(c.path);
     }
@@ -72,8 +75,10 @@ TEST(Text, TrimSpacesKeepsLineBreaks) {
         {" \t ", ""},
         {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(Text::trimSpaces(c.text).toString(), c.expected) << s(c.text);
+    }
 }
 
 TEST(Text, OneLineJoinsLinesWithSemicolons) {
@@ -87,8 +92,10 @@ TEST(Text, OneLineJoinsLinesWithSemicolons) {
         {"\n\n", ""},
         {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(Text::oneLine(c.text), c.expected) << s(c.text);
+    }
 }
 
 TEST(Integer, ParsesSignedDigitsWithinBounds) {
@@ -118,8 +125,10 @@ TEST(Integer, ParsesSignedDigitsWithinBounds) {
         {"-9223372036854775808", lo, hi, lo},
         {"9223372036854775808", lo, hi, std::nullopt},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(Integer::parse(c.text, c.min, c.max), c.expected) << s(c.text);
+    }
     EXPECT_EQ(Integer::parseInt(QStringLiteral("2147483647")), std::numeric_limits<int>::max());
     EXPECT_EQ(Integer::parseInt(QStringLiteral("2147483648")), std::nullopt);
 }
@@ -135,8 +144,10 @@ TEST(JsonWriter, QuoteEscapesWhatJsonNeeds) {
         {QStringLiteral(u"😀"), QStringLiteral(u"\"😀\"")},
         {QString(QChar(0xD800)) + "x" + QChar(0xDC00), QStringLiteral(u"\"\uFFFDx\uFFFD\"")},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(JsonWriter::quote(c.text), c.expected) << s(c.text);
+    }
 }
 
 TEST(JsonWriter, ObjectKeepsTheOrderGivenInBothLayouts) {
@@ -153,8 +164,10 @@ TEST(JsonWriter, ObjectKeepsTheOrderGivenInBothLayouts) {
     QJsonObject expected;
     for (const auto& [key, value] : members)
         expected.insert(key, value);
-    for (const auto layout : {JsonWriter::Layout::compact, JsonWriter::Layout::indented})
+    for (const auto layout : {JsonWriter::Layout::compact, JsonWriter::Layout::indented}) {
+        SCOPED_TRACE(layout == JsonWriter::Layout::compact ? "compact" : "indented");
         EXPECT_EQ(QJsonDocument::fromJson(JsonWriter::object(members, layout).toUtf8()).object(), expected);
+    }
 }
 
 class FolderMaking : public testing::Test {
@@ -181,7 +194,7 @@ TEST_F(FolderMaking, MakesParentsWithTheModeByTheRule) {
         {0, 0750, Folders::ModeRule::lessUmask, 0750},
     };
     int i = 0;
-    for (const auto& c : cases) {
+    const auto check = [&](const auto& c) {
         ::umask(c.umask);
         const QString top = tmp_.filePath(QString::number(i++));
         const QString deep = top + QStringLiteral("/b/c/");
@@ -190,6 +203,10 @@ TEST_F(FolderMaking, MakesParentsWithTheModeByTheRule) {
         EXPECT_EQ(mode(deep), c.expected);
         ASSERT_EQ(Folders::makeWithParents(deep, c.mode, c.rule), 0); // there already: fine, unchanged
         EXPECT_EQ(mode(deep), c.expected);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << ", mode " << c.mode);
+        check(c);
     }
 }
 
@@ -235,6 +252,7 @@ TEST_F(AtomicWriting, GivesExactlyThePermissionsWhateverTheUmaskOrTheOldFile) {
          0755},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString dir = tmp_.filePath(QString::fromLatin1(c.name));
         const QString path = dir + QStringLiteral("/file");
         QDir().mkpath(dir);
@@ -245,12 +263,12 @@ TEST_F(AtomicWriting, GivesExactlyThePermissionsWhateverTheUmaskOrTheOldFile) {
         const QString error = AtomicFile::write(path, "new", c.permissions);
         ::umask(022);
 
-        EXPECT_EQ(error, QString()) << c.name;
-        EXPECT_EQ(TestSupport::readFile(path), "new") << c.name;
-        EXPECT_EQ(TestSupport::fileMode(path), c.expected) << c.name;
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(TestSupport::readFile(path), "new");
+        EXPECT_EQ(TestSupport::fileMode(path), c.expected);
         EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("file")})
-            << c.name << ": no temporary file left";
+            << "no temporary file left";
     }
 }
 
@@ -265,6 +283,7 @@ TEST_F(AtomicWriting, AnswersWhatWentWrongAndLeavesThePathAlone) {
         plainFile + QStringLiteral("/file"),           // a file where the folder should be
     };
     for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(AtomicFile::write(path, "new", QFileDevice::ReadOwner | QFileDevice::WriteOwner).isEmpty())
             << s(path);
         EXPECT_FALSE(QFileInfo(path).isFile()) << s(path);

@@ -60,6 +60,11 @@ inline bool running(pid_t pid) {
     return close >= 0 && stat.mid(close + 2, 1) != "Z";
 }
 
+// Whether the process is gone from the system: ended and collected by its parent (a zombie is not gone yet).
+inline bool collected(pid_t pid) {
+    return pid > 1 && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // Ends whatever is left of the group, so that a failing test leaves nothing running.
 inline void killAll(pid_t pgid) {
     if (pgid > 1)

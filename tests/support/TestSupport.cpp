@@ -85,6 +85,10 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
     return pred();
 }
 
+void outlast(std::chrono::milliseconds limit) {
+    std::this_thread::sleep_for(4 * limit);
+}
+
 int threadCount() {
     // A runtime that starts a thread of its own along with the program's first (ThreadSanitizer does) has done so
     // before anything is counted.

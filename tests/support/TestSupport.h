@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -47,6 +48,10 @@ int fileMode(const QString& path); // permission bits
 
 // Runs the event loop until pred is true or the time is up; answers pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
+
+// Lets a limit of the product's run out, several times over: for a test that shows what does not happen when it
+// does. Only once a condition has shown that the limit's time is running, never instead of waiting for one.
+void outlast(std::chrono::milliseconds limit);
 
 // The threads of this process as the system counts them (/proc/self/task); -1 where it cannot tell.
 int threadCount();

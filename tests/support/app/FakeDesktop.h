@@ -55,7 +55,7 @@ public:
         folderRequests.append({startFolder, confirmTitle});
         if (folders.empty())
             return std::nullopt;
-        std::optional<QString> f = folders.front();
+        const std::optional<QString> f = std::move(folders.front());
         folders.pop_front();
         return f;
     }
