@@ -151,7 +151,7 @@ QString readProblem(SmallFile::Problem problem) {
 
 QString dockerLine(const DockerInfo& info) {
     char memory[64];
-    std::snprintf(memory, sizeof memory, "%.1f", double(info.memBytes) / 1073741824.0);
+    std::snprintf(memory, sizeof memory, "%.1f", info.memGB());
     const std::optional<ResourceProfile> profile = ResourceProfile::classify(info.cpus, info.memBytes);
     return QStringLiteral("docker: %1 CPU, %2 GB, profile %3")
         .arg(QString::number(info.cpus), QString::fromLatin1(memory),
@@ -180,8 +180,7 @@ QString resultLine(const InstallConfig& config, const Engine::Outcome& outcome) 
         return QStringLiteral("RESULT: ok uninstalled");
     }
     const std::optional<ExistingInstall> installed = ExistingInstall::detect(config.dir);
-    QString line =
-        QStringLiteral("RESULT: ok http://localhost:") + QString::number(installed ? installed->port : config.port);
+    QString line = QStringLiteral("RESULT: ok ") + Product::address(installed ? installed->port : config.port);
     if (config.action == Action::install && config.adminEmail.isEmpty()) {
         const QString code = ExistingInstall::readSetupCode(config.dir);
         if (!code.isEmpty())

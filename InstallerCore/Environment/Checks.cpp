@@ -3,14 +3,13 @@
 #include "DockerLocator.h"
 #include "Shell.h"
 #include "Util/Paths.h"
+#include "Util/Units.h"
 
 #include <QFileInfo>
 
 namespace Checks {
 
-namespace {
-constexpr double bytesPerGB = 1073741824.0;
-} // namespace
+namespace {} // namespace
 
 bool DockerState::operator==(const DockerState& other) const {
     if (kind != other.kind)
@@ -56,7 +55,7 @@ std::optional<double> freeGB(const QString& near) {
     const std::optional<qint64> available = Platform::availableBytes(path);
     if (!available)
         return std::nullopt;
-    return double(*available) / bytesPerGB;
+    return Units::gib(*available);
 }
 
 DockerState docker(const Timeouts& limits) {

@@ -1,6 +1,7 @@
 // WizardModel: construction, the published properties, the page flow and the forward/back rules.
 #include "WizardModel.h"
 #include "Config/HomePath.h"
+#include "Config/Product.h"
 
 #include "Background.h"
 #include "Desktop.h"
@@ -272,7 +273,7 @@ std::optional<QString> WizardModel::problem(Problem::Field field) const {
 }
 
 QString WizardModel::orvanticURL() const {
-    return QStringLiteral("http://localhost:") + QString::number(config_.port);
+    return Product::address(config_.port);
 }
 
 QString WizardModel::supportEmail() const {
@@ -541,7 +542,7 @@ void WizardModel::enterMaintenance(const ExistingInstall& install) {
         c.port = install.port;
         c.grpcPort = install.grpcPort;
         // An installation whose settings name no project reports the default; passing it on would be redundant.
-        c.composeProject = install.composeProject == QLatin1String("orvantic")
+        c.composeProject = install.composeProject == Product::defaultComposeProject()
                                ? std::nullopt
                                : std::optional<QString>(install.composeProject);
         c.action = Action::update;

@@ -1,6 +1,7 @@
 #include "SettingsPage.h"
 
 #include "Bind.h"
+#include "Config/Product.h"
 #include "Field.h"
 #include "LangPicker.h"
 #include "PortField.h"
@@ -115,12 +116,11 @@ void SettingsPage::sync() {
         QString help;
         std::optional<Problem::Field> problem;
     };
-    const QString port = QString::number(c.port);
     const Texts texts[rowCount] = {
         {t(QStringLiteral("Web portu"), QStringLiteral("Web port")),
-         t(QStringLiteral("Tarayıcıda açılan adres: http://localhost:") + port +
+         t(QStringLiteral("Tarayıcıda açılan adres: ") + Product::address(c.port) +
                QStringLiteral(". Yeşil nokta: port boş."),
-           QStringLiteral("The address you open: http://localhost:") + port +
+           QStringLiteral("The address you open: ") + Product::address(c.port) +
                QStringLiteral(". Green dot: the port is free.")),
          Problem::Field::port},
         {t(QStringLiteral("Runner portu (gRPC)"), QStringLiteral("Runner port (gRPC)")),

@@ -1,6 +1,7 @@
 #include "SummaryPage.h"
 
 #include "Bind.h"
+#include "Config/Product.h"
 #include "Engine/InstallScript.h"
 #include "Field.h"
 #include "Theme.h"
@@ -146,7 +147,7 @@ QList<std::pair<QString, QString>> entries(const WizardModel& model) {
     switch (c.action) {
     case Action::install:
         rows.append({pick(u"Sürüm", u"Version"), c.version && !c.version->isEmpty() ? *c.version : model.version()});
-        rows.append({pick(u"Adres", u"Address"), QStringLiteral("http://localhost:") + QString::number(c.port)});
+        rows.append({pick(u"Adres", u"Address"), Product::address(c.port)});
         rows.append({pick(u"Runner portu", u"Runner port"), QString::number(c.grpcPort)});
         rows.append({pick(u"Runner sayısı", u"Runners"), QString::number(c.runners)});
         rows.append({pick(u"Arayüz dili", u"Interface language"), c.uiLang.displayName()});
