@@ -76,7 +76,6 @@ public:
     // The run's settings; once the run has begun, dir is the folder's real path (links resolved), which is where the
     // run works.
     const InstallConfig& config() const { return config_; }
-    const QString& payload() const { return payload_; }
     ScriptRunner& runner() const { return *runner_; }
 
 private:

@@ -38,10 +38,6 @@ QString macOSVersionString(const Platform::OSVersion& version) {
     return text;
 }
 
-bool appleSilicon() {
-    return Platform::appleSilicon();
-}
-
 std::optional<double> freeGB(const QString& near) {
     QString path = near;
     while (!QFileInfo::exists(path) && path != QLatin1String("/")) {

@@ -38,7 +38,6 @@ extern const QString infoFormat;
 
 bool macOSSupported(const Platform::OSVersion& version);
 QString macOSVersionString(const Platform::OSVersion& version);
-bool appleSilicon();
 
 // Free space in gigabytes of 2^30 bytes on the volume of the folder or of its nearest existing ancestor; absent
 // when it cannot be measured.

@@ -32,7 +32,6 @@ inline constexpr int maxTail = 16000;
 QString tail(const QString& text, int max);
 Fields make(const Failure& failure, const QString& step, const QString& output, const QString& version, Lang lang,
             const QStringList& known);
-using JsonWriter::quote;
 QString json(const Fields& fields, const QString& email);
 
 } // namespace Report

@@ -29,9 +29,6 @@ public:
     // Opens an address (web page, mailto:) with the user's program for it; false when nothing could open it.
     virtual bool openUrl(const QUrl& url) = 0;
 
-    // Opens a file with its default program.
-    virtual bool openFile(const QString& path) = 0;
-
     // Shows the file selected in the file manager (or, where that cannot be done, opens its folder).
     virtual bool revealFile(const QString& path) = 0;
 

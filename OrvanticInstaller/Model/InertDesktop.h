@@ -12,7 +12,6 @@ public:
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
     void copyText(const QString&) override {}
     bool openUrl(const QUrl&) override { return false; }
-    bool openFile(const QString&) override { return false; }
     bool revealFile(const QString&) override { return false; }
     bool runCommandFile(const QString&) override { return false; }
     void quit() override {}

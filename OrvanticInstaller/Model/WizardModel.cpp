@@ -78,7 +78,7 @@ QString readLicense(const std::optional<QString>& payload) {
 WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& desktop, const FileSystem& fileSystem,
                          Timing timing, PortBusy portBusy, QObject* parent)
     : QObject(parent), desktop_(desktop), fileSystem_(fileSystem), timing_(timing), portBusy_(std::move(portBusy)),
-      osVersion_(Platform::osVersion()), appleSilicon_(Checks::appleSilicon()), lang_(lang),
+      osVersion_(Platform::osVersion()), appleSilicon_(Platform::appleSilicon()), lang_(lang),
       config_(InstallConfig::defaultDir(Platform::homeDir()), lang), folderDelay_(new QTimer(this)),
       portsDelay_(new QTimer(this)), secondTick_(new QTimer(this)),
       queue_(std::make_shared<MainThreadQueue>(
@@ -286,10 +286,6 @@ QString WizardModel::reportJSON() const {
 
 // ---- Flow --------------------------------------------------------------------------------------------------------
 
-QString WizardModel::expandTilde(const QString& path) {
-    return HomePath::expanded(path);
-}
-
 void WizardModel::next() {
     // A press while files are being read does nothing; the answer decides where the flow goes.
     if (busy_)
@@ -301,7 +297,7 @@ void WizardModel::next() {
     QList<Problem> found;
     switch (page_) {
     case Page::folder:
-        editConfig([](InstallConfig& c) { c.dir = expandTilde(c.dir); });
+        editConfig([](InstallConfig& c) { c.dir = HomePath::expanded(c.dir); });
         checkFolder();
         return;
     case Page::maintenance:
@@ -396,7 +392,7 @@ void WizardModel::folderChecked(const QString& dir, const InstallFolder::Inspect
 }
 
 void WizardModel::pageShown() {
-    if (page_ == Page::folder && !(folder_ && folderDir_ == expandTilde(config_.dir))) {
+    if (page_ == Page::folder && !(folder_ && folderDir_ == HomePath::expanded(config_.dir))) {
         // What was seen in another folder is forgotten at once, so the page never shows it beside the new folder.
         setFolder(std::nullopt);
         folderDelay_->stop();
@@ -411,7 +407,7 @@ void WizardModel::pageShown() {
 }
 
 void WizardModel::configEdited() {
-    if (page_ == Page::folder && !(folder_ && folderDir_ == expandTilde(config_.dir))) {
+    if (page_ == Page::folder && !(folder_ && folderDir_ == HomePath::expanded(config_.dir))) {
         setFolder(std::nullopt);
         folderDelay_->start();
     }
@@ -424,10 +420,10 @@ void WizardModel::configEdited() {
 
 void WizardModel::lookAtFolder() {
     // One look at a time: the answer of the one under way looks again when the folder changed meanwhile.
-    if (page_ != Page::folder || folderLooking_ || (folder_ && folderDir_ == expandTilde(config_.dir)))
+    if (page_ != Page::folder || folderLooking_ || (folder_ && folderDir_ == HomePath::expanded(config_.dir)))
         return;
     folderLooking_ = true;
-    const QString dir = expandTilde(config_.dir);
+    const QString dir = HomePath::expanded(config_.dir);
     Background::run(
         *pool_, *this,
         [dir, payload = payload_.value_or(QString()), fs = &fileSystem_] {
@@ -437,7 +433,7 @@ void WizardModel::lookAtFolder() {
             folderLooking_ = false;
             if (page_ != Page::folder)
                 return;
-            if (dir != expandTilde(config_.dir)) {
+            if (dir != HomePath::expanded(config_.dir)) {
                 // An answer about a folder typed over is dropped; the current one is looked at unless a look is due.
                 if (!folderDelay_->isActive())
                     lookAtFolder();

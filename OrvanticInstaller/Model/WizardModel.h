@@ -236,7 +236,6 @@ public:
     // ---- Unpublished state -------------------------------------------------------------------------------------
     // The user chose the product's own language (config.uiLang) explicitly; nothing in the model resets it.
     bool uiLangTouched() const { return uiLangTouched_; }
-    void setUiLangTouched(bool touched) { uiLangTouched_ = touched; }
     // The settings page's language choice: sets config.uiLang and marks it as the user's own.
     void chooseProductLang(Lang lang);
 
@@ -288,10 +287,7 @@ public:
     void installDocker();
     void startDockerDesktop();
     // Shows text in dockerBusy and polls Docker until it runs or the time is up.
-    void waitForDocker(const QString& text, int seconds);
     void waitForDocker(const QString& text, std::chrono::milliseconds limit);
-    // Free space in gigabytes of 2^30 bytes on the volume of the folder or of its nearest existing ancestor.
-    static std::optional<double> freeGB(const QString& near);
 
     // ---- Actions: run, finish, reports -------------------------------------------------------------------------
     void start();
@@ -333,9 +329,6 @@ public:
     // its report written); with no run it quits at once. A later one ends the script at once and quits without
     // waiting for the run's end.
     void quitRequested();
-
-    // "~" and "~user" at the start of a path expanded to the home folder; any other path unchanged.
-    static QString expandTilde(const QString& path);
 
 Q_SIGNALS:
     // Emitted after every change of a published property.

@@ -2,6 +2,7 @@
 #include "WizardModel.h"
 
 #include "Background.h"
+#include "Config/HomePath.h"
 #include "Desktop.h"
 #include "Environment/DockerLocator.h"
 #include "Environment/DockerSetup.h"
@@ -9,10 +10,6 @@
 #include "Platform/Platform.h"
 
 #include <QTimer>
-
-std::optional<double> WizardModel::freeGB(const QString& near) {
-    return Checks::freeGB(near);
-}
 
 void WizardModel::runChecks() {
     if (checking_)
@@ -24,18 +21,14 @@ void WizardModel::runChecks() {
     };
     Background::run(
         *pool_, *this,
-        [dir = expandTilde(config_.dir), payload = payload_, limits = timing_] {
-            return Found{Checks::docker(payload, limits), freeGB(dir)};
+        [dir = HomePath::expanded(config_.dir), payload = payload_, limits = timing_] {
+            return Found{Checks::docker(payload, limits), Checks::freeGB(dir)};
         },
         [this](const Found& found) {
             setDocker(found.docker);
             setFreeDiskGB(found.freeDiskGB);
             setChecking(false);
         });
-}
-
-void WizardModel::waitForDocker(const QString& text, int seconds) {
-    waitForDocker(text, std::chrono::milliseconds(qint64(seconds) * 1000));
 }
 
 void WizardModel::waitForDocker(const QString& text, std::chrono::milliseconds limit) {

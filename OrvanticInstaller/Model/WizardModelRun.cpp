@@ -2,6 +2,7 @@
 #include "WizardModel.h"
 
 #include "Background.h"
+#include "Config/HomePath.h"
 #include "Desktop.h"
 #include "Engine/LastInstall.h"
 #include "Engine/ScriptRunner.h"
@@ -293,7 +294,7 @@ void WizardModel::mailSupport() {
 
 void WizardModel::chooseFolder() {
     const std::optional<QString> chosen = desktop_.chooseFolder(
-        expandTilde(Paths::parent(config_.dir)), lang_.t(QStringLiteral("Seç"), QStringLiteral("Choose")));
+        HomePath::expanded(Paths::parent(config_.dir)), lang_.t(QStringLiteral("Seç"), QStringLiteral("Choose")));
     if (chosen && !chosen->isEmpty())
         editConfig([&chosen](InstallConfig& c) { c.dir = *chosen; });
 }

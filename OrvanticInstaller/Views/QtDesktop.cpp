@@ -67,10 +67,6 @@ bool QtDesktop::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool QtDesktop::openFile(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
 bool QtDesktop::revealFile(const QString& path) {
     // The file manager is asked and never waited for: a slow one must not freeze the window.
     if (const auto command = Platform::revealFileCommand(path); command && QFileInfo::exists(path))

@@ -18,7 +18,6 @@ public:
     std::optional<QString> chooseFolder(const QString& startFolder, const QString& confirmTitle) override;
     void copyText(const QString& text) override;
     bool openUrl(const QUrl& url) override;
-    bool openFile(const QString& path) override;
     bool revealFile(const QString& path) override;
     bool runCommandFile(const QString& path) override;
     void quit() override;

@@ -80,7 +80,7 @@ TEST_F(WizardModelChecks, FreeSpaceIsMeasuredOnTheNearestExistingFolder) {
         {QStringLiteral("no-such-relative-1x/a"), std::nullopt},
     };
     const auto check = [&](const auto& c) {
-        const std::optional<double> free = WizardModel::freeGB(c.near);
+        const std::optional<double> free = Checks::freeGB(c.near);
         ASSERT_EQ(free.has_value(), c.measuredAt.has_value());
         if (c.measuredAt) { // other processes may write meanwhile: the same volume within a few megabytes
             EXPECT_NEAR(*free, gb(*c.measuredAt), 0.01);
@@ -95,7 +95,7 @@ TEST_F(WizardModelChecks, FreeSpaceIsMeasuredOnTheNearestExistingFolder) {
 TEST_F(WizardModelChecks, WaitEndsWhenDockerComesUp) {
     fakeDocker().setRunning(false);
     auto model = makeModel(std::nullopt);
-    model->waitForDocker(QStringLiteral("Waiting for Docker"), 60);
+    model->waitForDocker(QStringLiteral("Waiting for Docker"), std::chrono::seconds(60));
     EXPECT_EQ(model->dockerBusy(), std::optional<QString>(QStringLiteral("Waiting for Docker")));
 
     // Intermediate states arrive while the wait shows its text.
@@ -112,7 +112,7 @@ TEST_F(WizardModelChecks, WaitEndsWhenDockerComesUp) {
 TEST_F(WizardModelChecks, IntermediateStatesNeedTheBusyText) {
     fakeDocker().setRunning(false);
     auto model = makeModel(std::nullopt);
-    model->waitForDocker(QStringLiteral("Waiting"), 60);
+    model->waitForDocker(QStringLiteral("Waiting"), std::chrono::seconds(60));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return fakeDocker().calls(QStringLiteral("info")) >= 2; }));
 
     // Another wait ended and cleared the text: this wait's further results are not shown until its own end.
@@ -144,7 +144,7 @@ TEST_F(WizardModelChecks, WaitThatFindsDockerRunningEndsWithoutSleeping) {
     WizardModel::Timing slow = ModelTest::fastTiming();
     slow.dockerPoll = std::chrono::hours(1);
     WizardModel model(std::nullopt, Lang::en, desktop, FileSystem::standard(), slow);
-    model.waitForDocker(QStringLiteral("Waiting"), 600);
+    model.waitForDocker(QStringLiteral("Waiting"), std::chrono::seconds(600));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !model.dockerBusy(); }));
     EXPECT_TRUE(model.docker() && model.docker()->isRunning());
     EXPECT_EQ(fakeDocker().calls(QStringLiteral("info")), 1);
@@ -155,7 +155,7 @@ TEST_F(WizardModelChecks, DestroyingTheModelEndsASleepingWait) {
     WizardModel::Timing slow = ModelTest::fastTiming();
     slow.dockerPoll = std::chrono::hours(1);
     auto model = std::make_unique<WizardModel>(std::nullopt, Lang::en, desktop, FileSystem::standard(), slow);
-    model->waitForDocker(QStringLiteral("Waiting"), 3600);
+    model->waitForDocker(QStringLiteral("Waiting"), std::chrono::seconds(3600));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return fakeDocker().calls(QStringLiteral("info")) == 1; }));
     model.reset(); // returns only once the loop has ended; an hour's sleep would hold it
     QCoreApplication::processEvents();

@@ -72,7 +72,7 @@ TEST(ReportJson, QuoteEscapesWhatJsonRequiresAndNothingElse) {
         {QString(), R"("")"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Report::quote(c.text), u8(c.expected)) << c.expected;
+        EXPECT_EQ(JsonWriter::quote(c.text), u8(c.expected)) << c.expected;
 }
 
 Report::Fields sample() {

@@ -314,7 +314,7 @@ TEST_F(ChecksPageTest, ResourcesProcessorAndDisk) {
         EXPECT_EQ(row("processorRow")->title(), c.lang.t(QStringLiteral("İşlemci"), QStringLiteral("Processor")));
         EXPECT_EQ(row("processorRow")->detail(),
                   model->appleSilicon() ? QStringLiteral("Apple silicon") : QStringLiteral("Intel"));
-        EXPECT_EQ(model->appleSilicon(), Checks::appleSilicon());
+        EXPECT_EQ(model->appleSilicon(), Platform::appleSilicon());
     }
     // Docker not running hides the resources row; an unmeasured disk hides the disk row.
     model->setDocker(DockerState::notRunning(QString()));

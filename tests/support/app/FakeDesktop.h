@@ -36,7 +36,6 @@ public:
     QList<FolderRequest> folderRequests;
     QStringList copied;
     QList<QUrl> openedUrls;
-    QStringList openedFiles;
     QStringList revealed;
     QStringList commandFiles;
     int quits = 0;
@@ -64,10 +63,6 @@ public:
     bool openUrl(const QUrl& url) override {
         openedUrls.append(url);
         return urlOpens;
-    }
-    bool openFile(const QString& path) override {
-        openedFiles.append(path);
-        return true;
     }
     bool revealFile(const QString& path) override {
         revealed.append(path);
