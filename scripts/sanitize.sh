@@ -14,7 +14,7 @@ root="$PWD"
 # checks, its flow, its run, its end and its quit signals, its one-shot work and its line stream).
 threaded=(ScriptRunnerTest EngineTest ShellTest HeadlessTest HeadlessFailureTest HeadlessFaultsTest HeadlessStdoutTest
     HeadlessInterruptTest HeadlessLogVolumeTest WizardModelChecksTest WizardModelFlowTest WizardModelRunTest
-    WizardModelTeardownTest WizardQuitSignalTest BackgroundTest MainThreadQueueTest)
+    WizardModelTeardownTest WizardQuitSignalTest BackgroundTest LineStreamTest)
 
 case "$kind" in
 address) dir=build-asan sanitizers="address;undefined" ;;

@@ -84,7 +84,7 @@ public:
 
     ~ScriptRunner();
 
-    // The path of this run's log file; empty when none could be created.
+    // The path (not a URL, whatever the name says) of this run's log file; empty when none could be created.
     QString logURL() const;
     // Where and why the log was cut; absent while it holds everything written so far.
     std::optional<LogCut> logCut() const;

@@ -7,7 +7,8 @@
 #include <chrono>
 #include <optional>
 
-// Runs one short external program to its end: absolute path, argument list, no shell, a time-out.
+// Runs one short external program to its end: absolute path, argument list, a time-out — and, the name
+// notwithstanding, never through a shell: nothing in a path or an argument is ever read as shell syntax.
 //
 // The program leads a process group of its own. One that outlives its time-out, or an interrupt, is ended with
 // everything it started: SIGTERM to the group, and SIGKILL for what is left after the caller's terminate grace; run()

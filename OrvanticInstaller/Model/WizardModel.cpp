@@ -7,7 +7,7 @@
 #include "Desktop.h"
 #include "Engine/LastInstall.h"
 #include "Environment/Shell.h"
-#include "MainThreadQueue.h"
+#include "LineStream.h"
 #include "Platform/Platform.h"
 #include "Util/Paths.h"
 
@@ -81,7 +81,7 @@ WizardModel::WizardModel(std::optional<QString> payload, Lang lang, Desktop& des
       osVersion_(Platform::osVersion()), appleSilicon_(Platform::appleSilicon()), lang_(lang),
       config_(InstallConfig::defaultDir(Platform::homeDir()), lang), folderDelay_(new QTimer(this)),
       portsDelay_(new QTimer(this)), secondTick_(new QTimer(this)),
-      queue_(std::make_shared<MainThreadQueue>(
+      lineStream_(std::make_shared<LineStream>(
           this, maxLines,
           [this](const QStringList& lines, qint64 count, const std::optional<LogParser::Step>& step) {
               append(lines, count, step);
@@ -124,7 +124,7 @@ WizardModel::~WizardModel() {
     // commands running then are ended, so one that work starts after another was ended is ended too. (A command is
     // ended within its grace; work that touches only files ends when its files answer.) The run's engine goes after
     // this body, and its runner's threads with it.
-    queue_->close();
+    lineStream_->close();
     pool_->clear();
     do
         Shell::interruptRunning();

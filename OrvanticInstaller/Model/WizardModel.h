@@ -28,7 +28,7 @@
 #include <optional>
 
 class Desktop;
-class MainThreadQueue;
+class LineStream;
 class QTimer;
 
 // The one model behind the wizard window: the configuration being edited, the page shown, the check results, the
@@ -145,6 +145,7 @@ public:
     std::optional<double> freeDiskGB() const { return freeDiskGB_; }
     void setFreeDiskGB(std::optional<double> freeDiskGB) { update(freeDiskGB_, freeDiskGB, Property::freeDiskGB); }
 
+    // The message the checks page shows while Docker is being installed or started and waited for; absent otherwise.
     const std::optional<QString>& dockerBusy() const { return dockerBusy_; }
     void setDockerBusy(const std::optional<QString>& dockerBusy) {
         update(dockerBusy_, dockerBusy, Property::dockerBusy);
@@ -441,7 +442,7 @@ private:
     bool quitNow_ = false;
 
     // The run's line stream: its lines and its end, in order.
-    std::shared_ptr<MainThreadQueue> queue_;
+    std::shared_ptr<LineStream> lineStream_;
     // One-shot work (Background::run). The work never uses the model, only what it shares with it (the engine, the
     // run's queue), and its answer is dropped with the model; the model waits for the work when it goes, ending the
     // short commands it runs (Shell::interruptRunning), so a hung docker command cannot hold up quitting.

@@ -8,7 +8,7 @@
 #include "Engine/ScriptRunner.h"
 #include "Environment/DockerLocator.h"
 #include "Environment/InstallInfo.h"
-#include "MainThreadQueue.h"
+#include "LineStream.h"
 #include "Platform/Platform.h"
 #include "Util/Diagnostics.h"
 #include "Util/Paths.h"
@@ -54,7 +54,7 @@ void WizardModel::start() {
     // while the model exists.
     Background::run(
         *pool_, *this,
-        [engine = engine_, queue = queue_, model = this] {
+        [engine = engine_, queue = lineStream_, model = this] {
             engine->start([queue](const QString& line) { queue->postLine(line); },
                           [queue, model](const Engine::Outcome& outcome) {
                               queue->post([model, outcome] { model->done(outcome); });

@@ -1,4 +1,4 @@
-#include "MainThreadQueue.h"
+#include "LineStream.h"
 
 #include "Engine/LogParser.h"
 #include "HandOver.h"
@@ -8,28 +8,28 @@
 #include <QObject>
 
 // Lives on the receiver's thread; the one event it gets asks it to drain the queue there.
-class MainThreadQueue::Waker final : public QObject {
+class LineStream::Waker final : public QObject {
 public:
     static constexpr QEvent::Type drainEvent = QEvent::User;
 
-    Waker(MainThreadQueue& queue, QObject* parent) : QObject(parent), queue_(queue) {}
+    Waker(LineStream& stream, QObject* parent) : QObject(parent), stream_(stream) {}
 
     bool event(QEvent* event) override {
         HandOver::acquire(this); // before the event is read: it was made on the posting thread
         if (event->type() != drainEvent)
             return QObject::event(event);
-        queue_.drain();
+        stream_.drain();
         return true;
     }
 
 private:
-    MainThreadQueue& queue_;
+    LineStream& stream_;
 };
 
-MainThreadQueue::MainThreadQueue(QObject* receiver, qsizetype keptLines, LinesSink sink)
+LineStream::LineStream(QObject* receiver, qsizetype keptLines, LinesSink sink)
     : receiver_(receiver), waker_(new Waker(*this, receiver)), keptLines_(keptLines), sink_(std::move(sink)) {}
 
-void MainThreadQueue::postLine(const QString& line) {
+void LineStream::postLine(const QString& line) {
     // A heading holds "==> " after cleaning, which only removes characters: a line without '>' cannot be one.
     std::optional<LogParser::Step> step = line.contains(QLatin1Char('>')) ? LogParser::heading(line) : std::nullopt;
     std::lock_guard lock(mutex_);
@@ -49,7 +49,7 @@ void MainThreadQueue::postLine(const QString& line) {
     scheduleLocked();
 }
 
-void MainThreadQueue::post(Work work) {
+void LineStream::post(Work work) {
     std::lock_guard lock(mutex_);
     if (!receiver_)
         return;
@@ -57,7 +57,7 @@ void MainThreadQueue::post(Work work) {
     scheduleLocked();
 }
 
-void MainThreadQueue::close() {
+void LineStream::close() {
     std::lock_guard lock(mutex_);
     receiver_ = nullptr;
     items_.clear();
@@ -70,7 +70,7 @@ void MainThreadQueue::close() {
     waker_ = nullptr;
 }
 
-void MainThreadQueue::scheduleLocked() {
+void LineStream::scheduleLocked() {
     if (scheduled_)
         return;
     scheduled_ = true;
@@ -81,7 +81,7 @@ void MainThreadQueue::scheduleLocked() {
     QCoreApplication::postEvent(waker_, event);
 }
 
-void MainThreadQueue::drain() {
+void LineStream::drain() {
     std::vector<Item> items;
     {
         std::lock_guard lock(mutex_);

@@ -1,4 +1,4 @@
-#include "Model/MainThreadQueue.h"
+#include "Model/LineStream.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ struct Recorder {
     QStringList seen;
     bool wrongThread = false;
 
-    MainThreadQueue::LinesSink sink() {
+    LineStream::LinesSink sink() {
         return [this](const QStringList& lines, qint64 count, const std::optional<LogParser::Step>& step) {
             wrongThread |= QThread::currentThread() != receiver.thread();
             seen << QStringLiteral("lines:%1:%2..%3|%4")
@@ -27,7 +27,7 @@ struct Recorder {
                         .arg(lines.value(0), lines.value(lines.size() - 1), step ? step->title : QStringLiteral("-"));
         };
     }
-    MainThreadQueue::Work work(int n) {
+    LineStream::Work work(int n) {
         return [this, n] {
             wrongThread |= QThread::currentThread() != receiver.thread();
             seen << QStringLiteral("work:%1").arg(n);
@@ -35,9 +35,9 @@ struct Recorder {
     }
 };
 
-TEST(MainThreadQueue, KeepsPostingOrderAndGathersLinesIntoRuns) {
+TEST(LineStream, KeepsPostingOrderAndGathersLinesIntoRuns) {
     Recorder r;
-    const auto queue = std::make_shared<MainThreadQueue>(&r.receiver, 100, r.sink());
+    const auto queue = std::make_shared<LineStream>(&r.receiver, 100, r.sink());
     // Posted from a worker while the main thread is not looking: all of it is applied in one drain, in order.
     std::thread worker([&] {
         queue->post(r.work(1));
@@ -59,9 +59,9 @@ TEST(MainThreadQueue, KeepsPostingOrderAndGathersLinesIntoRuns) {
     EXPECT_EQ(r.seen.last(), QStringLiteral("work:3"));
 }
 
-TEST(MainThreadQueue, ALongRunKeepsOnlyItsNewestLinesButCountsThemAll) {
+TEST(LineStream, ALongRunKeepsOnlyItsNewestLinesButCountsThemAll) {
     Recorder r;
-    MainThreadQueue queue(&r.receiver, 10, r.sink());
+    LineStream queue(&r.receiver, 10, r.sink());
     for (int i = 1; i <= 95; ++i)
         queue.postLine(QString::number(i));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !r.seen.isEmpty(); }));
@@ -69,9 +69,9 @@ TEST(MainThreadQueue, ALongRunKeepsOnlyItsNewestLinesButCountsThemAll) {
     EXPECT_EQ(r.seen, (QStringList{"lines:95:81..95|-"}));
 }
 
-TEST(MainThreadQueue, NothingRunsOnceClosed) {
+TEST(LineStream, NothingRunsOnceClosed) {
     Recorder r;
-    const auto queue = std::make_shared<MainThreadQueue>(&r.receiver, 10, r.sink());
+    const auto queue = std::make_shared<LineStream>(&r.receiver, 10, r.sink());
     queue->post(r.work(1)); // pending when the queue closes: dropped
     queue->postLine(QStringLiteral("pending"));
     queue->close();
@@ -83,11 +83,11 @@ TEST(MainThreadQueue, NothingRunsOnceClosed) {
     EXPECT_TRUE(r.seen.isEmpty());
 }
 
-TEST(MainThreadQueue, AnItemThatClosesTheQueueEndsTheDrain) {
+TEST(LineStream, AnItemThatClosesTheQueueEndsTheDrain) {
     // The items after one that closes the queue (its receiver is going) are applied no more, though they were
     // taken in the same drain.
     Recorder r;
-    const auto queue = std::make_shared<MainThreadQueue>(&r.receiver, 10, r.sink());
+    const auto queue = std::make_shared<LineStream>(&r.receiver, 10, r.sink());
     queue->post(r.work(1));
     queue->post([&] {
         r.seen << QStringLiteral("closing");

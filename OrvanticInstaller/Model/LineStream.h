@@ -27,7 +27,7 @@ class QObject;
 // and the event already on its way is discarded by Qt with that child, so posted work never runs once the receiver
 // is gone. An item may close it too: the items after it are not applied. Workers hold the queue; whatever they post
 // runs on the main thread.
-class MainThreadQueue {
+class LineStream {
 public:
     using Work = std::function<void()>;
     // A run of lines: the newest of them (at most 2 × keptLines), how many were posted into the run (including the
@@ -36,7 +36,7 @@ public:
         std::function<void(const QStringList& lines, qint64 count, const std::optional<LogParser::Step>& step)>;
 
     // receiver: lives on the main thread and outlives the queue's open time; sink runs there.
-    MainThreadQueue(QObject* receiver, qsizetype keptLines, LinesSink sink);
+    LineStream(QObject* receiver, qsizetype keptLines, LinesSink sink);
 
     // Any thread.
     void postLine(const QString& line);
