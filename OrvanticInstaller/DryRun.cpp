@@ -7,8 +7,8 @@
 #include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
 #include "Environment/Requirements.h"
-#include "Environment/Shell.h"
 #include "Platform/Platform.h"
+#include "Process/Shell.h"
 #include "Util/Descriptor.h"
 
 #include <QList>

@@ -6,17 +6,17 @@
 #include "Config/InstallConfig.h"
 #include "Config/Validator.h"
 #include "Engine/Engine.h"
-#include "Engine/ExistingInstall.h"
 #include "Engine/InstallFolder.h"
 #include "Engine/ScriptRunner.h"
 #include "Environment/Checks.h"
 #include "Environment/ResourceProfile.h"
-#include "Environment/Shell.h"
+#include "Installation/ExistingInstall.h"
+#include "Process/Shell.h"
+#include "Process/WakePipe.h"
 #include "Util/Descriptor.h"
 #include "Util/Diagnostics.h"
 #include "Util/SmallFile.h"
 #include "Util/Text.h"
-#include "Util/WakePipe.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Environment/FileSystem.h"
 #include "InstallConfig.h"
+#include "Platform/FileSystem.h"
 #include "Problem.h"
 
 #include <QList>

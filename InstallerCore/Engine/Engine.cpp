@@ -1,10 +1,10 @@
 #include "Engine.h"
 
-#include "Environment/ChildProcess.h"
-#include "Environment/Shell.h"
 #include "InstallFolder.h"
 #include "InstallScript.h"
 #include "Platform/Platform.h"
+#include "Process/ChildProcess.h"
+#include "Process/Shell.h"
 #include "Util/Folders.h"
 #include "Util/Paths.h"
 #include "Util/Text.h"

@@ -1,6 +1,6 @@
 #include "InstallFolder.h"
 
-#include "Environment/ChildProcess.h"
+#include "Process/ChildProcess.h"
 #include "Util/AtomicFile.h"
 #include "Util/Paths.h"
 #include "Util/SmallFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Config/Lang.h"
-#include "Engine/ExistingInstall.h"
+#include "Installation/ExistingInstall.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,8 @@
 #include "InstallScript.h"
 
-#include "Environment/DockerLocator.h"
+#include "Process/SearchPath.h"
 #include "Util/Paths.h"
+#include "Util/Text.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -44,23 +45,14 @@ QStringList arguments(const InstallConfig& c) {
     return args;
 }
 
-QString shellQuote(const QString& word) {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
-    if (safe.match(word).hasMatch())
-        return word;
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 QString scriptPath(const InstallConfig& config) {
     return Paths::join(config.dir, script(config.action));
 }
 
 QString commandLine(const InstallConfig& config) {
-    QStringList words = {shellQuote(scriptPath(config))};
+    QStringList words = {Text::shellQuote(scriptPath(config))};
     for (const QString& arg : arguments(config))
-        words << shellQuote(arg);
+        words << Text::shellQuote(arg);
     return words.join(QLatin1Char(' '));
 }
 
@@ -99,7 +91,7 @@ QMap<QString, QString> environment(const InstallConfig& config, const QMap<QStri
         env.remove(QLatin1String(key));
     const auto path = base.constFind(QStringLiteral("PATH"));
     env.insert(QStringLiteral("PATH"),
-               DockerLocator::searchPath(home, path == base.constEnd() ? std::nullopt : std::optional(*path)));
+               SearchPath::widened(home, path == base.constEnd() ? std::nullopt : std::optional(*path)));
     if (!base.contains(QStringLiteral("HOME")))
         env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("ORVANTIC_LANG"), config.uiLang.rawValue());

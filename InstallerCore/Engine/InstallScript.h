@@ -14,9 +14,6 @@ QString script(Action action);
 QStringList arguments(const InstallConfig& config);
 QStringList uninstallArguments(bool keepData);
 
-// One word made safe for a POSIX shell.
-QString shellQuote(const QString& word);
-
 // "<dir>/<script> <args…>", every word quoted; for display and the log. Never carries the password.
 QString commandLine(const InstallConfig& config);
 

@@ -1,13 +1,13 @@
 #include "ScriptRunner.h"
 
-#include "Environment/ChildProcess.h"
 #include "LineCleaning.h"
 #include "LogFile.h"
 #include "Platform/Platform.h"
+#include "Process/ChildProcess.h"
+#include "Process/WakePipe.h"
 #include "ScriptOutput.h"
 #include "Util/Descriptor.h"
 #include "Util/Diagnostics.h"
-#include "Util/WakePipe.h"
 
 #include <algorithm>
 #include <cerrno>

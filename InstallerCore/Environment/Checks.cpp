@@ -1,7 +1,8 @@
 #include "Checks.h"
 
 #include "DockerLocator.h"
-#include "Shell.h"
+#include "Process/SearchPath.h"
+#include "Process/Shell.h"
 #include "Util/Paths.h"
 #include "Util/Units.h"
 
@@ -55,7 +56,7 @@ std::optional<double> freeGB(const QString& near) {
 }
 
 DockerState docker(const Timeouts& limits) {
-    return docker(Platform::homeDir(), DockerLocator::inheritedPath(), FileSystem::standard(), limits);
+    return docker(Platform::homeDir(), SearchPath::inherited(), FileSystem::standard(), limits);
 }
 
 DockerState docker(const std::optional<QString>& payload, const Timeouts& limits) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DockerInfo.h"
-#include "Environment/FileSystem.h"
+#include "Platform/FileSystem.h"
 #include "Platform/Platform.h"
 #include "Requirements.h"
 #include "Util/Timeouts.h"

@@ -1,10 +1,10 @@
 #include "Environment/DockerSetup.h"
 
-#include "Engine/InstallScript.h"
 #include "Environment/DockerLocator.h"
 #include "Platform/Platform.h"
 #include "Util/Folders.h"
 #include "Util/Paths.h"
+#include "Util/Text.h"
 #include "Util/UniqueFile.h"
 
 #include <QFile>
@@ -61,7 +61,7 @@ const QStringList& brewArgs() {
 }
 
 QString commandFile(const QString& brew, Lang lang) {
-    const QString q = InstallScript::shellQuote(brew);
+    const QString q = Text::shellQuote(brew);
     const QString a = brewArgs().join(QLatin1Char(' '));
     const QString page = DockerLocator::downloadPage().toString();
     const QString title = lang.t(QStringLiteral("Docker Desktop Homebrew ile kuruluyor"),

@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace Text {
@@ -38,6 +40,15 @@ QString oneLine(const QString& text) {
         start = i + 1;
     }
     return out;
+}
+
+QString shellQuote(const QString& word) {
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_./:@%+=,-]+$"));
+    if (safe.match(word).hasMatch())
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 } // namespace Text

@@ -18,4 +18,8 @@ QStringView trimSpaces(QStringView text);
 // "; "; empty lines and breaks at either end are dropped. A text without line breaks comes back unchanged.
 QString oneLine(const QString& text);
 
+// One word as a POSIX shell reads it back unchanged: as it is when it holds only characters no shell treats
+// specially, otherwise in single quotes (a single quote inside written as '\'').
+QString shellQuote(const QString& word);
+
 } // namespace Text

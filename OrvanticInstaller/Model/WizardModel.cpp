@@ -5,10 +5,10 @@
 
 #include "Background.h"
 #include "Desktop.h"
-#include "Engine/LastInstall.h"
-#include "Environment/Shell.h"
+#include "Installation/LastInstall.h"
 #include "LineStream.h"
 #include "Platform/Platform.h"
+#include "Process/Shell.h"
 #include "Util/Paths.h"
 
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "Desktop.h"
 #include "Environment/DockerLocator.h"
 #include "Environment/DockerSetup.h"
-#include "Environment/Shell.h"
 #include "Platform/Platform.h"
+#include "Process/Shell.h"
 
 #include <QTimer>
 

@@ -9,7 +9,7 @@
 #include "SymbolLabel.h"
 #include "Theme.h"
 
-#include "Environment/InstallInfo.h"
+#include "Installation/InstallInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

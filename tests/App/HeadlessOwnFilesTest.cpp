@@ -2,7 +2,7 @@
 // install and an uninstall that deletes the data, and nothing the program inherited changes what the script does.
 #include "HeadlessHarness.h"
 
-#include "Engine/EnvFile.h"
+#include "Installation/EnvFile.h"
 
 #include <QFileInfo>
 

@@ -3,7 +3,7 @@
 // nothing reads it behind the test's back.
 #include "HeadlessInProcess.h"
 
-#include "Engine/ExistingInstall.h"
+#include "Installation/ExistingInstall.h"
 #include "ProcessGroup.h"
 
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 #include "HeadlessHarness.h"
 
 #include "Config/PortProbe.h"
-#include "Engine/EnvFile.h"
-#include "Engine/ExistingInstall.h"
+#include "Installation/EnvFile.h"
+#include "Installation/ExistingInstall.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

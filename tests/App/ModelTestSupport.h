@@ -4,8 +4,8 @@
 // payloads made on the spot, and a fixture that starts every test from a clean home.
 
 #include "AppTestSupport.h"
-#include "Engine/LastInstall.h"
 #include "FakeDesktop.h"
+#include "Installation/LastInstall.h"
 #include "Model/WizardModel.h"
 #include "Platform/Platform.h"
 

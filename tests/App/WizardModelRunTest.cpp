@@ -2,8 +2,8 @@
 #include "ModelTestSupport.h"
 
 #include "Engine/ScriptRunner.h"
-#include "Environment/InstallInfo.h"
 #include "HttpTestServer.h"
+#include "Installation/InstallInfo.h"
 #include "ProcessGroup.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Engine/Engine.h"
 #include "Engine/InstallScript.h"
-#include "Environment/Shell.h"
+#include "Process/Shell.h"
 
 #include "TestSupport.h"
 

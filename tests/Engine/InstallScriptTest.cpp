@@ -1,5 +1,6 @@
 #include "Engine/InstallScript.h"
 #include "ScriptOptions.h"
+#include "Util/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(InstallScript, ShellQuote) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        EXPECT_EQ(InstallScript::shellQuote(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(Text::shellQuote(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     }
 }
 

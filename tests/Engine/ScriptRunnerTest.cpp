@@ -1,6 +1,6 @@
 #include "Engine/ScriptRunner.h"
-#include "Environment/ChildProcess.h"
 #include "Platform/Platform.h"
+#include "Process/ChildProcess.h"
 
 #include "Engine/LogParser.h"
 #include "ProcessGroup.h"

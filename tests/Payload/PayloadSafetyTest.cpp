@@ -4,8 +4,8 @@
 // Run by bash against the fake docker, which keeps its Compose projects in a state folder of each case.
 #include "TestSupport.h"
 
-#include "Engine/EnvFile.h"
 #include "Engine/LogParser.h"
+#include "Installation/EnvFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,9 +3,9 @@
 #include "ScriptOptions.h"
 #include "TestSupport.h"
 
-#include "Engine/EnvFile.h"
 #include "Engine/LogParser.h"
 #include "Environment/Requirements.h"
+#include "Installation/EnvFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // light and a dark palette.
 #include "ViewTestSupport.h"
 
-#include "Environment/InstallInfo.h"
+#include "Installation/InstallInfo.h"
 #include "Views/Disclosure.h"
 #include "Views/Theme.h"
 

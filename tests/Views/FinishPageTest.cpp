@@ -1,7 +1,7 @@
 // The finish page: the ready, removal and failure views, and the failure report box.
 #include "ViewTestSupport.h"
 
-#include "Environment/InstallInfo.h"
+#include "Installation/InstallInfo.h"
 #include "Views/Disclosure.h"
 #include "Views/LogView.h"
 #include "Views/ReportBox.h"

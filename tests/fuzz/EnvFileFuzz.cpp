@@ -1,6 +1,6 @@
 // The product's .env file: every value read comes from one KEY=value line of the text.
-#include "Engine/EnvFile.h"
 #include "FuzzSupport.h"
+#include "Installation/EnvFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = Fuzz::text(data, size);

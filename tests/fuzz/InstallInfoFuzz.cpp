@@ -1,6 +1,6 @@
 // The install-info file of an installation folder: read back as its trimmed text, absent when blank.
-#include "Environment/InstallInfo.h"
 #include "FuzzSupport.h"
+#include "Installation/InstallInfo.h"
 
 #include <QFile>
 #include <QTemporaryDir>

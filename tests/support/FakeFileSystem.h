@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Environment/FileSystem.h"
+#include "Platform/FileSystem.h"
 
 #include <QMap>
 #include <QSet>

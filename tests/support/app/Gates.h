@@ -3,7 +3,7 @@
 // Work that hangs until the test lets it go, as a network volume or a port that no longer answers: the file system
 // and the port probe the wizard model is given, with every call of interest waiting at a gate.
 
-#include "Environment/FileSystem.h"
+#include "Platform/FileSystem.h"
 
 #include <QList>
 #include <QSet>

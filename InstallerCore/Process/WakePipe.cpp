@@ -1,7 +1,7 @@
 #include "WakePipe.h"
 
-#include "Diagnostics.h"
 #include "Platform/Platform.h"
+#include "Util/Diagnostics.h"
 
 #include <cerrno>
 

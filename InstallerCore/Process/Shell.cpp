@@ -1,10 +1,10 @@
 #include "Shell.h"
 
 #include "ChildProcess.h"
-#include "DockerLocator.h"
 #include "Platform/Platform.h"
+#include "SearchPath.h"
 #include "Util/Diagnostics.h"
-#include "Util/WakePipe.h"
+#include "WakePipe.h"
 
 #include <QByteArray>
 
@@ -195,7 +195,7 @@ QMap<QString, QString> childEnvironment(const std::optional<QMap<QString, QStrin
     QMap<QString, QString> result = env ? *env : Platform::processEnvironment();
     const auto path = result.constFind(QStringLiteral("PATH"));
     const std::optional<QString> inherited = path == result.constEnd() ? std::nullopt : std::optional(*path);
-    result.insert(QStringLiteral("PATH"), DockerLocator::searchPath(Platform::homeDir(), inherited));
+    result.insert(QStringLiteral("PATH"), SearchPath::widened(Platform::homeDir(), inherited));
     return result;
 }
 

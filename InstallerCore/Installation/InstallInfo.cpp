@@ -1,4 +1,4 @@
-#include "Environment/InstallInfo.h"
+#include "Installation/InstallInfo.h"
 
 #include "Util/Paths.h"
 #include "Util/SmallFile.h"

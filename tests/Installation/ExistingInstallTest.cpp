@@ -1,6 +1,6 @@
-#include "Engine/ExistingInstall.h"
-#include "Engine/EnvFile.h"
-#include "Engine/LastInstall.h"
+#include "Installation/ExistingInstall.h"
+#include "Installation/EnvFile.h"
+#include "Installation/LastInstall.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"
 

@@ -29,7 +29,7 @@ constexpr int timedOut = -2;
 constexpr int interrupted = -3;
 
 // Blocks the caller. env absent means this process's environment; either way PATH is widened with
-// DockerLocator::searchPath. stdin is the null device. timeout covers the output and the exit alike; terminateGrace is
+// SearchPath::widened. stdin is the null device. timeout covers the output and the exit alike; terminateGrace is
 // how long a program asked to end (SIGTERM) has before it is killed.
 Result run(const QString& executable, const QStringList& arguments, const std::optional<QMap<QString, QString>>& env,
            std::chrono::milliseconds timeout, std::chrono::milliseconds terminateGrace);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Config/Product.h"
-#include "Environment/FileSystem.h"
+#include "Platform/FileSystem.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Environment/InstallInfo.h"
+#include "Installation/InstallInfo.h"
 #include "TestSupport.h"
 
 #include <QDir>

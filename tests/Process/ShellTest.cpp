@@ -1,6 +1,6 @@
-#include "Environment/Shell.h"
-#include "Environment/DockerLocator.h"
+#include "Process/Shell.h"
 #include "Platform/Platform.h"
+#include "Process/SearchPath.h"
 
 #include "ProcessGroup.h"
 #include "TestSupport.h"
@@ -257,15 +257,15 @@ TEST(Shell, ChildEnvironmentHasTheWidenedSearchPath) {
     } cases[] = {
         {"own env without PATH",
          Env(QMap<QString, QString>{{QStringLiteral("FOO"), QStringLiteral("bar baz")}}),
-         {QStringLiteral("FOO=bar baz"), QStringLiteral("PATH=") + DockerLocator::searchPath(home, std::nullopt)}},
+         {QStringLiteral("FOO=bar baz"), QStringLiteral("PATH=") + SearchPath::widened(home, std::nullopt)}},
         {"own env with PATH",
          Env(QMap<QString, QString>{{QStringLiteral("PATH"), QStringLiteral("/opt/x::/usr/bin")},
                                     {QStringLiteral("LANG"), QStringLiteral("C")}}),
          {QStringLiteral("LANG=C"),
-          QStringLiteral("PATH=") + DockerLocator::searchPath(home, QStringLiteral("/opt/x::/usr/bin"))}},
+          QStringLiteral("PATH=") + SearchPath::widened(home, QStringLiteral("/opt/x::/usr/bin"))}},
         {"empty env",
          Env(QMap<QString, QString>{}),
-         {QStringLiteral("PATH=") + DockerLocator::searchPath(home, std::nullopt)}},
+         {QStringLiteral("PATH=") + SearchPath::widened(home, std::nullopt)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,8 +281,7 @@ TEST(Shell, WithoutOwnEnvironmentTheChildInheritsOursWithTheWidenedPath) {
     const Shell::Result r = shell(QStringLiteral("printf '%s\\n%s\\n' \"$HOME\" \"$PATH\""));
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.output, TestSupport::home() + QLatin1Char('\n') +
-                            DockerLocator::searchPath(Platform::homeDir(), qEnvironmentVariable("PATH")) +
-                            QLatin1Char('\n'));
+                            SearchPath::widened(Platform::homeDir(), qEnvironmentVariable("PATH")) + QLatin1Char('\n'));
 }
 
 TEST(Shell, ConcurrentRunsDoNotLeakTheirPipesIntoEachOther) {
