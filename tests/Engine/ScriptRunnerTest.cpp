@@ -340,8 +340,9 @@ TEST_F(ScriptRunnerTest, CancelInterruptsTheScriptAndWhatItRuns) {
     } cases[] = {
         {"plain script", "echo ready; sleep 30; echo after", 128 + 2, {QStringLiteral("ready")}},
         {"script with its own handler",
-         // Short sleeps: an interrupt that lands while bash is starting a command reaches the trap at the next turn.
-         "trap 'echo interrupted; exit 5' INT; echo ready; for i in $(seq 300); do sleep 0.1; done; echo after",
+         // The script waits in the wait builtin, which a trapped signal ends at once. (Waiting on a foreground child
+         // instead races: an interrupt that lands as the child ends by itself is taken by bash as the child's.)
+         "sleep 300 & child=$!; trap 'kill $child; echo interrupted; exit 5' INT; echo ready; wait; echo after",
          5,
          {QStringLiteral("ready"), QStringLiteral("interrupted")}},
     };
