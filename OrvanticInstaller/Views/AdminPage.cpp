@@ -23,6 +23,7 @@ AdminPage::AdminPage(WizardModel& model, QWidget* parent)
         edit->setFixedWidth(280);
         edits_[row] = edit;
         fields_[row] = new Field(edit);
+        fields_[row]->setObjectName(QString::fromLatin1(names[row]) + QStringLiteral("Field"));
         column->addWidget(fields_[row]);
     }
     column->addStretch(1);

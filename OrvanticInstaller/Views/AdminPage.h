@@ -16,11 +16,9 @@ public:
 
     void sync() override;
 
-    enum Row { email, password, confirm, rowCount };
-    Field* field(Row row) const { return fields_[row]; }
-    QLineEdit* edit(Row row) const { return edits_[row]; }
-
 private:
+    enum Row { email, password, confirm, rowCount };
+
     QLabel* intro_;
     QLineEdit* edits_[rowCount] = {};
     Field* fields_[rowCount] = {};

@@ -67,14 +67,6 @@ void CheckRow::set(State state, const QString& title, const QString& detail) {
     Bind::name(this, detail.isEmpty() ? title : title + QStringLiteral(": ") + detail);
 }
 
-QString CheckRow::title() const {
-    return title_->text();
-}
-
-QString CheckRow::detail() const {
-    return detail_->text();
-}
-
 void CheckRow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)

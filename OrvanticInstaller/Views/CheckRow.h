@@ -22,10 +22,6 @@ public:
     void set(State state, const QString& title, const QString& detail);
     void set(const CheckRows::Row& row) { set(row.state, row.title, row.detail); }
     State state() const { return state_; }
-    QString title() const;
-    QString detail() const;
-    QLabel* titleLabel() const { return title_; }
-    QLabel* detailLabel() const { return detail_; }
 
     // The symbol name drawn for a state ("" for busy, which shows the spinner).
     static QString symbolFor(State state);

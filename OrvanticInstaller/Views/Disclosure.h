@@ -21,9 +21,6 @@ public:
     void setExpanded(bool expanded);
     bool isExpanded() const;
 
-    QToolButton* header() const { return header_; }
-    QWidget* content() const { return content_; }
-
     // What the header's accessible description says about its state.
     static QString stateText(bool expanded, Lang lang);
 

@@ -10,13 +10,14 @@
 #include <QVBoxLayout>
 
 Field::Field(QWidget* content, QWidget* control, QWidget* parent)
-    : QWidget(parent), content_(content), control_(control ? control : content),
+    : QWidget(parent), control_(control ? control : content),
       label_(Theme::label(Theme::Text::body, Theme::Tone::primary, this)),
       help_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::secondary, this)),
       problem_(Theme::wrappingLabel(Theme::Text::caption, Theme::Tone::red, this)) {
     label_->setFixedWidth(labelWidth);
     label_->setBuddy(control_);
     label_->installEventFilter(this);
+    label_->setObjectName(QStringLiteral("label"));
     help_->setObjectName(QStringLiteral("help"));
     problem_->setObjectName(QStringLiteral("problem"));
 
@@ -26,7 +27,7 @@ Field::Field(QWidget* content, QWidget* control, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->setSpacing(indent - labelWidth);
     row->addWidget(label_, 0, Qt::AlignVCenter);
-    row->addWidget(content_, 0, Qt::AlignVCenter);
+    row->addWidget(content, 0, Qt::AlignVCenter);
     row->addStretch(1);
     column->addLayout(row);
 

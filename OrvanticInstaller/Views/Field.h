@@ -24,12 +24,6 @@ public:
     void setHelp(const QString& help);
     void setProblem(const std::optional<QString>& problem);
 
-    QWidget* content() const { return content_; }
-    QWidget* control() const { return control_; }
-    QLabel* labelWidget() const { return label_; }
-    QLabel* helpWidget() const { return help_; }
-    QLabel* problemWidget() const { return problem_; }
-
     static constexpr int labelWidth = 170;
     static constexpr int indent = labelWidth + Theme::Space::related;
 
@@ -37,7 +31,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* content_;
     QWidget* control_;
     QLabel* label_;
     QLabel* help_;

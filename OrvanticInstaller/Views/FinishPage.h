@@ -25,9 +25,6 @@ public:
     void sync() override;
     void appeared() override;
 
-    LogView* log() const { return log_; }
-    ReportBox* reportBox() const { return reportBox_; }
-
 private:
     QWidget* buildReady();
     QWidget* buildRemoval();

@@ -18,11 +18,6 @@ public:
 
     void sync() override;
 
-    QLineEdit* folderField() const { return folder_; }
-    QPushButton* chooseButton() const { return choose_; }
-    QPushButton* maintenanceButton() const { return maintenance_; }
-    Spinner* spinner() const { return spinner_; }
-
 private:
     // The installation the model found in the folder being shown, while the "existing" problem is shown.
     std::optional<ExistingInstall> installationInFolder() const;

@@ -15,8 +15,6 @@ public:
     explicit LangPicker(WizardModel& model, QWidget* parent = nullptr);
 
     void sync();
-    QComboBox* menu() const { return menu_; }
-    QLabel* label() const { return label_; }
 
     // Fills a pop-up with the two language options ("Türkçe" for tr, "English" for en), each tagged with its Lang.
     static void addOptions(QComboBox* menu);

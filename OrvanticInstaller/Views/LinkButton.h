@@ -16,8 +16,6 @@ public:
     QSize sizeHint() const override;
     // The font the text is drawn in: the button's own, underlined.
     QFont linkFont() const;
-    // The ring shown around the link while it has the focus.
-    QFocusFrame* focusRing() const { return ring_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

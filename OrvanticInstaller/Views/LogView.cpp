@@ -115,10 +115,6 @@ int LogView::lineCount() const {
     return shownTotal_ == targetTotal_ - target_.size() ? 0 : text_->document()->blockCount();
 }
 
-QString LogView::text() const {
-    return text_->toPlainText();
-}
-
 void LogView::paintEvent(QPaintEvent*) {
     Theme::paintTextBox(this, cornerRadius);
 }

@@ -25,7 +25,6 @@ public:
     int lineCount() const;
     // Every line given so far is shown (no slice is still waiting for its turn).
     bool caughtUp() const { return shownTotal_ == targetTotal_; }
-    QString text() const;
     QPlainTextEdit* textView() const { return text_; }
     // Lines kept at most (older ones drop off the top); 5,000 unless set.
     void setMaximumLines(int lines);

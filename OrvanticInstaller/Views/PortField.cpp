@@ -16,6 +16,7 @@ PortField::PortField(QWidget* parent)
     row->setSpacing(Theme::Space::tight);
     edit_->setFixedWidth(90);
     edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), edit_));
+    dot_->setObjectName(QStringLiteral("dot"));
     dot_->setText(QStringLiteral("●"));
     row->addWidget(edit_);
     row->addWidget(dot_);

@@ -21,14 +21,13 @@ public:
 
     // Shows value, unless the user is typing a number that is not one yet.
     void setValue(int value);
-    int value() const { return value_; }
 
     // Shows whether something listens on the port; absent while that is being looked at. The tooltip is in lang.
     void setBusy(std::optional<bool> busy, Lang lang);
     std::optional<bool> shownBusy() const { return busy_; }
 
+    // The number entry: the part that takes the focus.
     QLineEdit* edit() const { return edit_; }
-    QLabel* dot() const { return dot_; }
 
 Q_SIGNALS:
     // The user typed a complete number.

@@ -23,10 +23,6 @@ public:
 
     void sync() override;
 
-    LogView* log() const { return log_; }
-    Disclosure* details() const { return details_; }
-    BusyBar* bar() const { return bar_; }
-
     // "Step 3 of 7" / "Adım 3/7".
     static QString countText(const LogParser::StepCount& count, Lang lang);
     // The elapsed time as minutes and seconds, "m:ss" ("0:05", "12:34", "75:00").

@@ -33,6 +33,7 @@ constexpr int previewMaximumHeight = 160;
 
 TextPane::TextPane(const QFont& font, int minimumHeight, int maximumHeight, QWidget* parent)
     : QWidget(parent), edit_(new QPlainTextEdit(this)) {
+    edit_->setObjectName(QStringLiteral("paneText"));
     edit_->setReadOnly(true);
     edit_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     edit_->setFrameShape(QFrame::NoFrame);
@@ -65,10 +66,6 @@ void TextPane::setText(const QString& text) {
         return;
     text_ = text;
     edit_->setPlainText(text);
-}
-
-QString TextPane::text() const {
-    return text_;
 }
 
 QSize TextPane::sizeHint() const {

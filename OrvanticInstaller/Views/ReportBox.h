@@ -23,7 +23,6 @@ public:
     TextPane(const QFont& font, int minimumHeight, int maximumHeight, QWidget* parent = nullptr);
 
     void setText(const QString& text);
-    QString text() const;
     QPlainTextEdit* textView() const { return edit_; }
     QSize sizeHint() const override;
 
@@ -47,7 +46,6 @@ public:
     explicit ReportBox(WizardModel& model, QWidget* parent = nullptr);
 
     void sync();
-    bool showPreview() const { return showPreview_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

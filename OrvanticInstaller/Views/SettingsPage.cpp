@@ -81,8 +81,11 @@ SettingsPage::SettingsPage(WizardModel& model, QWidget* parent)
     QWidget* const contents[rowCount] = {port_, grpcPort_, runners_, uiLang_, demo_, towerRow, updater_};
     // The part of each row that takes the focus: the label names it, and a click on the label reaches it.
     QWidget* const controls[rowCount] = {port_->edit(), grpcPort_->edit(), runners_, uiLang_, demo_, tower_, updater_};
+    const char* const names[rowCount] = {"portField", "grpcPortField", "runnersField", "uiLangField",
+                                         "demoField", "towerField",    "updaterField"};
     for (int row = 0; row < rowCount; ++row) {
         fields_[row] = new Field(contents[row], controls[row]);
+        fields_[row]->setObjectName(QString::fromLatin1(names[row]));
         column->addWidget(fields_[row]);
     }
     column->addStretch(1);

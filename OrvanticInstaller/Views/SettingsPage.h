@@ -19,19 +19,9 @@ public:
 
     void sync() override;
 
-    enum Row { webPort, grpcPort, runners, uiLang, demo, tower, updater, rowCount };
-    Field* field(Row row) const { return fields_[row]; }
-    PortField* portField() const { return port_; }
-    PortField* grpcPortField() const { return grpcPort_; }
-    QSpinBox* runnersStepper() const { return runners_; }
-    QComboBox* uiLangMenu() const { return uiLang_; }
-    QCheckBox* demoToggle() const { return demo_; }
-    QCheckBox* towerToggle() const { return tower_; }
-    QLabel* towerPortLabel() const { return towerPortLabel_; }
-    PortField* towerPortField() const { return towerPort_; }
-    QCheckBox* updaterToggle() const { return updater_; }
-
 private:
+    enum Row { webPort, grpcPort, runners, uiLang, demo, tower, updater, rowCount };
+
     PortField* port_;
     PortField* grpcPort_;
     QSpinBox* runners_;

@@ -57,6 +57,7 @@ private:
 
 StepRow::StepRow(int number, QWidget* parent)
     : QWidget(parent), marker_(new StepMarker(number)), title_(Theme::label(Theme::Text::callout)) {
+    title_->setObjectName(QStringLiteral("title"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Theme::Space::related);
@@ -73,8 +74,4 @@ void StepRow::set(Marker marker, const QString& title) {
 
 StepRow::Marker StepRow::marker() const {
     return marker_->marker();
-}
-
-QString StepRow::title() const {
-    return title_->text();
 }

@@ -20,7 +20,6 @@ public:
 
     void set(Marker marker, const QString& title);
     Marker marker() const;
-    QString title() const;
 
 private:
     StepMarker* marker_;

@@ -63,7 +63,6 @@ public:
         heights_.clear();
         updateGeometry();
     }
-    const QString& text() const { return text_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
@@ -188,27 +187,27 @@ QList<std::pair<QString, QString>> entries(const WizardModel& model) {
 } // namespace
 
 SummaryPage::SummaryPage(WizardModel& model, QWidget* parent)
-    : PageView(model, parent), grid_(new QGridLayout),
-      caption_(Theme::label(Theme::Text::caption, Theme::Tone::secondary)),
+    : PageView(model, parent), caption_(Theme::label(Theme::Text::caption, Theme::Tone::secondary)),
       command_(new SelectableText(Theme::mono(Theme::Text::caption), true)) {
     auto* column = Theme::column(this, Theme::Space::group);
 
     // The values start in the column the settings and admin pages put their controls in.
-    grid_->setHorizontalSpacing(Field::indent - Field::labelWidth);
-    grid_->setVerticalSpacing(Theme::Space::related);
-    grid_->setColumnMinimumWidth(0, Field::labelWidth);
-    grid_->setColumnStretch(1, 1);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(Field::indent - Field::labelWidth);
+    grid->setVerticalSpacing(Theme::Space::related);
+    grid->setColumnMinimumWidth(0, Field::labelWidth);
+    grid->setColumnStretch(1, 1);
     for (int row = 0; row < maxRows; ++row) {
         QLabel* key = Theme::label(Theme::Text::body, Theme::Tone::secondary);
         key->setObjectName(QStringLiteral("summaryKey"));
         auto* value = new SelectableText(Theme::font(Theme::Text::body), false);
         value->setObjectName(QStringLiteral("summaryValue"));
-        grid_->addWidget(key, row, 0, Qt::AlignLeft | Qt::AlignTop);
-        grid_->addWidget(value, row, 1, Qt::AlignTop);
+        grid->addWidget(key, row, 0, Qt::AlignLeft | Qt::AlignTop);
+        grid->addWidget(value, row, 1, Qt::AlignTop);
         keys_.append(key);
         values_.append(value);
     }
-    column->addLayout(grid_);
+    column->addLayout(grid);
 
     auto* commandColumn = new QVBoxLayout;
     commandColumn->setSpacing(Theme::Space::tight);
@@ -218,18 +217,6 @@ SummaryPage::SummaryPage(WizardModel& model, QWidget* parent)
     commandColumn->addWidget(new CommandBox(command_));
     column->addLayout(commandColumn);
     column->addStretch(1);
-}
-
-QTextEdit* SummaryPage::valueView(int row) const {
-    return static_cast<QTextEdit*>(values_.at(row));
-}
-
-QTextEdit* SummaryPage::commandView() const {
-    return static_cast<QTextEdit*>(command_);
-}
-
-QString SummaryPage::shownCommand() const {
-    return static_cast<SelectableText*>(command_)->text();
 }
 
 void SummaryPage::sync() {
@@ -249,12 +236,4 @@ void SummaryPage::sync() {
     Bind::text(caption_, caption);
     static_cast<SelectableText*>(command_)->setText(InstallScript::commandLine(model_.config()));
     Bind::name(command_, caption);
-}
-
-QList<std::pair<QString, QString>> SummaryPage::shownRows() const {
-    QList<std::pair<QString, QString>> rows;
-    for (int row = 0; row < maxRows; ++row)
-        if (!keys_.at(row)->isHidden())
-            rows.append({keys_.at(row)->text(), static_cast<SelectableText*>(values_.at(row))->text()});
-    return rows;
 }

@@ -9,6 +9,7 @@
 SymbolLabel::SymbolLabel(const QString& symbol, Theme::Text text, Theme::Tone tone, QWidget* parent)
     : QWidget(parent), symbol_(symbol), tone_(tone), icon_(new QLabel(this)), text_(Theme::label(text, tone, this)) {
     Theme::style(this, text, tone);
+    text_->setObjectName(QStringLiteral("text"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Theme::Space::related);
@@ -23,10 +24,6 @@ void SymbolLabel::setText(const QString& text) {
         text_->setText(text);
         setAccessibleName(text);
     }
-}
-
-QString SymbolLabel::text() const {
-    return text_->text();
 }
 
 void SymbolLabel::setSymbol(const QString& symbol) {

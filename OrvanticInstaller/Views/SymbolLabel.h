@@ -16,12 +16,10 @@ public:
                 QWidget* parent = nullptr);
 
     void setText(const QString& text);
-    QString text() const;
     void setSymbol(const QString& symbol);
     QString symbol() const { return symbol_; }
     // Long texts wrap under themselves, the symbol staying at the first line.
     void setWordWrap(bool wrap);
-    QLabel* textLabel() const { return text_; }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "Views/MaintenancePage.h"
 #include "Views/ProgressPage.h"
 #include "Views/WizardView.h"
+#include "WizardWindow.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -146,7 +147,7 @@ TEST(ScreenshotsContent, ProgressFailureAndUninstallShotsShowTheirChanges) {
                 LogView* log = details()->findChild<LogView*>();
                 EXPECT_TRUE(log->isVisible());
                 EXPECT_EQ(log->lineCount(), 12);
-                EXPECT_EQ(log->text(), Screenshots::sampleLog(lang).join(QLatin1Char('\n')));
+                EXPECT_EQ(WizardWindow::logText(*log), Screenshots::sampleLog(lang).join(QLatin1Char('\n')));
             }
             if (shot == QLatin1String("09b-failure")) {
                 EXPECT_NE(qobject_cast<FinishPage*>(page), nullptr);

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include <iterator>
+
 using namespace ViewTest;
 using Page = WizardModel::Page;
 
@@ -28,8 +30,14 @@ protected:
         admin = openOn<AdminPage>(Page::admin, lang);
         ASSERT_NE(admin, nullptr);
     }
-    void type(AdminPage::Row row, const QString& text) { retype(admin->edit(row), text); }
-    std::optional<QString> shownProblem(AdminPage::Row row) const { return ViewTest::shownProblem(admin->field(row)); }
+    // The rows by the names of their entries, in page order.
+    static constexpr const char* rows[] = {"email", "password", "confirm"};
+    QLineEdit* edit(const char* row) const { return admin->findChild<QLineEdit*>(QString::fromLatin1(row)); }
+    Field* field(const char* row) const {
+        return admin->findChild<Field*>(QString::fromLatin1(row) + QStringLiteral("Field"));
+    }
+    void type(const char* row, const QString& text) { retype(edit(row), text); }
+    std::optional<QString> shownProblem(const char* row) const { return ViewTest::shownProblem(field(row)); }
 
     AdminPage* admin = nullptr;
 };
@@ -40,18 +48,21 @@ TEST_P(AdminPageTexts, ShowTheIntroAndThreeNamedFields) {
     const Texts& x = GetParam();
     openAdmin(x.lang);
     EXPECT_EQ(admin->findChild<QLabel*>(QStringLiteral("intro"))->text(), x.intro);
-    for (int row = 0; row < AdminPage::rowCount; ++row) {
-        const auto r = AdminPage::Row(row);
-        EXPECT_EQ(admin->field(r)->labelWidget()->text(), x.labels[row]);
-        EXPECT_EQ(admin->field(r)->helpWidget()->text(), x.helps[row]);
-        EXPECT_EQ(shownNamed<QLineEdit>(admin, x.labels[row]), admin->edit(r));
-        EXPECT_EQ(admin->edit(r)->width(), 280);
-        EXPECT_FALSE(shown(admin->field(r)->problemWidget()));
+    ASSERT_EQ(admin->findChildren<Field*>().size(), int(std::size(rows)));
+    for (int row = 0; row < int(std::size(rows)); ++row) {
+        const char* r = rows[row];
+        SCOPED_TRACE(r);
+        ASSERT_NE(field(r), nullptr);
+        EXPECT_EQ(fieldLine(field(r), "label")->text(), x.labels[row]);
+        EXPECT_EQ(fieldLine(field(r), "help")->text(), x.helps[row]);
+        EXPECT_EQ(shownNamed<QLineEdit>(admin, x.labels[row]), edit(r));
+        EXPECT_EQ(edit(r)->width(), 280);
+        EXPECT_FALSE(shown(fieldLine(field(r), "problem")));
     }
-    EXPECT_EQ(admin->edit(AdminPage::email)->placeholderText(), QStringLiteral("admin@example.com"));
-    for (const AdminPage::Row secret : {AdminPage::password, AdminPage::confirm}) {
-        EXPECT_EQ(admin->edit(secret)->echoMode(), QLineEdit::Password);
-        EXPECT_TRUE(admin->edit(secret)->placeholderText().isEmpty());
+    EXPECT_EQ(edit("email")->placeholderText(), QStringLiteral("admin@example.com"));
+    for (const char* secret : {"password", "confirm"}) {
+        EXPECT_EQ(edit(secret)->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(edit(secret)->placeholderText().isEmpty());
     }
 }
 
@@ -79,33 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdminPageTest, TheConfirmationGoesToTheModelNeverIntoTheConfiguration) {
     openAdmin();
     InstallConfig expected = model->config();
-    type(AdminPage::email, QStringLiteral("ops@example.org"));
-    type(AdminPage::password, QStringLiteral("longenough"));
-    type(AdminPage::confirm, QStringLiteral("longenougX"));
+    type("email", QStringLiteral("ops@example.org"));
+    type("password", QStringLiteral("longenough"));
+    type("confirm", QStringLiteral("longenougX"));
     expected.adminEmail = QStringLiteral("ops@example.org");
     expected.adminPassword = QStringLiteral("longenough");
     EXPECT_EQ(model->config(), expected);
     EXPECT_EQ(model->confirm(), QStringLiteral("longenougX"));
     // What was typed stays masked on screen.
-    const QString shownConfirm = admin->edit(AdminPage::confirm)->displayText();
+    const QString shownConfirm = edit("confirm")->displayText();
     EXPECT_EQ(shownConfirm.size(), 10);
     EXPECT_FALSE(shownConfirm.contains(QStringLiteral("long")));
 }
 
 TEST_F(AdminPageTest, ProblemsShowUnderTheirFieldsUntilFixed) {
     openAdmin();
-    type(AdminPage::email, QStringLiteral("not-an-address"));
-    type(AdminPage::password, QStringLiteral("short"));
+    type("email", QStringLiteral("not-an-address"));
+    type("password", QStringLiteral("short"));
     QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->page(), Page::admin);
-    EXPECT_EQ(shownProblem(AdminPage::email), QStringLiteral("Enter a valid e-mail address."));
-    EXPECT_EQ(shownProblem(AdminPage::password), QStringLiteral("The password must be at least 8 characters."));
-    EXPECT_EQ(shownProblem(AdminPage::confirm), QStringLiteral("The passwords do not match."));
+    EXPECT_EQ(shownProblem("email"), QStringLiteral("Enter a valid e-mail address."));
+    EXPECT_EQ(shownProblem("password"), QStringLiteral("The password must be at least 8 characters."));
+    EXPECT_EQ(shownProblem("confirm"), QStringLiteral("The passwords do not match."));
 
-    type(AdminPage::email, QStringLiteral("admin@example.com"));
-    type(AdminPage::password, QStringLiteral("longenough"));
-    type(AdminPage::confirm, QStringLiteral("longenough"));
+    type("email", QStringLiteral("admin@example.com"));
+    type("password", QStringLiteral("longenough"));
+    type("confirm", QStringLiteral("longenough"));
     QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->page(), Page::summary);

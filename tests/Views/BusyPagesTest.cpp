@@ -36,6 +36,8 @@ protected:
         model->setPage(p);
         settle();
     }
+    // The settings page's port fields ("port", "grpcPort"), by their names.
+    PortField* port(const char* name) const { return page()->findChild<PortField*>(QString::fromLatin1(name)); }
 };
 
 TEST_F(BusyPagesTest, SettingsPageWhileThePortProbeHangs) {
@@ -44,14 +46,16 @@ TEST_F(BusyPagesTest, SettingsPageWhileThePortProbeHangs) {
     show(Page::settings);
     auto* settings = qobject_cast<SettingsPage*>(page());
     ASSERT_NE(settings, nullptr);
-    PortField* web = settings->portField();
-    PortField* runner = settings->grpcPortField();
+    PortField* web = port("port");
+    PortField* runner = port("grpcPort");
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(runner, nullptr);
 
     // The page's look at 8470 and 8471 hangs: the window answers, and neither dot claims to know.
     EXPECT_TRUE(eventLoopTurnsWhile([&] { return probe.waiting(); }));
     EXPECT_EQ(web->shownBusy(), std::nullopt);
     EXPECT_EQ(runner->shownBusy(), std::nullopt);
-    EXPECT_EQ(web->dot()->toolTip(), QStringLiteral("checking"));
+    EXPECT_EQ(web->findChild<QLabel*>(QStringLiteral("dot"))->toolTip(), QStringLiteral("checking"));
 
     // Typing over the web port, leaving the page and coming back.
     retype(web->edit(), QStringLiteral("9100"));
@@ -62,7 +66,7 @@ TEST_F(BusyPagesTest, SettingsPageWhileThePortProbeHangs) {
     show(Page::settings);
     settings = qobject_cast<SettingsPage*>(page());
     ASSERT_NE(settings, nullptr);
-    web = settings->portField();
+    web = port("port");
     retype(web->edit(), QStringLiteral("9101"));
     EXPECT_EQ(model->config().port, 9101);
     EXPECT_EQ(web->shownBusy(), std::nullopt);
@@ -84,10 +88,10 @@ TEST_F(BusyPagesTest, SettingsPageWhileThePortProbeHangs) {
     EXPECT_TRUE(probe.asked().contains(8470));
     EXPECT_EQ(model->ports(), (QMap<int, bool>{{8471, false}, {9101, true}}));
     EXPECT_EQ(web->shownBusy(), std::optional<bool>(true));
-    EXPECT_EQ(web->dot()->toolTip(), QStringLiteral("in use"));
-    EXPECT_EQ(settings->grpcPortField()->shownBusy(), std::optional<bool>(false));
+    EXPECT_EQ(web->findChild<QLabel*>(QStringLiteral("dot"))->toolTip(), QStringLiteral("in use"));
+    EXPECT_EQ(port("grpcPort")->shownBusy(), std::optional<bool>(false));
     EXPECT_EQ(model->page(), Page::settings);
-    EXPECT_EQ(shownProblem(settings->field(SettingsPage::webPort)),
+    EXPECT_EQ(shownProblem(settings->findChild<Field*>(QStringLiteral("portField"))),
               QStringLiteral("Port 9101 is used by another application; pick another one."));
 }
 
@@ -116,7 +120,7 @@ TEST_F(BusyPagesTest, FolderPageWhileTheDiskHangs) {
     EXPECT_FALSE(shown(others));
 
     // Typing another folder over it, leaving the page and coming back.
-    retype(folder->folderField(), second);
+    retype(folder->findChild<QLineEdit*>(QStringLiteral("folder")), second);
     EXPECT_TRUE(eventLoopTurnsWhile([&] { return fs.readerWaiting(); }));
     QTest::mouseClick(WizardWindow::backButton(*view), Qt::LeftButton);
     EXPECT_EQ(model->page(), Page::license);
@@ -133,7 +137,7 @@ TEST_F(BusyPagesTest, FolderPageWhileTheDiskHangs) {
     QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
     EXPECT_TRUE(model->busy());
     EXPECT_TRUE(eventLoopTurnsWhile([&] { return fs.readerWaiting(); }));
-    EXPECT_TRUE(shown(folder->spinner()));
+    EXPECT_TRUE(shown(folder->findChild<Spinner*>(QStringLiteral("folderSpinner"))));
     EXPECT_EQ(model->page(), Page::folder);
 
     fs.open();

@@ -25,6 +25,8 @@ protected:
         settle();
     }
     CheckRow* row(const char* name) const { return page()->findChild<CheckRow*>(QString::fromLatin1(name)); }
+    QString title(const char* name) const { return WizardWindow::checkTitle(*row(name)); }
+    QString detail(const char* name) const { return WizardWindow::checkDetail(*row(name)); }
     QWidget* buttonRow() const { return page()->findChild<QWidget*>(QStringLiteral("dockerButtons")); }
     QPushButton* button(const QString& text) const { return shownNamed<QPushButton>(page(), text); }
 };
@@ -35,16 +37,16 @@ TEST_F(ChecksPageTest, FirstVisitChecksAndComingBackAfterAPassDoesNot) {
     // Before the first result: the spinner, "Checking…", no buttons, no resources or disk rows.
     EXPECT_TRUE(model->checking());
     EXPECT_EQ(row("dockerRow")->state(), State::busy);
-    EXPECT_EQ(row("dockerRow")->detail(), QStringLiteral("Checking…"));
+    EXPECT_EQ(detail("dockerRow"), QStringLiteral("Checking…"));
     EXPECT_TRUE(shownButtons(buttonRow()).isEmpty());
     EXPECT_FALSE(shown(row("resourcesRow")));
 
     ASSERT_TRUE(TestSupport::waitUntil([this] { return !model->checking(); }));
     settle();
     EXPECT_EQ(row("dockerRow")->state(), State::ok);
-    EXPECT_EQ(row("dockerRow")->detail(), QStringLiteral("Docker 28.5.1, Compose 2.40.0"));
-    EXPECT_EQ(row("resourcesRow")->title(), QStringLiteral("Resources: 8 CPUs, 16.0 GB RAM"));
-    EXPECT_EQ(row("resourcesRow")->detail(), QStringLiteral("Profile: Medium — up to 5,000 VUs, ~25,000 requests/s."));
+    EXPECT_EQ(detail("dockerRow"), QStringLiteral("Docker 28.5.1, Compose 2.40.0"));
+    EXPECT_EQ(title("resourcesRow"), QStringLiteral("Resources: 8 CPUs, 16.0 GB RAM"));
+    EXPECT_EQ(detail("resourcesRow"), QStringLiteral("Profile: Medium — up to 5,000 VUs, ~25,000 requests/s."));
     EXPECT_TRUE(shown(row("diskRow")));
     EXPECT_TRUE(shownButtons(buttonRow()).isEmpty());
     EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
@@ -130,9 +132,9 @@ TEST_F(ChecksPageTest, DockerRowAndButtonsFollowTheDockerState) {
         model->setDocker(c.docker);
         model->setChecking(c.checking);
         settle();
-        EXPECT_EQ(row("dockerRow")->title(), QStringLiteral("Docker Desktop"));
+        EXPECT_EQ(title("dockerRow"), QStringLiteral("Docker Desktop"));
         EXPECT_EQ(row("dockerRow")->state(), c.state);
-        EXPECT_EQ(row("dockerRow")->detail(), c.detail);
+        EXPECT_EQ(detail("dockerRow"), c.detail);
         EXPECT_EQ(shownButtons(buttonRow()), c.buttons);
         if (QPushButton* retry = page()->findChild<QPushButton*>(QStringLiteral("retry")); shown(retry)) {
             EXPECT_EQ(retry->isEnabled(), c.retryEnabled);
@@ -195,9 +197,9 @@ TEST_F(ChecksPageTest, ComposeMissingOrTooOldWarnsOnTheDockerRowWithoutBlocking)
             qunsetenv(qPrintable(it.key()));
         ASSERT_TRUE(checked);
         settle();
-        EXPECT_EQ(row("dockerRow")->title(), QStringLiteral("Docker Desktop"));
+        EXPECT_EQ(title("dockerRow"), QStringLiteral("Docker Desktop"));
         EXPECT_EQ(row("dockerRow")->state(), c.state);
-        EXPECT_EQ(row("dockerRow")->detail(), c.detail);
+        EXPECT_EQ(detail("dockerRow"), c.detail);
         EXPECT_TRUE(shown(row("resourcesRow")));
         EXPECT_TRUE(shownButtons(buttonRow()).isEmpty());
         EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
@@ -252,8 +254,8 @@ TEST_F(ChecksPageTest, MacOSBelow14FailsAndKeepsRetryEvenWithDockerRunning) {
         openOnChecks(c.lang);
         EXPECT_TRUE(model->docker()->isRunning());
         EXPECT_EQ(row("macOSRow")->state(), State::fail);
-        EXPECT_EQ(row("macOSRow")->title(), QStringLiteral("macOS 13.6.9"));
-        EXPECT_EQ(row("macOSRow")->detail(), c.required);
+        EXPECT_EQ(title("macOSRow"), QStringLiteral("macOS 13.6.9"));
+        EXPECT_EQ(detail("macOSRow"), c.required);
         EXPECT_EQ(shownButtons(buttonRow()), QStringList{c.retry});
         EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
 
@@ -261,12 +263,12 @@ TEST_F(ChecksPageTest, MacOSBelow14FailsAndKeepsRetryEvenWithDockerRunning) {
         qputenv("ORVANTIC_MACOS_VERSION", "14.5");
         model->setChecking(true);
         settle();
-        EXPECT_EQ(row("macOSRow")->title(), QStringLiteral("macOS 13.6.9"));
+        EXPECT_EQ(title("macOSRow"), QStringLiteral("macOS 13.6.9"));
         model->setChecking(false);
         openOnChecks(c.lang);
         EXPECT_EQ(row("macOSRow")->state(), State::ok);
-        EXPECT_EQ(row("macOSRow")->title(), QStringLiteral("macOS 14.5"));
-        EXPECT_FALSE(shown(row("macOSRow")->detailLabel()));
+        EXPECT_EQ(title("macOSRow"), QStringLiteral("macOS 14.5"));
+        EXPECT_FALSE(shown(row("macOSRow")->findChild<QLabel*>(QStringLiteral("detail"))));
     }
 }
 
@@ -305,14 +307,14 @@ TEST_F(ChecksPageTest, ResourcesProcessorAndDisk) {
         model->setDocker(DockerState::running(DockerInfo{c.cpus, c.memBytes, QStringLiteral("28.5.1"), {}}));
         model->setFreeDiskGB(c.freeGB);
         settle();
-        EXPECT_EQ(row("resourcesRow")->title(), c.resources);
+        EXPECT_EQ(title("resourcesRow"), c.resources);
         EXPECT_EQ(row("resourcesRow")->state(), c.resourcesState);
-        EXPECT_EQ(row("resourcesRow")->detail(), c.profile);
-        EXPECT_EQ(row("diskRow")->title(), QStringLiteral("Disk"));
+        EXPECT_EQ(detail("resourcesRow"), c.profile);
+        EXPECT_EQ(title("diskRow"), QStringLiteral("Disk"));
         EXPECT_EQ(row("diskRow")->state(), c.diskState);
-        EXPECT_EQ(row("diskRow")->detail(), c.disk);
-        EXPECT_EQ(row("processorRow")->title(), c.lang.t(QStringLiteral("İşlemci"), QStringLiteral("Processor")));
-        EXPECT_EQ(row("processorRow")->detail(),
+        EXPECT_EQ(detail("diskRow"), c.disk);
+        EXPECT_EQ(title("processorRow"), c.lang.t(QStringLiteral("İşlemci"), QStringLiteral("Processor")));
+        EXPECT_EQ(detail("processorRow"),
                   model->appleSilicon() ? QStringLiteral("Apple silicon") : QStringLiteral("Intel"));
         EXPECT_EQ(model->appleSilicon(), Platform::appleSilicon());
     }

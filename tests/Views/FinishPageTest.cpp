@@ -55,7 +55,7 @@ protected:
     }
     QString symbolText(const char* name) const {
         auto* label = page()->findChild<SymbolLabel*>(QString::fromLatin1(name));
-        return shown(label) ? label->text() : QString();
+        return shown(label) ? WizardWindow::symbolText(*label) : QString();
     }
     QLabel* label(const char* name) const { return page()->findChild<QLabel*>(QString::fromLatin1(name)); }
     QAbstractButton* button(const QString& text) const { return shownNamed<QAbstractButton>(page(), text); }
@@ -420,15 +420,17 @@ TEST_F(FinishPageTest, ReportBoxSendsWhatTheUserTypedAndShowsIt) {
     // The preview starts closed and shows the JSON that is sent, with the address typed.
     auto* preview = inBox<Disclosure>("reportPreview");
     EXPECT_FALSE(preview->isExpanded());
-    QTest::mouseClick(preview->header(), Qt::LeftButton);
-    EXPECT_TRUE(reportBox()->showPreview());
+    QTest::mouseClick(header(preview), Qt::LeftButton);
+    EXPECT_TRUE(preview->isExpanded());
     auto* json = inBox<TextPane>("reportJSON");
     EXPECT_TRUE(shown(json));
-    EXPECT_EQ(json->text(), model->reportJSON());
-    EXPECT_TRUE(json->text().contains(QStringLiteral("me@example.com")));
+    EXPECT_EQ(WizardWindow::paneText(*json), model->reportJSON());
+    EXPECT_TRUE(WizardWindow::paneText(*json).contains(QStringLiteral("me@example.com")));
     QTest::keyClick(email, Qt::Key_Backspace);
     settle();
-    EXPECT_EQ(json->text(), Report::json(sampleReport(), QStringLiteral("me@example.co")));
+    // The box keeps the preview open through its syncs, and its text follows the address.
+    EXPECT_TRUE(preview->isExpanded());
+    EXPECT_EQ(WizardWindow::paneText(*json), Report::json(sampleReport(), QStringLiteral("me@example.co")));
 
     // Sending to the closed local endpoint of the tests fails: red text, field and button enabled again.
     QTest::mouseClick(inBox<QPushButton>("sendReport"), Qt::LeftButton);
@@ -442,7 +444,6 @@ TEST_F(FinishPageTest, ReportBoxSendsWhatTheUserTypedAndShowsIt) {
     // Another report closes the preview again.
     model->setReport(sampleReport(QStringLiteral("OV-2")));
     settle();
-    EXPECT_FALSE(reportBox()->showPreview());
     EXPECT_FALSE(preview->isExpanded());
 }
 
@@ -450,7 +451,7 @@ TEST_F(FinishPageTest, DetailsStayOpenFromTheProgressPageToTheFinishPage) {
     model->setLines({QStringLiteral("==> [1] Checks"), QString(), QStringLiteral("ERROR: boom")});
     model->setPage(Page::progress);
     settle();
-    QTest::mouseClick(page()->findChild<Disclosure*>(QStringLiteral("details"))->header(), Qt::LeftButton);
+    QTest::mouseClick(header(page()->findChild<Disclosure*>(QStringLiteral("details"))), Qt::LeftButton);
     EXPECT_TRUE(model->showDetails());
 
     finish(Outcome::failed(Failure{QStringLiteral("boom"), QString(), QString()}));
@@ -458,10 +459,10 @@ TEST_F(FinishPageTest, DetailsStayOpenFromTheProgressPageToTheFinishPage) {
     EXPECT_TRUE(details->isExpanded());
     auto* log = page()->findChild<LogView*>(QStringLiteral("log"));
     EXPECT_TRUE(shown(log));
-    EXPECT_EQ(log->text(), QStringLiteral("==> [1] Checks\n\nERROR: boom"));
+    EXPECT_EQ(WizardWindow::logText(*log), QStringLiteral("==> [1] Checks\n\nERROR: boom"));
     EXPECT_GE(log->height(), 160);
 
-    QTest::mouseClick(details->header(), Qt::LeftButton);
+    QTest::mouseClick(header(details), Qt::LeftButton);
     EXPECT_FALSE(model->showDetails());
     model->setPage(Page::progress);
     settle();
@@ -471,7 +472,7 @@ TEST_F(FinishPageTest, DetailsStayOpenFromTheProgressPageToTheFinishPage) {
 TEST_F(FinishPageTest, TabFollowsTheReadingOrder) {
     model->setReport(sampleReport());
     finish(Outcome::failed(Failure{QStringLiteral("boom"), QString(), QStringLiteral("OV-1")}));
-    QTest::mouseClick(inBox<Disclosure>("reportPreview")->header(), Qt::LeftButton);
+    QTest::mouseClick(header(inBox<Disclosure>("reportPreview")), Qt::LeftButton);
     view->activateWindow();
     QWidget* first = button(Report::supportEmail(Lang::en));
     first->setFocus(Qt::TabFocusReason);
@@ -485,7 +486,7 @@ TEST_F(FinishPageTest, TabFollowsTheReadingOrder) {
     } while (w != first);
     EXPECT_EQ(order,
               (QStringList{QStringLiteral("mailSupport"), QStringLiteral("showLog"), QStringLiteral("reportEmail"),
-                           QStringLiteral("sendReport"), QStringLiteral("disclosure"), QStringLiteral("QPlainTextEdit"),
+                           QStringLiteral("sendReport"), QStringLiteral("disclosure"), QStringLiteral("paneText"),
                            QStringLiteral("disclosure")}));
 }
 

@@ -36,6 +36,12 @@ protected:
         ASSERT_TRUE(ModelTest::settled(*model)); // the folder is looked at on a worker
         settle();
     }
+    QLineEdit* folderField() const { return folder->findChild<QLineEdit*>(QStringLiteral("folder")); }
+    QPushButton* chooseButton() const { return folder->findChild<QPushButton*>(QStringLiteral("choose")); }
+    QPushButton* maintenanceButton() const {
+        return folder->findChild<QPushButton*>(QStringLiteral("switchToMaintenance"));
+    }
+    Spinner* spinner() const { return folder->findChild<Spinner*>(QStringLiteral("folderSpinner")); }
 
     FolderPage* folder = nullptr;
 };
@@ -47,12 +53,12 @@ TEST_P(FolderPageTexts, ShowTheFolderAndOfferMaintenanceForAnInstallationInIt) {
     openFolder(x.lang);
     EXPECT_EQ(shownTexts(folder), QStringList({x.intro, x.footer}));
     EXPECT_EQ(shownButtons(folder), QStringList({x.choose}));
-    EXPECT_EQ(folder->folderField()->text(), TestSupport::home() + QStringLiteral("/orvantic"));
-    EXPECT_EQ(folder->folderField()->accessibleName(), model->title(Page::folder));
+    EXPECT_EQ(folderField()->text(), TestSupport::home() + QStringLiteral("/orvantic"));
+    EXPECT_EQ(folderField()->accessibleName(), model->title(Page::folder));
 
     const QString dir = path("installed");
     ModelTest::writeInstallation(dir, 8470, 8471, QStringLiteral("CODE-1"));
-    retype(folder->folderField(), dir);
+    retype(folderField(), dir);
     forward();
     EXPECT_EQ(model->page(), Page::folder);
     EXPECT_EQ(shownTexts(folder), QStringList({x.intro, x.existing, x.footer}));
@@ -92,41 +98,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FolderPageTest, TheFieldEditsTheFolderAsTypedAndChooseSetsIt) {
     openFolder();
-    retype(folder->folderField(), QStringLiteral("~/else where"));
+    retype(folderField(), QStringLiteral("~/else where"));
     EXPECT_EQ(model->config().dir, QStringLiteral("~/else where"));
 
     desktop.folders = {path("chosen")};
-    QTest::mouseClick(folder->chooseButton(), Qt::LeftButton);
+    QTest::mouseClick(chooseButton(), Qt::LeftButton);
     settle();
     ASSERT_EQ(desktop.folderRequests.size(), 1);
     EXPECT_EQ(model->config().dir, path("chosen"));
-    EXPECT_EQ(folder->folderField()->text(), path("chosen"));
+    EXPECT_EQ(folderField()->text(), path("chosen"));
 
     // Cancelling the panel leaves the folder as it was.
-    QTest::mouseClick(folder->chooseButton(), Qt::LeftButton);
+    QTest::mouseClick(chooseButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(model->config().dir, path("chosen"));
 }
 
 TEST_F(FolderPageTest, AFolderProblemShowsInRedUntilTheNextTry) {
     openFolder();
-    retype(folder->folderField(), QStringLiteral("relative/folder"));
+    retype(folderField(), QStringLiteral("relative/folder"));
     forward();
     EXPECT_EQ(model->page(), Page::folder);
     auto* problem = folder->findChild<QLabel*>(QStringLiteral("dirProblem"));
     EXPECT_TRUE(shown(problem));
     EXPECT_EQ(problem->text(), QStringLiteral("The folder must be a full path."));
     EXPECT_EQ(problem->palette().color(QPalette::WindowText), Theme::color(Theme::Tone::red, folder->palette()));
-    EXPECT_FALSE(shown(folder->maintenanceButton()));
+    EXPECT_FALSE(shown(maintenanceButton()));
 
-    retype(folder->folderField(), TestSupport::home());
+    retype(folderField(), TestSupport::home());
     forward();
     EXPECT_EQ(model->page(), Page::folder);
     EXPECT_TRUE(shown(problem));
     EXPECT_EQ(problem->text(), QStringLiteral("The root folder, your home folder or a folder that holds it cannot be "
                                               "the installation folder; pick a folder inside your home folder."));
 
-    retype(folder->folderField(), path("fresh"));
+    retype(folderField(), path("fresh"));
     forward();
     EXPECT_EQ(model->page(), Page::settings);
     model->setPage(Page::folder);
@@ -140,24 +146,24 @@ TEST_F(FolderPageTest, TheSwitchFollowsTheFolderWhileTheProblemStays) {
     const QString dir = TestSupport::home() + QLatin1Char('/') + name;
     ModelTest::writeInstallation(dir, 8470, 8471, QStringLiteral("CODE-2"));
     // Typed with a tilde: the forward button stores the folder expanded and finds the installation there.
-    retype(folder->folderField(), QStringLiteral("~/") + name);
+    retype(folderField(), QStringLiteral("~/") + name);
     forward();
-    EXPECT_EQ(folder->folderField()->text(), dir);
-    EXPECT_TRUE(shown(folder->maintenanceButton()));
+    EXPECT_EQ(folderField()->text(), dir);
+    EXPECT_TRUE(shown(maintenanceButton()));
 
     // Another folder: the problem's text stays, the switch goes.
-    QTest::keyClicks(folder->folderField(), QStringLiteral("-not"));
+    QTest::keyClicks(folderField(), QStringLiteral("-not"));
     settle();
     EXPECT_TRUE(shown(folder->findChild<QLabel*>(QStringLiteral("existingProblem"))));
-    EXPECT_FALSE(shown(folder->maintenanceButton()));
+    EXPECT_FALSE(shown(maintenanceButton()));
 
     // Back to the installation, this time typed with a tilde: the switch returns once the model has looked.
-    retype(folder->folderField(), QStringLiteral("~/") + name);
+    retype(folderField(), QStringLiteral("~/") + name);
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         settle();
-        return shown(folder->maintenanceButton());
+        return shown(maintenanceButton());
     }));
-    QTest::mouseClick(folder->maintenanceButton(), Qt::LeftButton);
+    QTest::mouseClick(maintenanceButton(), Qt::LeftButton);
     settle();
     ASSERT_TRUE(model->existing());
     EXPECT_EQ(model->existing()->dir, dir);
@@ -168,11 +174,11 @@ TEST_F(FolderPageTest, SpinsWhileTheFolderIsLookedAt) {
     openFolder();
     model->setBusy(true);
     settle();
-    EXPECT_TRUE(shown(folder->spinner()));
+    EXPECT_TRUE(shown(spinner()));
     EXPECT_FALSE(WizardWindow::forwardButton(*view)->isEnabled());
     model->setBusy(false);
     settle();
-    EXPECT_FALSE(shown(folder->spinner()));
+    EXPECT_FALSE(shown(spinner()));
     EXPECT_TRUE(WizardWindow::forwardButton(*view)->isEnabled());
 }
 
@@ -185,7 +191,7 @@ TEST_F(FolderPageTest, SaysWhenTheFolderHoldsOtherFilesAndRefusesANameTheUserHas
     const QString dir = path("papers");
     TestSupport::writeFile(dir + QStringLiteral("/thesis.txt"), "mine\n");
     TestSupport::writeFile(dir + QStringLiteral("/photos/x.jpg"), "mine\n");
-    retype(folder->folderField(), dir);
+    retype(folderField(), dir);
     ASSERT_TRUE(TestSupport::waitUntil([&] {
         settle();
         return shown(note);
@@ -196,7 +202,7 @@ TEST_F(FolderPageTest, SaysWhenTheFolderHoldsOtherFilesAndRefusesANameTheUserHas
 
     const QString taken = path("taken");
     TestSupport::writeFile(taken + QStringLiteral("/install.sh"), "echo my own script\n");
-    retype(folder->folderField(), taken);
+    retype(folderField(), taken);
     forward();
     EXPECT_EQ(model->page(), Page::folder);
     EXPECT_EQ(model->problem(Problem::Field::dir),

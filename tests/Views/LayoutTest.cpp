@@ -208,7 +208,7 @@ TEST_F(LayoutTest, DockerButtonsStartUnderTheirRowsText) {
         model->setDocker(docker);
         settle();
         auto* row = page()->findChild<CheckRow*>(QStringLiteral("dockerRow"));
-        const int text = row->titleLabel()->mapTo(page(), QPoint()).x();
+        const int text = row->findChild<QLabel*>(QStringLiteral("title"))->mapTo(page(), QPoint()).x();
         EXPECT_EQ(text, CheckRow::textIndent);
         const QStringList names = {QStringLiteral("installDocker"), QStringLiteral("startDocker")};
         int buttons = 0;
@@ -235,14 +235,14 @@ TEST_F(LayoutTest, SettingsAdminAndSummaryShareOneValueColumnInEachLanguage) {
             settle();
             for (Field* field : page()->findChildren<Field*>())
                 if (shown(field))
-                    columns << field->content()->mapTo(page(), QPoint()).x();
+                    columns << fieldContent(field)->mapTo(page(), QPoint()).x();
         }
         model->setPage(Page::summary);
         settle();
-        auto* summary = qobject_cast<SummaryPage*>(page());
-        ASSERT_NE(summary, nullptr);
-        for (int row = 0; row < summary->shownRows().size(); ++row)
-            columns << summary->valueView(row)->mapTo(page(), QPoint()).x();
+        ASSERT_NE(qobject_cast<SummaryPage*>(page()), nullptr);
+        for (QTextEdit* value : page()->findChildren<QTextEdit*>(QStringLiteral("summaryValue")))
+            if (shown(value))
+                columns << value->mapTo(page(), QPoint()).x();
         ASSERT_GE(columns.size(), 10 + 7 + 3);
         for (const int x : columns)
             EXPECT_EQ(x, Field::indent);

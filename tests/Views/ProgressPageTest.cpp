@@ -45,7 +45,7 @@ TEST_F(ProgressPageTest, StartsWithoutAStepAndFollowsTheStepTitle) {
         settle();
         EXPECT_EQ(step(), c.starting);
         EXPECT_EQ(page()->findChild<QLabel*>(QStringLiteral("hint"))->text(), c.hint);
-        EXPECT_EQ(details()->header()->text(), c.details);
+        EXPECT_EQ(header(details())->text(), c.details);
         EXPECT_FALSE(details()->isExpanded());
         EXPECT_FALSE(shown(log()));
         model->setStepTitle(QStringLiteral("Pulling images"));
@@ -128,11 +128,11 @@ TEST_F(ProgressPageTest, DetailsFollowTheModelBothWays) {
         lines << QStringLiteral("line %1").arg(i);
     model->setLines(lines);
     settle();
-    QTest::mouseClick(details()->header(), Qt::LeftButton);
+    QTest::mouseClick(header(details()), Qt::LeftButton);
     settle();
     EXPECT_TRUE(model->showDetails());
     EXPECT_TRUE(shown(log()));
-    EXPECT_EQ(log()->text(), lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(WizardWindow::logText(*log()), lines.join(QLatin1Char('\n')));
     // Opened after the lines came, it shows the end.
     const QScrollBar* bar = log()->textView()->verticalScrollBar();
     EXPECT_GT(bar->maximum(), 0);
@@ -152,7 +152,7 @@ TEST_F(ProgressPageTest, FollowsTheEndOfALongRun) {
     model->setPage(Page::summary);
     model->next();
     ASSERT_EQ(model->page(), Page::progress);
-    QTest::mouseClick(details()->header(), Qt::LeftButton);
+    QTest::mouseClick(header(details()), Qt::LeftButton);
     ASSERT_TRUE(TestSupport::waitUntil(
         [this] { return model->lines().value(model->lines().size() - 1) == QStringLiteral("last"); }));
     // A flood is taken in slices over a few turns of the event loop; then the view shows exactly the model's lines.
@@ -163,7 +163,7 @@ TEST_F(ProgressPageTest, FollowsTheEndOfALongRun) {
     EXPECT_EQ(label("stepCount")->text(), QStringLiteral("Step 2 of 4"));
     EXPECT_EQ(bar()->fraction(), std::optional<double>(0.25));
     EXPECT_EQ(log()->lineCount(), WizardModel::maxLines);
-    const QStringList shownLines = log()->text().split(QLatin1Char('\n'));
+    const QStringList shownLines = WizardWindow::logText(*log()).split(QLatin1Char('\n'));
     EXPECT_EQ(shownLines, model->lines());
     EXPECT_EQ(shownLines.value(shownLines.size() - 2), QString()); // the blank line is kept
     const QScrollBar* bar = log()->textView()->verticalScrollBar();

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QTcpServer>
 
+#include <iterator>
+
 using namespace ViewTest;
 using Page = WizardModel::Page;
 
@@ -38,9 +40,17 @@ protected:
         settings = openOn<SettingsPage>(Page::settings, lang);
         ASSERT_NE(settings, nullptr);
     }
-    std::optional<QString> shownProblem(SettingsPage::Row row) const {
-        return ViewTest::shownProblem(settings->field(row));
+    // The rows' fields, in page order.
+    static constexpr const char* fields[] = {"portField", "grpcPortField", "runnersField", "uiLangField",
+                                             "demoField", "towerField",    "updaterField"};
+    Field* field(const char* name) const { return settings->findChild<Field*>(QString::fromLatin1(name)); }
+    // The port fields ("port", "grpcPort", "towerPort") and the other controls, by their names.
+    PortField* port(const char* name) const { return settings->findChild<PortField*>(QString::fromLatin1(name)); }
+    template <typename W> W* control(const char* name) const {
+        return settings->findChild<W*>(QString::fromLatin1(name));
     }
+    QCheckBox* toggle(const char* name) const { return control<QCheckBox>(name); }
+    std::optional<QString> shownProblem(const char* row) const { return ViewTest::shownProblem(field(row)); }
 
     SettingsPage* settings = nullptr;
 };
@@ -50,28 +60,31 @@ class SettingsPageTexts : public SettingsPageTest, public testing::WithParamInte
 TEST_P(SettingsPageTexts, EveryRowHasItsLabelHelpAndAccessibleName) {
     const Texts& x = GetParam();
     openSettings(x.lang);
-    ASSERT_EQ(x.rows.size(), int(SettingsPage::rowCount));
-    for (int row = 0; row < SettingsPage::rowCount; ++row) {
-        Field* field = settings->field(SettingsPage::Row(row));
-        EXPECT_TRUE(shown(field));
-        EXPECT_EQ(field->labelWidget()->text(), x.rows[row].label) << row;
-        EXPECT_EQ(field->helpWidget()->text(), x.rows[row].help) << row;
-        EXPECT_FALSE(shown(field->problemWidget())) << row;
+    ASSERT_EQ(x.rows.size(), int(std::size(fields)));
+    ASSERT_EQ(settings->findChildren<Field*>().size(), int(std::size(fields)));
+    for (int row = 0; row < int(std::size(fields)); ++row) {
+        Field* f = field(fields[row]);
+        ASSERT_NE(f, nullptr) << row;
+        EXPECT_TRUE(shown(f));
+        EXPECT_EQ(fieldLine(f, "label")->text(), x.rows[row].label) << row;
+        EXPECT_EQ(fieldLine(f, "help")->text(), x.rows[row].help) << row;
+        EXPECT_FALSE(shown(fieldLine(f, "problem"))) << row;
     }
     // The controls are announced by their rows' labels; the toggles have no text of their own.
-    EXPECT_EQ(shownNamed<QLineEdit>(settings, x.rows[0].label), settings->portField()->edit());
-    EXPECT_EQ(shownNamed<QLineEdit>(settings, x.rows[1].label), settings->grpcPortField()->edit());
-    EXPECT_EQ(shownNamed<QSpinBox>(settings, x.rows[2].label), settings->runnersStepper());
-    EXPECT_EQ(shownNamed<QComboBox>(settings, x.rows[3].label), settings->uiLangMenu());
-    for (const auto& [row, toggle] : {std::pair{4, settings->demoToggle()}, std::pair{5, settings->towerToggle()},
-                                      std::pair{6, settings->updaterToggle()}}) {
-        EXPECT_EQ(shownNamed<QCheckBox>(settings, x.rows[row].label), toggle) << row;
-        EXPECT_TRUE(toggle->text().isEmpty()) << row;
+    EXPECT_EQ(shownNamed<QLineEdit>(settings, x.rows[0].label), port("port")->edit());
+    EXPECT_EQ(shownNamed<QLineEdit>(settings, x.rows[1].label), port("grpcPort")->edit());
+    EXPECT_EQ(shownNamed<QSpinBox>(settings, x.rows[2].label), control<QSpinBox>("runners"));
+    EXPECT_EQ(shownNamed<QComboBox>(settings, x.rows[3].label), control<QComboBox>("uiLang"));
+    for (const auto& [row, name] : {std::pair{4, "demo"}, std::pair{5, "tower"}, std::pair{6, "updater"}}) {
+        ASSERT_NE(toggle(name), nullptr) << name;
+        EXPECT_EQ(shownNamed<QCheckBox>(settings, x.rows[row].label), toggle(name)) << row;
+        EXPECT_TRUE(toggle(name)->text().isEmpty()) << row;
     }
     // The language options read the same in both languages.
-    EXPECT_EQ(settings->uiLangMenu()->itemText(0), QStringLiteral("Türkçe"));
-    EXPECT_EQ(settings->uiLangMenu()->itemText(1), QStringLiteral("English"));
-    EXPECT_EQ(settings->uiLangMenu()->currentText(), x.lang.displayName());
+    QComboBox* uiLang = control<QComboBox>("uiLang");
+    EXPECT_EQ(uiLang->itemText(0), QStringLiteral("Türkçe"));
+    EXPECT_EQ(uiLang->itemText(1), QStringLiteral("English"));
+    EXPECT_EQ(uiLang->currentText(), x.lang.displayName());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,27 +129,28 @@ TEST_F(SettingsPageTest, ABusyWebPortShowsARedDotAndTheHelpNamesIt) {
     QTcpServer listening;
     ASSERT_TRUE(listening.listen(QHostAddress::LocalHost, 0));
     const QString busy = QString::number(listening.serverPort());
-    PortField* port = settings->portField();
+    PortField* web = port("port");
+    QLabel* dot = web->findChild<QLabel*>(QStringLiteral("dot"));
 
     // The model probes the port on a worker once the typing has paused; the dot shows its answer.
-    retype(port->edit(), busy);
+    retype(web->edit(), busy);
     EXPECT_EQ(model->config().port, listening.serverPort());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return port->shownBusy() == std::optional<bool>(true); }));
-    EXPECT_EQ(port->dot()->toolTip(), QStringLiteral("in use"));
-    EXPECT_EQ(settings->field(SettingsPage::webPort)->helpWidget()->text(),
-              QStringLiteral("The address you open: http://localhost:") + busy +
-                  QStringLiteral(". Green dot: the port is free."));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return web->shownBusy() == std::optional<bool>(true); }));
+    EXPECT_EQ(dot->toolTip(), QStringLiteral("in use"));
+    EXPECT_EQ(fieldLine(field("portField"), "help")->text(), QStringLiteral("The address you open: http://localhost:") +
+                                                                 busy +
+                                                                 QStringLiteral(". Green dot: the port is free."));
 
     const int free = TestSupport::freePorts().first;
-    retype(port->edit(), QString::number(free));
+    retype(web->edit(), QString::number(free));
     EXPECT_EQ(model->config().port, free);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return port->shownBusy() == std::optional<bool>(false); }));
-    EXPECT_EQ(port->dot()->toolTip(), QStringLiteral("free"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return web->shownBusy() == std::optional<bool>(false); }));
+    EXPECT_EQ(dot->toolTip(), QStringLiteral("free"));
 }
 
 TEST_F(SettingsPageTest, TheRunnersStepperStopsAtOneAndAtSixtyFour) {
     openSettings();
-    QSpinBox* runners = settings->runnersStepper();
+    QSpinBox* runners = control<QSpinBox>("runners");
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(runners, Qt::Key_Down);
     EXPECT_EQ(model->config().runners, 1);
@@ -153,30 +167,34 @@ TEST_F(SettingsPageTest, TheRunnersStepperStopsAtOneAndAtSixtyFour) {
 
 TEST_F(SettingsPageTest, RedadShowsItsPortOnlyWhileOnAndOffKeepsThePort) {
     openSettings();
-    QCheckBox* tower = settings->towerToggle();
-    EXPECT_FALSE(shown(settings->towerPortLabel()));
-    EXPECT_FALSE(shown(settings->towerPortField()));
+    QCheckBox* tower = toggle("tower");
+    QLabel* towerPortLabel = control<QLabel>("towerPortLabel");
+    PortField* towerPort = port("towerPort");
+    ASSERT_NE(towerPortLabel, nullptr);
+    ASSERT_NE(towerPort, nullptr);
+    EXPECT_FALSE(shown(towerPortLabel));
+    EXPECT_FALSE(shown(towerPort));
 
     QTest::keyClick(tower, Qt::Key_Space);
     settle();
     EXPECT_TRUE(model->config().tower);
-    EXPECT_TRUE(shown(settings->towerPortLabel()));
-    EXPECT_EQ(settings->towerPortLabel()->text(), QStringLiteral("port"));
-    ASSERT_TRUE(shown(settings->towerPortField()));
-    EXPECT_EQ(settings->towerPortField()->edit()->text(), QStringLiteral("4318"));
-    retype(settings->towerPortField()->edit(), QStringLiteral("4400"));
+    EXPECT_TRUE(shown(towerPortLabel));
+    EXPECT_EQ(towerPortLabel->text(), QStringLiteral("port"));
+    ASSERT_TRUE(shown(towerPort));
+    EXPECT_EQ(towerPort->edit()->text(), QStringLiteral("4318"));
+    retype(towerPort->edit(), QStringLiteral("4400"));
     EXPECT_EQ(model->config().towerPort, 4400);
 
     QTest::keyClick(tower, Qt::Key_Space);
     settle();
     EXPECT_FALSE(model->config().tower);
-    EXPECT_FALSE(shown(settings->towerPortLabel()));
-    EXPECT_FALSE(shown(settings->towerPortField()));
+    EXPECT_FALSE(shown(towerPortLabel));
+    EXPECT_FALSE(shown(towerPort));
     EXPECT_EQ(model->config().towerPort, 4400);
 
     // The other two toggles edit their own settings.
-    QTest::keyClick(settings->demoToggle(), Qt::Key_Space);
-    QTest::keyClick(settings->updaterToggle(), Qt::Key_Space);
+    QTest::keyClick(toggle("demo"), Qt::Key_Space);
+    QTest::keyClick(toggle("updater"), Qt::Key_Space);
     EXPECT_FALSE(model->config().demo);
     EXPECT_TRUE(model->config().updater);
 }
@@ -184,46 +202,47 @@ TEST_F(SettingsPageTest, RedadShowsItsPortOnlyWhileOnAndOffKeepsThePort) {
 TEST_F(SettingsPageTest, ClickingARowsLabelTogglesItsBoxOrFocusesItsControl) {
     openSettings(Lang::tr);
     QApplication::setActiveWindow(view.get());
-    const auto clickLabel = [this](SettingsPage::Row row) {
-        QLabel* label = settings->field(row)->labelWidget();
+    const auto clickLabel = [this](const char* row) {
+        QLabel* label = fieldLine(field(row), "label");
         // On the text, near its start, where the eye reads the row's name.
         QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
         settle();
     };
     const struct {
-        SettingsPage::Row row;
+        const char* row;
         bool (*value)(const InstallConfig&);
-        QCheckBox* (SettingsPage::*box)() const;
+        const char* box;
     } toggles[] = {
-        {SettingsPage::demo, [](const InstallConfig& c) { return c.demo; }, &SettingsPage::demoToggle},
-        {SettingsPage::tower, [](const InstallConfig& c) { return c.tower; }, &SettingsPage::towerToggle},
-        {SettingsPage::updater, [](const InstallConfig& c) { return c.updater; }, &SettingsPage::updaterToggle},
+        {"demoField", [](const InstallConfig& c) { return c.demo; }, "demo"},
+        {"towerField", [](const InstallConfig& c) { return c.tower; }, "tower"},
+        {"updaterField", [](const InstallConfig& c) { return c.updater; }, "updater"},
     };
     for (const auto& t : toggles) {
-        SCOPED_TRACE(int(t.row));
+        SCOPED_TRACE(t.row);
+        QCheckBox* box = toggle(t.box);
+        ASSERT_NE(box, nullptr);
         const bool before = t.value(model->config());
         clickLabel(t.row);
         EXPECT_EQ(t.value(model->config()), !before);
-        EXPECT_EQ((settings->*t.box)()->isChecked(), !before);
-        EXPECT_EQ(QApplication::focusWidget(), (settings->*t.box)());
+        EXPECT_EQ(box->isChecked(), !before);
+        EXPECT_EQ(QApplication::focusWidget(), box);
         clickLabel(t.row);
         EXPECT_EQ(t.value(model->config()), before);
         // The box is announced by its row's label and stays beside the other rows' controls.
-        EXPECT_EQ((settings->*t.box)()->accessibleName(), settings->field(t.row)->labelWidget()->text());
-        EXPECT_EQ((settings->*t.box)()->mapTo(settings, QPoint()).x(),
-                  settings->portField()->edit()->mapTo(settings, QPoint()).x());
+        EXPECT_EQ(box->accessibleName(), fieldLine(field(t.row), "label")->text());
+        EXPECT_EQ(box->mapTo(settings, QPoint()).x(), port("port")->edit()->mapTo(settings, QPoint()).x());
     }
     // Any other row's label takes the user to its control.
-    clickLabel(SettingsPage::webPort);
-    EXPECT_EQ(QApplication::focusWidget(), settings->portField()->edit());
-    clickLabel(SettingsPage::runners);
-    EXPECT_EQ(QApplication::focusWidget(), settings->runnersStepper());
+    clickLabel("portField");
+    EXPECT_EQ(QApplication::focusWidget(), port("port")->edit());
+    clickLabel("runnersField");
+    EXPECT_EQ(QApplication::focusWidget(), control<QSpinBox>("runners"));
     EXPECT_EQ(model->config().port, 8470);
 }
 
 TEST_F(SettingsPageTest, ChoosingTheProductLanguageKeepsItWhenTheWizardLanguageChanges) {
     openSettings(Lang::en);
-    QComboBox* menu = settings->uiLangMenu();
+    QComboBox* menu = control<QComboBox>("uiLang");
     QTest::keyClick(menu, Qt::Key_Up);
     settle();
     EXPECT_EQ(model->config().uiLang, Lang::tr);
@@ -235,7 +254,7 @@ TEST_F(SettingsPageTest, ChoosingTheProductLanguageKeepsItWhenTheWizardLanguageC
     EXPECT_EQ(model->config().uiLang, Lang::tr);
     EXPECT_EQ(menu->currentText(), QStringLiteral("Türkçe"));
     // The page's texts follow the wizard's language, not the product's.
-    EXPECT_EQ(settings->field(SettingsPage::uiLang)->labelWidget()->text(), QStringLiteral("Interface language"));
+    EXPECT_EQ(fieldLine(field("uiLangField"), "label")->text(), QStringLiteral("Interface language"));
 }
 
 TEST_F(SettingsPageTest, TabWalksTheControlsInReadingOrder) {
@@ -243,14 +262,14 @@ TEST_F(SettingsPageTest, TabWalksTheControlsInReadingOrder) {
     model->editConfig([](InstallConfig& c) { c.tower = true; });
     settle();
     QApplication::setActiveWindow(view.get());
-    settings->portField()->edit()->setFocus();
-    const QList<QWidget*> order = {settings->grpcPortField()->edit(),
-                                   settings->runnersStepper(),
-                                   settings->uiLangMenu(),
-                                   settings->demoToggle(),
-                                   settings->towerToggle(),
-                                   settings->towerPortField()->edit(),
-                                   settings->updaterToggle(),
+    port("port")->edit()->setFocus();
+    const QList<QWidget*> order = {port("grpcPort")->edit(),
+                                   control<QSpinBox>("runners"),
+                                   control<QComboBox>("uiLang"),
+                                   toggle("demo"),
+                                   toggle("tower"),
+                                   port("towerPort")->edit(),
+                                   toggle("updater"),
                                    WizardWindow::backButton(*view)};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -261,23 +280,23 @@ TEST_F(SettingsPageTest, TabWalksTheControlsInReadingOrder) {
 TEST_F(SettingsPageTest, ProblemsShowUnderTheirRowsAndKeepThePage) {
     openSettings();
     const QString same = QString::number(TestSupport::freePorts().first);
-    retype(settings->portField()->edit(), same);
-    retype(settings->grpcPortField()->edit(), same);
-    QTest::keyClick(settings->towerToggle(), Qt::Key_Space);
+    retype(port("port")->edit(), same);
+    retype(port("grpcPort")->edit(), same);
+    QTest::keyClick(toggle("tower"), Qt::Key_Space);
     settle();
-    retype(settings->towerPortField()->edit(), QStringLiteral("0"));
+    retype(port("towerPort")->edit(), QStringLiteral("0"));
     QTest::mouseClick(WizardWindow::forwardButton(*view), Qt::LeftButton);
     ASSERT_TRUE(ModelTest::settled(*model)); // the ports are probed on a worker
     settle();
 
     EXPECT_EQ(model->page(), Page::settings);
-    EXPECT_EQ(shownProblem(SettingsPage::grpcPort), QStringLiteral("The web and runner ports cannot be the same."));
-    EXPECT_EQ(shownProblem(SettingsPage::tower), QStringLiteral("Not a valid port: 0"));
-    for (const SettingsPage::Row row : {SettingsPage::webPort, SettingsPage::runners, SettingsPage::demo})
+    EXPECT_EQ(shownProblem("grpcPortField"), QStringLiteral("The web and runner ports cannot be the same."));
+    EXPECT_EQ(shownProblem("towerField"), QStringLiteral("Not a valid port: 0"));
+    for (const char* row : {"portField", "runnersField", "demoField"})
         EXPECT_EQ(shownProblem(row), std::nullopt) << row;
 
     // In the other language at once.
     model->setLang(Lang::tr);
     settle();
-    EXPECT_EQ(shownProblem(SettingsPage::grpcPort), QStringLiteral("Web ve runner portu aynı olamaz."));
+    EXPECT_EQ(shownProblem("grpcPortField"), QStringLiteral("Web ve runner portu aynı olamaz."));
 }

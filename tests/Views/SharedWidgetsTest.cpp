@@ -23,28 +23,34 @@
 using namespace ViewTest;
 
 TEST(FieldTest, ProblemLineComesAndGoes) {
-    Field field(new QLineEdit);
+    auto* edit = new QLineEdit;
+    Field field(edit);
     field.setLabel(QStringLiteral("Web port"));
     field.setHelp(QStringLiteral("The address you open."));
     field.resize(500, 100);
     field.show();
     settle();
+    QLabel* help = fieldLine(&field, "help");
+    QLabel* problem = fieldLine(&field, "problem");
+    ASSERT_NE(help, nullptr);
+    ASSERT_NE(problem, nullptr);
     const int twoRows = field.sizeHint().height();
-    EXPECT_FALSE(shown(field.problemWidget()));
-    EXPECT_EQ(field.content()->accessibleName(), QStringLiteral("Web port"));
+    EXPECT_FALSE(shown(problem));
+    EXPECT_EQ(fieldContent(&field), edit);
+    EXPECT_EQ(edit->accessibleName(), QStringLiteral("Web port"));
 
     field.setProblem(QStringLiteral("Port must be between 1 and 65535."));
     settle();
-    EXPECT_TRUE(shown(field.problemWidget()));
-    EXPECT_EQ(field.problemWidget()->text(), QStringLiteral("Port must be between 1 and 65535."));
+    EXPECT_TRUE(shown(problem));
+    EXPECT_EQ(problem->text(), QStringLiteral("Port must be between 1 and 65535."));
     EXPECT_GT(field.sizeHint().height(), twoRows);
     // Help and problem start under the control, not under the label.
-    EXPECT_EQ(field.helpWidget()->mapTo(&field, QPoint()).x(), Field::indent);
-    EXPECT_EQ(field.problemWidget()->mapTo(&field, QPoint()).x(), Field::indent);
+    EXPECT_EQ(help->mapTo(&field, QPoint()).x(), Field::indent);
+    EXPECT_EQ(problem->mapTo(&field, QPoint()).x(), Field::indent);
 
     field.setProblem(std::nullopt);
     settle();
-    EXPECT_FALSE(shown(field.problemWidget()));
+    EXPECT_FALSE(shown(problem));
     EXPECT_EQ(field.sizeHint().height(), twoRows);
 }
 
@@ -67,13 +73,14 @@ TEST(PortFieldTest, DotShowsWhatItIsGivenInTheGivenLanguage) {
         {std::nullopt, Lang::tr, QStringLiteral("denetleniyor")},
     };
     field.setValue(8470);
+    QLabel* dot = field.findChild<QLabel*>(QStringLiteral("dot"));
+    ASSERT_NE(dot, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toolTip.toStdString());
         field.setBusy(c.busy, c.lang);
         EXPECT_EQ(field.shownBusy(), c.busy);
-        EXPECT_EQ(field.dot()->toolTip(), c.toolTip);
-        EXPECT_EQ(field.dot()->text(), QStringLiteral("●"));
-        QLabel* dot = field.dot();
+        EXPECT_EQ(dot->toolTip(), c.toolTip);
+        EXPECT_EQ(dot->text(), QStringLiteral("●"));
         if (c.busy) {
             EXPECT_EQ(dot->foregroundRole(), QPalette::WindowText);
             const QColor shownColour = dot->palette().color(QPalette::WindowText);
@@ -109,6 +116,10 @@ TEST(CheckRowTest, StatesDetailAndSpinner) {
     CheckRow row;
     row.resize(300, 200);
     row.show();
+    QLabel* title = row.findChild<QLabel*>(QStringLiteral("title"));
+    QLabel* detail = row.findChild<QLabel*>(QStringLiteral("detail"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(detail, nullptr);
     const struct {
         CheckRow::State state;
         QString symbol;
@@ -123,13 +134,13 @@ TEST(CheckRowTest, StatesDetailAndSpinner) {
         auto* spinner = row.findChild<Spinner*>();
         ASSERT_NE(spinner, nullptr);
         EXPECT_EQ(shown(spinner), c.state == CheckRow::State::busy);
-        EXPECT_FALSE(shown(row.detailLabel())); // an empty detail shows the title alone
+        EXPECT_FALSE(shown(detail)); // an empty detail shows the title alone
     }
     // The title starts at the same place whatever the state, so the rows stay aligned.
-    const int busyX = row.titleLabel()->x();
+    const int busyX = title->x();
     row.set(CheckRow::State::ok, QStringLiteral("Docker Desktop"), QString());
     settle();
-    EXPECT_EQ(row.titleLabel()->x(), busyX);
+    EXPECT_EQ(title->x(), busyX);
 
     const QString longDetail =
         QStringLiteral("Installed but not running. The button below starts it and waits until it "
@@ -137,10 +148,10 @@ TEST(CheckRowTest, StatesDetailAndSpinner) {
                        "settles.");
     row.set(CheckRow::State::fail, QStringLiteral("Docker Desktop"), longDetail);
     settle();
-    EXPECT_TRUE(shown(row.detailLabel()));
-    EXPECT_EQ(row.detail(), longDetail);
-    EXPECT_LE(row.detailLabel()->width(), 300);
-    EXPECT_GT(row.detailLabel()->height(), 2 * row.detailLabel()->fontMetrics().height()); // wrapped, not cut
+    EXPECT_TRUE(shown(detail));
+    EXPECT_EQ(detail->text(), longDetail);
+    EXPECT_LE(detail->width(), 300);
+    EXPECT_GT(detail->height(), 2 * detail->fontMetrics().height()); // wrapped, not cut
 }
 
 class LogViewTest : public testing::Test {
@@ -172,7 +183,8 @@ TEST_F(LogViewTest, LongLinesWrapInsideTheWidthWithoutASidewaysScrollBar) {
         for (int l = 0; l < block.layout()->lineCount(); ++l)
             EXPECT_LE(block.layout()->lineAt(l).naturalTextWidth(), text->viewport()->width()) << i;
     }
-    EXPECT_EQ(log.text(), QStringList({QStringLiteral("==> [1] Checks"), command, word}).join(QLatin1Char('\n')));
+    EXPECT_EQ(WizardWindow::logText(log),
+              QStringList({QStringLiteral("==> [1] Checks"), command, word}).join(QLatin1Char('\n')));
 }
 
 TEST_F(LogViewTest, BlankLinesKeepTheirHeightAndTextCanBeCopied) {
@@ -212,7 +224,7 @@ TEST_F(LogViewTest, FollowsTheEndAsLinesArriveEvenAfterTheUserScrolledUp) {
     log.setLines(lines, total);
     settle();
     EXPECT_EQ(bar()->value(), 0);
-    EXPECT_TRUE(log.text().endsWith(QStringLiteral("line 60, again")));
+    EXPECT_TRUE(WizardWindow::logText(log).endsWith(QStringLiteral("line 60, again")));
 }
 
 TEST_F(LogViewTest, KeepsTheNewestLinesWhenTheListIsCapped) {
@@ -222,10 +234,10 @@ TEST_F(LogViewTest, KeepsTheNewestLinesWhenTheListIsCapped) {
     log.setLines(lines, 3);
     lines = {"c", "d", "e"};
     log.setLines(lines, 5);
-    EXPECT_EQ(log.text(), QStringLiteral("c\nd\ne"));
+    EXPECT_EQ(WizardWindow::logText(log), QStringLiteral("c\nd\ne"));
     log.setLines({}, 0); // a new run starts empty
     EXPECT_EQ(log.lineCount(), 0);
-    EXPECT_TRUE(log.text().isEmpty());
+    EXPECT_TRUE(WizardWindow::logText(log).isEmpty());
 }
 
 TEST(SymbolsTest, EveryNameDrawsAndUnknownNamesDrawNothing) {
@@ -261,14 +273,14 @@ TEST(DisclosureTest, HeaderDescribesItsStateInTheLanguageOfItsTitle) {
         SCOPED_TRACE(c.title);
         group.setExpanded(false);
         group.setTitle(QString::fromUtf8(c.title), c.lang);
-        EXPECT_EQ(group.header()->text(), QString::fromUtf8(c.title));
-        EXPECT_EQ(group.header()->accessibleDescription(), c.collapsed);
+        EXPECT_EQ(header(&group)->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(header(&group)->accessibleDescription(), c.collapsed);
         // The user opens it: the description follows, as it does when a view's sync closes it again.
-        QTest::mouseClick(group.header(), Qt::LeftButton);
+        QTest::mouseClick(header(&group), Qt::LeftButton);
         EXPECT_TRUE(group.isExpanded());
-        EXPECT_EQ(group.header()->accessibleDescription(), c.expanded);
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(group.header())->text(QAccessible::Description), c.expanded);
+        EXPECT_EQ(header(&group)->accessibleDescription(), c.expanded);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(header(&group))->text(QAccessible::Description), c.expanded);
         group.setExpanded(false);
-        EXPECT_EQ(group.header()->accessibleDescription(), c.collapsed);
+        EXPECT_EQ(header(&group)->accessibleDescription(), c.collapsed);
     }
 }

@@ -34,6 +34,11 @@ protected:
         ASSERT_NE(summary, nullptr);
     }
     QString folderKey() const { return model->lang().t(QStringLiteral("Klasör"), QStringLiteral("Folder")); }
+    Rows shownRows() const { return WizardWindow::summaryRows(*summary); }
+    QString shownCommand() const { return WizardWindow::summaryCommand(*summary); }
+    // The first row's value (the folder's), and the command line.
+    QTextEdit* folderValue() const { return summary->findChild<QTextEdit*>(QStringLiteral("summaryValue")); }
+    QTextEdit* commandView() const { return summary->findChild<QTextEdit*>(QStringLiteral("command")); }
 
     SummaryPage* summary = nullptr;
 };
@@ -65,24 +70,24 @@ TEST_F(SummaryPageTest, AFreshInstallListsEverySettingAndTheCommand) {
                        {QStringLiteral("Redad"), QStringLiteral("kapalı")},
                        {QStringLiteral("Tek tıkla güncelleme"), QStringLiteral("kapalı")},
                        {QStringLiteral("İlk yönetici"), QStringLiteral("tarayıcıda, kurulum koduyla")}};
-        EXPECT_EQ(summary->shownRows(), expected);
-        EXPECT_EQ(summary->commandCaption()->text(),
+        EXPECT_EQ(shownRows(), expected);
+        EXPECT_EQ(summary->findChild<QLabel*>(QStringLiteral("commandCaption"))->text(),
                   lang.t(QStringLiteral("Çalışacak komut"), QStringLiteral("The command that runs")));
-        EXPECT_EQ(summary->shownCommand(),
+        EXPECT_EQ(shownCommand(),
                   dir + QStringLiteral("/install.sh docker --yes --port 8470 --grpc-port 8471 --runners 2 --with-demo "
                                        "--tower off --updater off"));
         // The values and the command can be selected and copied, and a value is announced by its key.
-        for (QTextEdit* text : {summary->valueView(0), summary->commandView()}) {
+        for (QTextEdit* text : {folderValue(), commandView()}) {
             EXPECT_TRUE(text->isReadOnly());
             EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse);
         }
-        EXPECT_EQ(shownNamed<QTextEdit>(summary, folderKey()), summary->valueView(0));
+        EXPECT_EQ(shownNamed<QTextEdit>(summary, folderKey()), folderValue());
         // The line breaks only between words, and what is copied is exactly the command.
-        QTextEdit* command = summary->commandView();
+        QTextEdit* command = commandView();
         QTest::mouseClick(command->viewport(), Qt::LeftButton);
         QTest::keyClick(command, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(command, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), summary->shownCommand());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), shownCommand());
         const QTextBlock block = command->document()->firstBlock();
         ASSERT_GT(block.layout()->lineCount(), 1);
         for (int line = 1; line < block.layout()->lineCount(); ++line)
@@ -104,14 +109,14 @@ TEST_F(SummaryPageTest, RedadAndTheAdminShowTheirValuesButNeverThePassword) {
         c.version = QStringLiteral("2.0.0");
     });
     settle();
-    const Rows rows = summary->shownRows();
+    const Rows rows = shownRows();
     ASSERT_EQ(rows.size(), 10);
     EXPECT_EQ(rows[1].second, QStringLiteral("2.0.0"));
     EXPECT_EQ(rows[6].second, QStringLiteral("off"));
     EXPECT_EQ(rows[7].second, QStringLiteral("on (4400)"));
     EXPECT_EQ(rows[8].second, QStringLiteral("on"));
     EXPECT_EQ(rows[9].second, QStringLiteral("ops@example.org"));
-    const QString command = summary->shownCommand();
+    const QString command = shownCommand();
     EXPECT_TRUE(command.endsWith(QStringLiteral(
         "--no-demo --tower on --updater on --tower-port 4400 --admin-email ops@example.org --version 2.0.0")))
         << command.toStdString();
@@ -132,8 +137,8 @@ TEST_P(SummaryOfMaintenance, ShowsTheActionRows) {
     });
     model->setPage(Page::summary);
     settle();
-    EXPECT_EQ(summary->shownRows(), (Rows{{folderKey(), dir}} + x.rows));
-    EXPECT_EQ(summary->shownCommand(), dir + x.commandEnd);
+    EXPECT_EQ(shownRows(), (Rows{{folderKey(), dir}} + x.rows));
+    EXPECT_EQ(shownCommand(), dir + x.commandEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,11 +205,11 @@ TEST_F(SummaryPageTest, ALongFolderWrapsInsideThePage) {
                          QStringLiteral("/projects/load-testing/installations/orvantic-for-the-team");
     model->editConfig([&deep](InstallConfig& c) { c.dir = deep; });
     settle();
-    QTextEdit* folder = summary->valueView(0);
+    QTextEdit* folder = folderValue();
     EXPECT_EQ(folder->toPlainText(), deep);
     const QRect onPage(folder->mapTo(summary, QPoint(0, 0)), folder->size());
     EXPECT_LE(onPage.right(), summary->width());
     EXPECT_GE(folder->height(), 2 * folder->fontMetrics().height());
-    const QRect command(summary->commandView()->mapTo(summary, QPoint(0, 0)), summary->commandView()->size());
+    const QRect command(commandView()->mapTo(summary, QPoint(0, 0)), commandView()->size());
     EXPECT_LE(command.right(), summary->width());
 }

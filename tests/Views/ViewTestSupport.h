@@ -1,9 +1,11 @@
 #pragma once
 
 // Shared pieces of the view tests: a wizard window on a model, and ways to find what it shows the way a user (or
-// a screen reader) does: by visible text and by accessible name.
+// a screen reader) does: by visible text and by accessible name. Widgets a user cannot name are found by their
+// object names (findChild), like the ones WizardWindow reads.
 
 #include "../App/ModelTestSupport.h"
+#include "Views/Disclosure.h"
 #include "Views/Field.h"
 #include "Views/PageView.h"
 #include "Views/WizardView.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace ViewTest {
 
@@ -83,10 +86,29 @@ inline void retype(QLineEdit* field, const QString& text) {
         QTest::keyClicks(field, text);
 }
 
+// A form row's own lines: its "label", its "help" line and its "problem" line.
+inline QLabel* fieldLine(const Field* field, const char* name) {
+    return field->findChild<QLabel*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+// What a form row holds beside its label: its one child widget that is none of its own lines.
+inline QWidget* fieldContent(const Field* field) {
+    for (QWidget* child : field->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!QStringList({QStringLiteral("label"), QStringLiteral("help"), QStringLiteral("problem")})
+                 .contains(child->objectName()))
+            return child;
+    return nullptr;
+}
+
 // The problem a field shows under it, or nothing when none is shown.
 inline std::optional<QString> shownProblem(const Field* field) {
-    const QLabel* problem = field->problemWidget();
+    const QLabel* problem = fieldLine(field, "problem");
     return shown(problem) ? std::optional<QString>(problem->text()) : std::nullopt;
+}
+
+// The header of a disclosure group: the button that opens and closes it.
+inline QToolButton* header(const Disclosure* group) {
+    return group->findChild<QToolButton*>(QStringLiteral("disclosure"), Qt::FindDirectChildrenOnly);
 }
 
 // The user picks the language after the current one in the language menu, with the keyboard.
