@@ -115,7 +115,7 @@ include(CPack)
 # ---- What the packaging tests need to know of this build -------------------------------------------------------------
 # The import check reads the program and the objects it was linked from, to tell which object calls what.
 set(ORVANTIC_LINKED_OBJECTS
-    "$<TARGET_FILE:InstallerCore>|$<TARGET_FILE:OrvanticApp>|$<JOIN:$<TARGET_OBJECTS:OrvanticInstaller>,|>")
+    "$<TARGET_FILE:InstallerCore>|$<TARGET_FILE:OrvanticModel>|$<TARGET_FILE:OrvanticViews>|$<TARGET_FILE:OrvanticApp>|$<JOIN:$<TARGET_OBJECTS:OrvanticInstaller>,|>")
 if(ORVANTIC_SANITIZE)
     set(orvantic_sanitized 1)
 else()

@@ -31,8 +31,8 @@ zig_sha256="9562cd52da287ecabd76b7c5c2dbffb79ed528396bb7419c0eb4e0992eccef2f"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/orvantic-installer"
 zig_dir="$cache/zig-linux-x64-$zig_version"
 
-# The targets whose sources ship in the program: the core, the application library and main().
-targets=(InstallerCore OrvanticApp OrvanticInstaller)
+# The targets whose sources ship in the program: the core, the application's libraries and main().
+targets=(InstallerCore OrvanticModel OrvanticViews OrvanticApp OrvanticInstaller)
 archs=(arm64 x86_64)
 
 if [ "$(uname -s)" = "Darwin" ]; then
