@@ -47,7 +47,7 @@ bool isBusy(int port) {
     pollfd p{s.fd, POLLOUT, 0};
     int ready;
     do {
-        ready = ::poll(&p, 1, 500);
+        ready = ::poll(&p, 1, timeoutMs);
     } while (ready < 0 && errno == EINTR);
     if (ready != 1)
         return false;

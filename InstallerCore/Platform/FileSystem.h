@@ -23,7 +23,7 @@ public:
     virtual bool exists(const QString& path) const;
     // True when the path is a regular file the current user may execute.
     virtual bool isExecutableFile(const QString& path) const;
-    // The whole file, or absent when it cannot be read, is no regular file or is larger than 1 MiB (SmallFile).
+    // The whole file, or absent when it cannot be read, is no regular file or is larger than SmallFile::defaultLimit.
     virtual std::optional<QByteArray> read(const QString& path) const;
     // The absolute path with every link, ".", ".." and repeated slash resolved, or absent when nothing exists there
     // (a link that leads nowhere included).
