@@ -2,9 +2,11 @@
 # Checks the code without building it, stage by stage, and stops at the first stage that finds something:
 #   format  the C++ sources tracked by git against .clang-format (nothing is rewritten)
 #   shell   the tracked shell scripts (by their .sh name or a shell on their #! line) with shellcheck
-#   tidy    InstallerCore and the application with clang-tidy (.clang-tidy), each file with its flags from
-#           build/compile_commands.json (the build is configured first when it is not)
-# ./scripts/lint.sh runs every stage; ./scripts/lint.sh tidy (or format, shell) only those named.
+#   tidy    InstallerCore, the application and the tests (not the fuzz targets: the build/ configuration has none)
+#           with clang-tidy (.clang-tidy), each file with its flags from build/compile_commands.json (the build is
+#           configured first when it is not) less the tests' precompiled header
+# ./scripts/lint.sh runs every stage; ./scripts/lint.sh tidy (or format, shell) only those named. format and shell
+# need nothing configured; .ci/run runs them before the tests and tidy after them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -49,7 +51,8 @@ lint_tidy() {
         ./scripts/build.sh --target build.ninja >/dev/null || return 1
     fi
     local files=() sources=() patterns=() skipped=() f
-    mapfile -t files < <(git ls-files -- 'InstallerCore/*.cpp' 'OrvanticInstaller/*.cpp')
+    mapfile -t files < <(git ls-files -- 'InstallerCore/*.cpp' 'OrvanticInstaller/*.cpp' 'tests/*.cpp' |
+        grep -v '^tests/fuzz/')
     for f in "${files[@]}"; do
         if grep -qF "\"file\": \"$root/$f\"" build/compile_commands.json; then
             sources+=("$f")
@@ -58,16 +61,38 @@ lint_tidy() {
             skipped+=("$f")
         fi
     done
-    [ ${#sources[@]} -gt 0 ] || { echo "clang-tidy: no product source in build/compile_commands.json" >&2; return 1; }
+    [ ${#sources[@]} -gt 0 ] || { echo "clang-tidy: no source in build/compile_commands.json" >&2; return 1; }
+    # The tests' precompiled header is GCC's, which clang cannot read; without it each file is checked as written,
+    # so one that leans on the precompiled header for an include it lacks fails here too.
+    local db
+    db=$(mktemp -d)
+    python3 - build/compile_commands.json "$db/compile_commands.json" <<'EOF' || { rm -rf "$db"; return 1; }
+import json, shlex, sys
+
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    args = shlex.split(entry["command"]) if "command" in entry else list(entry["arguments"])
+    kept, skip = [], False
+    for i, arg in enumerate(args):
+        if skip:
+            skip = False
+        elif arg == "-include" and i + 1 < len(args) and args[i + 1].endswith("/cmake_pch.hxx"):
+            skip = True
+        elif arg != "-Winvalid-pch":
+            kept.append(arg)
+    entry.pop("command", None)
+    entry["arguments"] = kept
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+EOF
     local jobs
     jobs=$(nproc)
     echo "clang-tidy: ${#sources[@]} files, $jobs at a time${skipped[*]:+ (not built on this system: ${skipped[*]})}"
     local log status=0
     log=$(mktemp)
     if command -v run-clang-tidy >/dev/null; then
-        run-clang-tidy -quiet -p build -j "$jobs" "${patterns[@]}" >"$log" 2>&1 || status=$?
+        run-clang-tidy -quiet -p "$db" -j "$jobs" "${patterns[@]}" >"$log" 2>&1 || status=$?
     else
-        printf '%s\0' "${sources[@]}" | xargs -0 -P "$jobs" -n 1 clang-tidy -quiet -p build >"$log" 2>&1 || status=$?
+        printf '%s\0' "${sources[@]}" | xargs -0 -P "$jobs" -n 1 clang-tidy -quiet -p "$db" >"$log" 2>&1 || status=$?
     fi
     # Only the findings: not the command lines nor the count of warnings left out from outside the project.
     sed 's/\x1b\[[0-9;]*m//g' "$log" |
@@ -77,7 +102,7 @@ lint_tidy() {
         sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' | sort -u |
             sed "s|^$root/|  |"
     fi
-    rm -f "$log"
+    rm -rf "$log" "$db"
     return "$status"
 }
 
