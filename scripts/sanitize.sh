@@ -12,9 +12,9 @@ root="$PWD"
 
 # The suites whose code runs threads: the runner, the engine, the shell, the headless mode and the wizard's model (its
 # checks, its flow, its run, its end and its quit signals, its one-shot work and its line stream).
-threaded=(ScriptRunnerTest EngineTest ShellTest HeadlessTest HeadlessFailureTest HeadlessFaultsTest HeadlessHostileTest HeadlessStdoutTest
-    HeadlessInterruptTest HeadlessLogVolumeTest WizardModelChecksTest WizardModelFlowTest WizardModelRunTest
-    WizardModelTeardownTest WizardQuitSignalTest BackgroundTest LineStreamTest)
+threaded=(ScriptRunnerTest EngineTest ShellTest HeadlessTest HeadlessFailureTest HeadlessFaultsTest
+    HeadlessHostileTest HeadlessStdoutTest HeadlessInterruptTest HeadlessLogVolumeTest WizardModelChecksTest
+    WizardModelFlowTest WizardModelRunTest WizardModelTeardownTest WizardQuitSignalTest BackgroundTest LineStreamTest)
 
 case "$kind" in
 address) dir=build-asan sanitizers="address;undefined" ;;
