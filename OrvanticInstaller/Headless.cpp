@@ -151,7 +151,8 @@ QString readProblem(SmallFile::Problem problem) {
 
 QString dockerLine(const DockerInfo& info) {
     char memory[64];
-    std::snprintf(memory, sizeof memory, "%.1f", info.memGB());
+    // Never cut short: a byte count that fits a qint64 is under 10^10 GiB, a dozen characters at most.
+    (void)std::snprintf(memory, sizeof memory, "%.1f", info.memGB());
     const std::optional<ResourceProfile> profile = ResourceProfile::classify(info.cpus, info.memBytes);
     return QStringLiteral("docker: %1 CPU, %2 GB, profile %3")
         .arg(QString::number(info.cpus), QString::fromLatin1(memory),

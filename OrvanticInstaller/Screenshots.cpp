@@ -216,7 +216,8 @@ int run(const QString& dir, Lang lang, const Inspect& inspect) {
         const QString path = out.absoluteFilePath(prefix + QLatin1Char('-') + shot.name + QStringLiteral(".png"));
         image.save(path, "PNG");
         std::printf("%s\n", QFile::encodeName(path).constData());
-        std::fflush(stdout);
+        // This mode reports no error and ends with 0 whatever happens, a lost path line included.
+        (void)std::fflush(stdout);
     }
     return 0;
 }

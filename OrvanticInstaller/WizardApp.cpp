@@ -18,8 +18,10 @@ namespace WizardApp {
 int run(int& argc, char** argv) {
     // Without a display Qt would abort with its own message; say what to do instead.
     if (!Platform::hasDisplay()) {
-        std::fprintf(stderr, "orvantic-installer: no display to show the wizard on (DISPLAY is not set); to install "
-                             "without a window use --headless-config FILE\n");
+        // Best effort: standard error has nowhere to report its own failure, and the status says it all the same.
+        (void)std::fprintf(stderr,
+                           "orvantic-installer: no display to show the wizard on (DISPLAY is not set); to install "
+                           "without a window use --headless-config FILE\n");
         return 2;
     }
     QApplication app(argc, argv);

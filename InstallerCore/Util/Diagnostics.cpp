@@ -52,8 +52,10 @@ const char* typeName(QtMsgType type) {
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const QByteArray text = line(type, context, message).toUtf8() + '\n';
-    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
-    std::fflush(stderr);
+    // Standard error is where a failure would be reported, and logging one here would come back to this handler:
+    // a short write or a failed flush is left as it is.
+    (void)std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    (void)std::fflush(stderr);
     if (type == QtDebugMsg || type == QtInfoMsg || !ours(context) || forwarding)
         return;
     LogWriter write;

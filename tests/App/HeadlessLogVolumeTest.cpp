@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr qint64 volumeBytes = 512 * 1024;
+constexpr qint64 volumeBytes = qint64(512) * 1024;
 
 class HeadlessLogVolume : public HeadlessHarness {
 protected:
@@ -49,7 +49,7 @@ TEST_F(HeadlessLogVolume, AFullLogVolumeCutsTheLogAndTheRunGoesOn) {
         // the program, since SIGXFSZ is ignored (and stays so for what it starts).
         p.setChildProcessModifier([] {
             const rlimit limit{rlim_t(volumeBytes), rlim_t(volumeBytes)};
-            ::signal(SIGXFSZ, SIG_IGN);
+            (void)::signal(SIGXFSZ, SIG_IGN); // fails only for a signal that cannot be ignored; this one can
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
     }

@@ -304,7 +304,7 @@ TEST_F(HeadlessStdout, ReaderThatGoesAwayDoesNotStopTheInstall) {
     const struct {
         const char* name;
         qsizetype readFirst; // bytes read before the test closes its end
-    } cases[] = {{"closed at once", 0}, {"closed after the first lines", 64 * 1024}};
+    } cases[] = {{"closed at once", 0}, {"closed after the first lines", qsizetype(64) * 1024}};
     env.remove(QStringLiteral("XDG_STATE_HOME"));
     int n = 0;
     const auto check = [&](const auto& c) {

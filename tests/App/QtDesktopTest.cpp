@@ -61,10 +61,17 @@ TEST(QtDesktop, QuestionShowsItsTextsAndAnswersTheButtonPressed) {
             QAbstractButton* no = nullptr;
             for (QAbstractButton* b : box->buttons())
                 (b->text() == QLatin1String("Yes, install") ? yes : no) = b;
-            if (c.press == Press::escape)
+            if (c.press == Press::escape) {
                 box->reject();
-            else
-                (c.press == Press::first ? yes : no)->click();
+                return;
+            }
+            QAbstractButton* const pressed = c.press == Press::first ? yes : no;
+            if (!pressed) {
+                // Closed all the same: ask() would otherwise wait for an answer that never comes.
+                box->reject();
+                FAIL() << "the box has no button to press";
+            }
+            pressed->click();
         });
         const Desktop::Choice answer = desktop.ask(
             Desktop::Style::informational, QStringLiteral("Docker is not installed."),

@@ -37,7 +37,8 @@ EngineFacts factsOf(const RealDockerEngine& engine) {
 // The "docker: " line for these figures, formatted here.
 QString dockerLine(const EngineFacts& f) {
     char memory[64];
-    std::snprintf(memory, sizeof memory, "%.1f", double(f.memBytes) / 1073741824.0);
+    // Never cut short: a byte count that fits a qint64 is under 10^10 GiB, a dozen characters at most.
+    (void)std::snprintf(memory, sizeof memory, "%.1f", double(f.memBytes) / 1073741824.0);
     const std::optional<ResourceProfile> profile = ResourceProfile::classify(f.cpus, f.memBytes);
     return QStringLiteral("docker: %1 CPU, %2 GB, profile %3")
         .arg(QString::number(f.cpus), QString::fromLatin1(memory),
@@ -82,7 +83,8 @@ protected:
     static void SetUpTestSuite() {
         engine_ = std::make_unique<RealDockerEngine>();
         if (!engine_->unavailable().isEmpty())
-            std::fprintf(stderr, "No real Docker engine: %s\n", qPrintable(engine_->unavailable()));
+            // A note for the reader of the log, best effort: the tests skip or fail with the reason themselves.
+            (void)std::fprintf(stderr, "No real Docker engine: %s\n", qPrintable(engine_->unavailable()));
     }
     static void TearDownTestSuite() { engine_.reset(); }
 

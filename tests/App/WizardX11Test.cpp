@@ -71,9 +71,9 @@ QRect rectOf(QWidget* control, QWidget* window) {
 // image when it is not a true-colour dump of 24 or 32 bits per pixel.
 QImage fromXwd(const QByteArray& dump) {
     constexpr int fields = 25;
-    if (dump.size() < fields * 4)
+    if (dump.size() < qsizetype(fields) * 4)
         return {};
-    auto field = [&](int i) { return qFromBigEndian<quint32>(dump.constData() + 4 * i); };
+    auto field = [&](int i) { return qFromBigEndian<quint32>(dump.constData() + qsizetype(4) * i); };
     const quint32 headerSize = field(0), format = field(2), width = field(4), height = field(5);
     const quint32 byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
     const quint32 masks[3] = {field(14), field(15), field(16)};
@@ -90,7 +90,7 @@ QImage fromXwd(const QByteArray& dump) {
         const auto* row = reinterpret_cast<const uchar*>(dump.constData() + start + qint64(y) * bytesPerLine);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         for (quint32 x = 0; x < width; ++x) {
-            const uchar* p = row + x * step;
+            const uchar* p = row + qsizetype(x) * step;
             quint32 v = 0;
             for (int b = 0; b < step; ++b)
                 v |= quint32(p[byteOrder == 0 ? b : step - 1 - b]) << (8 * b);
@@ -114,7 +114,7 @@ double distance(const QImage& a, const QImage& b) {
         for (int x = 0; x < ga.width(); ++x)
             sum += std::abs(int(ra[x]) - int(rb[x]));
     }
-    return double(sum) / std::max<qint64>(1, qint64(ga.width()) * ga.height());
+    return double(sum) / double(std::max<qint64>(1, qint64(ga.width()) * ga.height()));
 }
 
 // Which of the renderings the shown region is, or -1 while no one is clearly the closest (the window is between
@@ -304,7 +304,7 @@ protected:
 TEST(WindowDump, IsReadAsAnImage) {
     // Two pixels of a 32-bit little-endian true-colour dump: red, then blue.
     QByteArray dump(100, '\0');
-    auto put = [&](int i, quint32 v) { qToBigEndian<quint32>(v, dump.data() + 4 * i); };
+    auto put = [&](int i, quint32 v) { qToBigEndian<quint32>(v, dump.data() + qsizetype(4) * i); };
     const quint32 header[] = {100, 7, 2, 24, 2, 1, 0, 0, 32, 0, 32, 32, 8, 4, 0xff0000, 0xff00, 0xff};
     for (int i = 0; i < int(std::size(header)); ++i)
         put(i, header[i]);

@@ -4,14 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <pwd.h>
 #include <unistd.h>
 
 TEST(HomePath, ExpandsTheTildeOfTheUserAndOfANamedUser) {
     const QByteArray savedHome = qgetenv("HOME");
     qputenv("HOME", "/home/tilde-test");
-    const passwd* me = ::getpwuid(::geteuid());
-    ASSERT_TRUE(me && me->pw_name && me->pw_dir);
+    // The reentrant form: the account entry stays ours, whatever another thread looks up.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* me = nullptr;
+    const int lookup = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &me);
+    ASSERT_TRUE(lookup == 0 && me && me->pw_name && me->pw_dir);
     const QString myName = QString::fromUtf8(me->pw_name);
     QString myHome = QString::fromUtf8(me->pw_dir);
     while (myHome.size() > 1 && myHome.endsWith(QLatin1Char('/')))

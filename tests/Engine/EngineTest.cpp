@@ -84,7 +84,7 @@ protected:
     // Starts a run and waits for its outcome.
     std::shared_ptr<RunRecord> run(const InstallConfig& c, std::shared_ptr<Engine>* keep = nullptr) {
         auto engine = std::make_shared<Engine>(c, payload(), logDir(), Timeouts());
-        const auto r = startRecording(*engine);
+        auto r = startRecording(*engine);
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !r->done().isEmpty(); }));
         if (keep)
             *keep = engine;

@@ -16,7 +16,7 @@ QByteArray numberedLines(int from, int to, qsizetype width) {
 // However the lines come (one by one, in pieces around the joining size, in one big piece), the tail is the same:
 // the last whole lines that fit in the limit.
 TEST(OutputTail, KeepsTheLastWholeLinesThatFitWhateverThePieces) {
-    constexpr qsizetype limit = 200 * 1024;
+    constexpr qsizetype limit = qsizetype(200) * 1024;
     constexpr int count = 100000;
     const QByteArray all = numberedLines(0, count, 9); // 10 bytes a line, 1 MB in all
     const QByteArray expected = all.right(limit);      // 10-byte lines: the cut falls on a line's start

@@ -93,7 +93,7 @@ protected:
     QString workDir() const { return temp.path(); }
 
     QString writeScript(const QByteArray& body, const QString& name = QStringLiteral("script.sh")) {
-        const QString path = temp.filePath(name);
+        QString path = temp.filePath(name);
         TestSupport::writeFile(path, body, 0644);
         return path;
     }
@@ -568,7 +568,7 @@ TEST_F(ScriptRunnerTest, TextIsTheLinesTheLineCallbackGets) {
                                  "\xed\xa0\x80"};
     std::mt19937 random(7);
     QByteArray mixture;
-    while (mixture.size() < 3 * 1024 * 1024)
+    while (mixture.size() < qsizetype(3) * 1024 * 1024)
         mixture += pieces[random() % std::size(pieces)];
     const struct {
         const char* name;
@@ -706,7 +706,7 @@ QString wholeOutput(const QByteArray& bytes) {
 // block split across reads, a later block that replaces an earlier one, carriage returns, terminal sequences, bad
 // bytes, Turkish texts, a last line without a line feed.
 TEST_F(ScriptRunnerTest, FailureFoundWhileTheLinesStreamIsTheWholeOutputsFailure) {
-    const QByteArray far = filler(3 * 1024 * 1024);
+    const QByteArray far = filler(qsizetype(3) * 1024 * 1024);
     const struct {
         const char* name;
         QList<QByteArray> reads; // written one after another, each in a read of its own

@@ -23,7 +23,7 @@ DockerInfo info(qint64 cpus, qint64 mem, const QString& version, std::optional<Q
 // A stand-in docker command: answers "info --format <template>" and "compose version --short" with the given shell
 // snippets and refuses anything else. The template is Docker's own for CPUs, memory and version on one line.
 QString writeFakeDocker(const QString& dir, const QString& infoAnswer, const QString& composeAnswer) {
-    const QString path = dir + QStringLiteral("/docker");
+    QString path = dir + QStringLiteral("/docker");
     const QString script =
         QStringLiteral("#!/bin/sh\n"
                        "if [ \"$1\" = info ]; then\n"

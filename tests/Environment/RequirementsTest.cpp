@@ -51,7 +51,7 @@ TEST(Requirements, ComposeMinimumOfAPayloadFolder) {
     EXPECT_EQ(Requirements::composeMinimumIn(dir.path()), (Minimum{{2, 31}, QStringLiteral("2.31")}));
     // Only a small regular file is read.
     TestSupport::writeFile(dir.filePath(QStringLiteral("lib/requirements.sh")),
-                           QByteArray(70 * 1024, '#') + "\nCOMPOSE_MINIMUM=2.31\n");
+                           QByteArray(qsizetype(70) * 1024, '#') + "\nCOMPOSE_MINIMUM=2.31\n");
     EXPECT_EQ(Requirements::composeMinimumIn(dir.path()), std::nullopt);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -82,7 +82,7 @@ protected:
 
     // A copy of the payload in root/relative.
     QString copyPayload(const QString& relative) {
-        const QString dir = at(relative);
+        QString dir = at(relative);
         QDir().mkpath(dir);
         QProcess cp;
         cp.start(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), payloadSource() + QStringLiteral("/."), dir});
@@ -120,7 +120,7 @@ protected:
     }
     // A payload copy, installed.
     QString installed(const QString& relative, const Env& extra = {}) {
-        const QString dir = copyPayload(relative);
+        QString dir = copyPayload(relative);
         const ScriptRun r = install(dir, extra);
         EXPECT_EQ(r.status, 0) << r.output.toStdString();
         return dir;
@@ -180,7 +180,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
     const Case cases[] = {
         {"a folder that holds other files",
          [&](Env&) {
-             const QString dir = installed(QStringLiteral("inst"));
+             QString dir = installed(QStringLiteral("inst"));
              TestSupport::writeFile(dir + QStringLiteral("/thesis.txt"), "chapter one\n");
              TestSupport::writeFile(dir + QStringLiteral("/photos/x"), "jpeg\n");
              return dir;
@@ -192,7 +192,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
         {"a clean installation", [&](Env&) { return installed(QStringLiteral("inst")); }, deleted, false, {}, {"inst"}},
         {"an installation without a manifest",
          [&](Env&) {
-             const QString dir = installed(QStringLiteral("inst"));
+             QString dir = installed(QStringLiteral("inst"));
              QFile::remove(dir + QStringLiteral("/orvantic-manifest.txt"));
              return dir;
          },
@@ -202,7 +202,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
          {"inst"}},
         {"HOME with a trailing slash",
          [&](Env& e) {
-             const QString dir = installed(QStringLiteral("inst"));
+             QString dir = installed(QStringLiteral("inst"));
              e.insert(QStringLiteral("HOME"), dir + QLatin1Char('/'));
              return dir;
          },
@@ -212,7 +212,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
          {}},
         {"HOME a link to the folder",
          [&](Env& e) {
-             const QString dir = installed(QStringLiteral("inst"));
+             QString dir = installed(QStringLiteral("inst"));
              QFile::link(dir, at(QStringLiteral("home-link")));
              e.insert(QStringLiteral("HOME"), at(QStringLiteral("home-link")));
              return dir;
@@ -223,7 +223,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
          {}},
         {"the folder holds HOME",
          [&](Env& e) {
-             const QString dir = installed(QStringLiteral("inst"));
+             QString dir = installed(QStringLiteral("inst"));
              QDir().mkpath(dir + QStringLiteral("/ada"));
              e.insert(QStringLiteral("HOME"), dir + QStringLiteral("/ada"));
              return dir;
@@ -244,7 +244,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
         {"the same, named by ORVANTIC_INSTALL_DIR",
          [&](Env& e) {
              installed(QStringLiteral("app"));
-             const QString dir = installed(QStringLiteral("app\n"));
+             QString dir = installed(QStringLiteral("app\n"));
              e.insert(QStringLiteral("ORVANTIC_INSTALL_DIR"), dir);
              return dir;
          },
@@ -264,7 +264,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
         {"deploy a link into another installation",
          [&](Env&) {
              installed(QStringLiteral("other"));
-             const QString dir = copyPayload(QStringLiteral("inst"));
+             QString dir = copyPayload(QStringLiteral("inst"));
              QDir(dir + QStringLiteral("/deploy")).removeRecursively();
              QFile::link(at(QStringLiteral("other/deploy")), dir + QStringLiteral("/deploy"));
              return dir;
@@ -276,7 +276,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
          {}},
         {"a manifest naming what is not the installation's",
          [&](Env&) {
-             const QString dir = installed(QStringLiteral("inst"));
+             QString dir = installed(QStringLiteral("inst"));
              TestSupport::writeFile(at(QStringLiteral("victim.txt")), "mine\n");
              TestSupport::writeFile(at(QStringLiteral("outside/victim.txt")), "mine\n");
              TestSupport::writeFile(dir + QStringLiteral("/thesis.txt"), "mine\n");
@@ -294,7 +294,7 @@ TEST_F(PayloadSafety, PurgeDeletesOnlyWhatTheInstallationMade) {
          withPayload(QStringLiteral("inst")) << "inst/out"},
         {"two installations in folders of the same name",
          [&](Env&) {
-             const QString first = installed(QStringLiteral("a/orv"));
+             QString first = installed(QStringLiteral("a/orv"));
              installed(QStringLiteral("b/orv"));
              return first;
          },

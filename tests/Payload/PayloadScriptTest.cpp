@@ -44,7 +44,7 @@ protected:
 
     // A fresh installation folder holding a copy of the payload.
     QString copyPayload(const QString& name) {
-        const QString dir = tmp.filePath(name);
+        QString dir = tmp.filePath(name);
         QDir().mkpath(dir);
         QProcess cp;
         cp.start(QStringLiteral("/bin/cp"), {QStringLiteral("-a"), payloadSource() + QStringLiteral("/."), dir});

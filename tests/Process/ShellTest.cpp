@@ -310,6 +310,7 @@ TEST(Shell, ConcurrentRunsDoNotLeakTheirPipesIntoEachOther) {
 
 TEST(Shell, RunsOnSeveralThreadsAtOnce) {
     std::vector<std::future<Shell::Result>> runs;
+    runs.reserve(6);
     for (int i = 0; i < 6; ++i)
         runs.push_back(std::async(std::launch::async, [i] {
             return shell(QStringLiteral("i=0; while [ $i -lt 2000 ]; do echo %1; i=$((i+1)); done").arg(i));

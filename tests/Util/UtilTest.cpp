@@ -324,7 +324,8 @@ TEST(Descriptor, FailsWhenNobodyReads) {
     ::close(fds[1]);
     EXPECT_TRUE(Descriptor::writeAll(-1, QByteArrayView())); // nothing to write: nothing can fail
     EXPECT_FALSE(Descriptor::writeAll(-1, QByteArrayView("x")));
-    std::signal(SIGPIPE, saved);
+    // Fails only for a signal number or handler that is no such thing; saved is what the same call handed back.
+    (void)std::signal(SIGPIPE, saved);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <optional>
+#include <utility>
 
 // A desktop for tests: answers questions and folder panels from a script and records everything asked of it.
 class FakeDesktop : public Desktop {
@@ -54,7 +55,7 @@ public:
         folderRequests.append({startFolder, confirmTitle});
         if (folders.empty())
             return std::nullopt;
-        const std::optional<QString> f = std::move(folders.front());
+        std::optional<QString> f = std::exchange(folders.front(), std::nullopt);
         folders.pop_front();
         return f;
     }
