@@ -30,7 +30,8 @@ QString file(const QString& payload);
 // COMPOSE_MINIMUM from the file's text: the last line that sets it (as sourcing would), when its value reads
 // MAJOR.MINOR in ASCII digits; absent otherwise.
 std::optional<Minimum> composeMinimum(const QByteArray& text);
-// The same from a payload folder's file; absent when the file cannot be read (it must be a regular file, within the reader's size limit).
+// The same from a payload folder's file; absent when the file cannot be read (it must be a regular file, within the
+// reader's size limit).
 std::optional<Minimum> composeMinimumIn(const QString& payload);
 
 // What `docker compose version --short` printed, read as the install script reads it: a leading "v" dropped, the
