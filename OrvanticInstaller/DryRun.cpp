@@ -1,14 +1,13 @@
 #include "DryRun.h"
 
-#include "Headless.h"
-#include "QuitPipe.h"
-
 #include "Engine/InstallScript.h"
 #include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
 #include "Environment/Requirements.h"
+#include "Headless.h"
 #include "Platform/Platform.h"
 #include "Process/Shell.h"
+#include "QuitPipe.h"
 #include "Util/Descriptor.h"
 
 #include <QList>

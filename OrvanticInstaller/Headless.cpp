@@ -1,7 +1,5 @@
 #include "Headless.h"
 
-#include "QuitPipe.h"
-
 #include "Config/HomePath.h"
 #include "Config/InstallConfig.h"
 #include "Config/Validator.h"
@@ -13,6 +11,7 @@
 #include "Installation/ExistingInstall.h"
 #include "Process/Shell.h"
 #include "Process/WakePipe.h"
+#include "QuitPipe.h"
 #include "Util/Descriptor.h"
 #include "Util/Diagnostics.h"
 #include "Util/SmallFile.h"

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <future>
+
 #include <sys/stat.h>
 
 namespace {

@@ -2,8 +2,9 @@
 
 #include "Platform/Platform.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
+
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>

@@ -1,5 +1,4 @@
 #include "Platform.h"
-
 #include "Util/Paths.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 // Linux stand-ins for the macOS behaviour, so every mode builds, runs and is tested here.
 #include "Platform.h"
-
 #include "Util/Paths.h"
 
 #include <QDir>

@@ -1,6 +1,5 @@
 // macOS, the product's platform.
 #include "Platform.h"
-
 #include "Util/Paths.h"
 
 #include <QDir>

@@ -10,6 +10,7 @@
 // such lines are joined for the known-secret search, and each line's piece of a secret found across the join is
 // marked on its own line.
 #include "Report/Redaction.h"
+
 #include "Report/KnownSecrets.h"
 #include "Report/LineRules.h"
 #include "Report/SecretBlocks.h"

@@ -1,5 +1,6 @@
 // How a failure report leaves the Mac: a private file, an HTTPS request, or an e-mail the user writes.
 #include "Report/ReportDelivery.h"
+
 #include "Util/AtomicFile.h"
 #include "Util/Diagnostics.h"
 #include "Util/Folders.h"

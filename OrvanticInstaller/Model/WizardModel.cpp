@@ -1,9 +1,9 @@
 // WizardModel: construction, the published properties, the page flow and the forward/back rules.
 #include "WizardModel.h"
-#include "Config/HomePath.h"
-#include "Config/Product.h"
 
 #include "Background.h"
+#include "Config/HomePath.h"
+#include "Config/Product.h"
 #include "Desktop.h"
 #include "Installation/LastInstall.h"
 #include "LineStream.h"

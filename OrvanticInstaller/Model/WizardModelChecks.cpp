@@ -1,6 +1,4 @@
 // WizardModel: the environment checks, the disk measurement and the help with installing and starting Docker.
-#include "WizardModel.h"
-
 #include "Background.h"
 #include "Config/HomePath.h"
 #include "Desktop.h"
@@ -8,6 +6,7 @@
 #include "Environment/DockerSetup.h"
 #include "Platform/Platform.h"
 #include "Process/Shell.h"
+#include "WizardModel.h"
 
 #include <QTimer>
 

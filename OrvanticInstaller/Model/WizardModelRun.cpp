@@ -1,6 +1,4 @@
 // WizardModel: the install run, its lines and end, the finish page's actions and the failure report.
-#include "WizardModel.h"
-
 #include "Background.h"
 #include "Config/HomePath.h"
 #include "Desktop.h"
@@ -12,6 +10,7 @@
 #include "Platform/Platform.h"
 #include "Util/Diagnostics.h"
 #include "Util/Paths.h"
+#include "WizardModel.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,11 +2,10 @@
 
 #include "Bind.h"
 #include "CheckRow.h"
-#include "Spinner.h"
-#include "Theme.h"
-
 #include "Environment/CheckRows.h"
 #include "Environment/Checks.h"
+#include "Spinner.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

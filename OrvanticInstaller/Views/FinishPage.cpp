@@ -2,14 +2,13 @@
 
 #include "Bind.h"
 #include "Disclosure.h"
+#include "Installation/InstallInfo.h"
 #include "LinkButton.h"
 #include "LogView.h"
 #include "ReportBox.h"
 #include "ScrollColumn.h"
 #include "SymbolLabel.h"
 #include "Theme.h"
-
-#include "Installation/InstallInfo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,11 @@
 #include "ReportBox.h"
 
-#include "WizardView.h"
-
 #include "Bind.h"
 #include "Disclosure.h"
 #include "Model/WizardModel.h"
 #include "Spinner.h"
 #include "Theme.h"
+#include "WizardView.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,5 @@
 #include "Model/Background.h"
+
 #include "TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,9 @@
 // The headless dry run end to end: the built program, the fake docker, one table of situations. Each case checks
 // the lines on both streams, the status, and that nothing was created or asked for beyond Docker's two queries.
 // (The same against a real engine: RealDockerTest.)
-#include "HeadlessHarness.h"
-
 #include "Config/InstallConfig.h"
 #include "Engine/InstallScript.h"
+#include "HeadlessHarness.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>

@@ -1,8 +1,7 @@
 // The headless mode end to end, on the paths that fail: before the run (status 2 and 1, on stderr, nothing
 // installed) and during it (status 1 and one "RESULT: failed" line).
-#include "HeadlessHarness.h"
-
 #include "Config/InstallConfig.h"
+#include "HeadlessHarness.h"
 
 #include <QFileInfo>
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+
 #include <sys/types.h>
 
 using namespace std::chrono_literals;

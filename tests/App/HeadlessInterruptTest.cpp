@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include <csignal>
+
 #include <sys/types.h>
 
 using namespace std::chrono_literals;

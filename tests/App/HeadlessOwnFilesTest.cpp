@@ -1,7 +1,6 @@
 // The built program with its own payload and the fake docker: what is not the installation's own survives an
 // install and an uninstall that deletes the data, and nothing the program inherited changes what the script does.
 #include "HeadlessHarness.h"
-
 #include "Installation/EnvFile.h"
 
 #include <QFileInfo>

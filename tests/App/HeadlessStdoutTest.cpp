@@ -2,7 +2,6 @@
 // script's output, and a reader that goes away for good. The mode's stdout here is a pipe the test holds itself, so
 // nothing reads it behind the test's back.
 #include "HeadlessInProcess.h"
-
 #include "Installation/ExistingInstall.h"
 #include "ProcessGroup.h"
 

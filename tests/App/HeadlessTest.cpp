@@ -1,8 +1,7 @@
 // The headless mode end to end, on the paths that succeed: the built program, the sample payload or a quick fixture
 // payload, and the fake docker.
-#include "HeadlessHarness.h"
-
 #include "Config/PortProbe.h"
+#include "HeadlessHarness.h"
 #include "Installation/EnvFile.h"
 #include "Installation/ExistingInstall.h"
 

@@ -1,4 +1,5 @@
 #include "Model/LineStream.h"
+
 #include "TestSupport.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 // The real desktop seam, off-screen: the modal question, the folder panel and the clipboard.
 #include "Views/QtDesktop.h"
+
 #include "TestSupport.h"
 
 #include <QAbstractButton>

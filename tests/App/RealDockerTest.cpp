@@ -3,12 +3,11 @@
 // run and the model's checks read off it; the engine stopped, started while the model waits, and stopped in the
 // middle of a run; the payload's own install script on an engine without Compose. Where no engine can start here
 // every case is skipped, saying why, except under CI, where that fails.
+#include "Environment/CheckRows.h"
+#include "Environment/ResourceProfile.h"
 #include "HeadlessHarness.h"
 #include "ModelTestSupport.h"
 #include "RealDockerEngine.h"
-
-#include "Environment/CheckRows.h"
-#include "Environment/ResourceProfile.h"
 #include "Report/ReportContents.h"
 
 #include <QJsonDocument>

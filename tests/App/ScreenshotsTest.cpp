@@ -1,5 +1,6 @@
 // The screenshot mode, end to end with the built program, and what the shots show through the views' state.
 #include "Screenshots.h"
+
 #include "AppTestSupport.h"
 #include "Views/Disclosure.h"
 #include "Views/FinishPage.h"

@@ -1,8 +1,7 @@
 // The environment checks, the disk measurement, the wait for Docker and the help with installing and starting it.
-#include "ModelTestSupport.h"
-
 #include "Environment/DockerLocator.h"
 #include "Environment/DockerSetup.h"
+#include "ModelTestSupport.h"
 
 #include <QCoreApplication>
 #include <QProcess>

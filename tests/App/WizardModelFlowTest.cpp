@@ -1,7 +1,6 @@
 // The wizard's page flows, titles and labels, per-page validation, maintenance mode and the language rule.
-#include "ModelTestSupport.h"
-
 #include "Environment/Checks.h"
+#include "ModelTestSupport.h"
 
 #include <QHostAddress>
 #include <QMetaEnum>

@@ -1,9 +1,8 @@
 // The install run, its end, the finish page's actions and the failure report.
-#include "ModelTestSupport.h"
-
 #include "Engine/ScriptRunner.h"
 #include "HttpTestServer.h"
 #include "Installation/InstallInfo.h"
+#include "ModelTestSupport.h"
 #include "ProcessGroup.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "Config/Validator.h"
+
 #include "FakeFileSystem.h"
 #include "TestSupport.h"
 

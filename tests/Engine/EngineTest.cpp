@@ -1,7 +1,7 @@
 #include "Engine/Engine.h"
+
 #include "Engine/InstallScript.h"
 #include "Process/Shell.h"
-
 #include "TestSupport.h"
 
 #include <QDir>

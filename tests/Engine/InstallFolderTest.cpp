@@ -1,8 +1,8 @@
 // The installation folder before a copy: what is the installation's own, what stands in the payload's way, what is
 // the user's; the copy that never overwrites the user's files or writes through a link; the manifest.
 #include "Engine/InstallFolder.h"
-#include "Engine/Engine.h"
 
+#include "Engine/Engine.h"
 #include "TestSupport.h"
 
 #include <QDir>

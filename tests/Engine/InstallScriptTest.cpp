@@ -1,4 +1,5 @@
 #include "Engine/InstallScript.h"
+
 #include "ScriptOptions.h"
 #include "Util/Text.h"
 

@@ -1,8 +1,8 @@
 // A run's log is a new owner-only file: a name that is taken gets a suffix (nothing there is opened, emptied or
 // followed), and a log folder that cannot hold it gives way to the user's own folder under the temporary folder.
 #include "Engine/LogFile.h"
-#include "Platform/Platform.h"
 
+#include "Platform/Platform.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "Engine/ScriptRunner.h"
-#include "Platform/Platform.h"
-#include "Process/ChildProcess.h"
 
 #include "Engine/LogParser.h"
+#include "Platform/Platform.h"
+#include "Process/ChildProcess.h"
 #include "ProcessGroup.h"
 #include "TestSupport.h"
 #include "Util/Diagnostics.h"
@@ -12,18 +12,16 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <QThread>
-
 #include <atomic>
-#include <iterator>
-#include <random>
-
 #include <cerrno>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <random>
 
 #include <sys/stat.h>
 

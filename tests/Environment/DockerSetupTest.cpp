@@ -1,4 +1,5 @@
 #include "Environment/DockerSetup.h"
+
 #include "TestSupport.h"
 #include "Util/Folders.h"
 
@@ -8,12 +9,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 

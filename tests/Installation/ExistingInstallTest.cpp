@@ -1,4 +1,5 @@
 #include "Installation/ExistingInstall.h"
+
 #include "Installation/EnvFile.h"
 #include "Installation/LastInstall.h"
 #include "Platform/Platform.h"

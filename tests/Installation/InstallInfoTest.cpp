@@ -1,4 +1,5 @@
 #include "Installation/InstallInfo.h"
+
 #include "TestSupport.h"
 
 #include <QDir>

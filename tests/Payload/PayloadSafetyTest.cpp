@@ -2,10 +2,9 @@
 // nothing else, never from the home folder or above it and never through a link; the scripts write no file through
 // a link; every installation has a Compose project of its own; and the environment does not change what Compose runs.
 // Run by bash against the fake docker, which keeps its Compose projects in a state folder of each case.
-#include "TestSupport.h"
-
 #include "Engine/LogParser.h"
 #include "Installation/EnvFile.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,10 @@
 // The sample payload's scripts on their own: the flags they accept, their syntax, the settings they write and keep,
 // and the error, fix and code of every failure, run by bash against the fake docker.
-#include "ScriptOptions.h"
-#include "TestSupport.h"
-
 #include "Engine/LogParser.h"
 #include "Environment/Requirements.h"
 #include "Installation/EnvFile.h"
+#include "ScriptOptions.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The platform layer's descriptors are closed on exec from the moment they are handed out.
 #include "Platform/Platform.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 

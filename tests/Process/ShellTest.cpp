@@ -1,7 +1,7 @@
 #include "Process/Shell.h"
+
 #include "Platform/Platform.h"
 #include "Process/SearchPath.h"
-
 #include "ProcessGroup.h"
 #include "TestSupport.h"
 

@@ -1,4 +1,5 @@
 #include "Report/ReportDelivery.h"
+
 #include "HttpTestServer.h"
 #include "Platform/Platform.h"
 #include "TestSupport.h"

@@ -10,9 +10,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 

@@ -2,9 +2,8 @@
 // accessibility interface (every focusable control named, with the role of what it is, and the focus reported on
 // the control itself), every text large enough, and every text colour of the theme readable on its background in a
 // light and a dark palette.
-#include "ViewTestSupport.h"
-
 #include "Installation/InstallInfo.h"
+#include "ViewTestSupport.h"
 #include "Views/Disclosure.h"
 #include "Views/Theme.h"
 

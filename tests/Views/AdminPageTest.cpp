@@ -1,5 +1,6 @@
 // The admin page: its texts in both languages, the three fields, where each one's typing goes, and the problems.
 #include "Views/AdminPage.h"
+
 #include "ViewTestSupport.h"
 #include "Views/Field.h"
 

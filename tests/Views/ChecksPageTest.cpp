@@ -1,7 +1,6 @@
 // The checks page: its rows and Docker buttons by the model's state, in both languages.
-#include "ViewTestSupport.h"
-
 #include "Environment/DockerLocator.h"
+#include "ViewTestSupport.h"
 #include "Views/CheckRow.h"
 
 using namespace ViewTest;

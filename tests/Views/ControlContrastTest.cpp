@@ -2,7 +2,6 @@
 // (the wizard's over Fusion), in the light and the dark palette, and the colour of its outline, its state mark and
 // its fill read back and held against the colour beside it.
 #include "ViewTestSupport.h"
-
 #include "Views/BusyBar.h"
 #include "Views/StepRow.h"
 #include "Views/Theme.h"

@@ -1,14 +1,12 @@
 // The finish page: the ready, removal and failure views, and the failure report box.
-#include "ViewTestSupport.h"
-
 #include "Installation/InstallInfo.h"
+#include "ViewTestSupport.h"
 #include "Views/Disclosure.h"
+#include "Views/LinkButton.h"
 #include "Views/LogView.h"
 #include "Views/ReportBox.h"
 #include "Views/SymbolLabel.h"
 #include "Views/Theme.h"
-
-#include "Views/LinkButton.h"
 
 #include <QLineEdit>
 #include <QScrollArea>

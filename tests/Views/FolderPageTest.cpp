@@ -1,5 +1,6 @@
 // The folder page: its texts, the folder field and "Choose…", the folder's problems and the way to maintenance.
 #include "Views/FolderPage.h"
+
 #include "ViewTestSupport.h"
 #include "Views/Spinner.h"
 #include "Views/Theme.h"

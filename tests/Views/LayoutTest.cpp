@@ -3,7 +3,6 @@
 // their row's text, one value column for the settings, admin and summary pages, and the window's default button
 // as the one filled button of every page.
 #include "ViewTestSupport.h"
-
 #include "Views/CheckRow.h"
 #include "Views/Field.h"
 #include "Views/SummaryPage.h"

@@ -1,12 +1,11 @@
 // The licence page: the half in the wizard's language, its inline styling, links, the accept checkbox.
-#include "ViewTestSupport.h"
-
-#include "Licence/Eula.h"
 #include "Views/LicensePage.h"
 
-#include <QRegularExpression>
+#include "Licence/Eula.h"
+#include "ViewTestSupport.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>

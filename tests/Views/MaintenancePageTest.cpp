@@ -1,6 +1,5 @@
 // The maintenance page: the installation shown, the action and data choices, the way back to a fresh install.
 #include "ViewTestSupport.h"
-
 #include "Views/Theme.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The progress page: the step line, the hint, and the live log under "Details" while a real script runs.
-#include "ViewTestSupport.h"
+#include "Views/ProgressPage.h"
 
+#include "ViewTestSupport.h"
 #include "Views/BusyBar.h"
 #include "Views/Disclosure.h"
 #include "Views/LogView.h"
-#include "Views/ProgressPage.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

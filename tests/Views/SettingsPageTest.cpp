@@ -1,6 +1,7 @@
 // The settings page: its rows in both languages, the port fields with their dots, the runners stepper, the product's
 // language, the toggles and Redad's port, and the problems under their rows.
 #include "Views/SettingsPage.h"
+
 #include "ViewTestSupport.h"
 #include "Views/Field.h"
 #include "Views/PortField.h"

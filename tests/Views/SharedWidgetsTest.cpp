@@ -7,7 +7,6 @@
 #include "Views/PortField.h"
 #include "Views/Spinner.h"
 #include "Views/Symbols.h"
-#include <QTextLayout>
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -18,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace ViewTest;

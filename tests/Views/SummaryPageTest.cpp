@@ -1,5 +1,6 @@
 // The summary page: its rows for each action in both languages, and the command line that runs.
 #include "Views/SummaryPage.h"
+
 #include "ViewTestSupport.h"
 
 #include <QClipboard>

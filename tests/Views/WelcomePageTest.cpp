@@ -1,6 +1,5 @@
 // The welcome page: its texts in both languages, the language picker, the gaps of its column.
 #include "ViewTestSupport.h"
-
 #include "Views/LangPicker.h"
 #include "Views/SymbolLabel.h"
 #include "Views/Theme.h"

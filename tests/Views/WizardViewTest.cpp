@@ -1,6 +1,5 @@
 // The window shell: its title, the sidebar's rows and markers, the button row, Return, and closing it.
 #include "ViewTestSupport.h"
-
 #include "Views/Theme.h"
 
 #include <QCloseEvent>
