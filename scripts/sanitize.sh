@@ -26,15 +26,8 @@ thread) dir=build-tsan sanitizers="thread" ;;
 esac
 
 ./scripts/setup.sh
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-    # What the tests' precompiled header needs to be cached at all: ccache cannot see the macros a file defines ahead
-    # of it nor whether it uses __DATE__ or __TIME__, and it is written just before the files that use it, which
-    # ccache would otherwise take for a header changed during the build.
-    export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-fi
+# shellcheck source=scripts/ccache.sh
+source scripts/ccache.sh
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DORVANTIC_SANITIZE=$sanitizers" "${launcher[@]}" \
     >/dev/null
 
