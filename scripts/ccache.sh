@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034 # launcher is read by the scripts that source this file
 # Sourced by the build scripts: sets `launcher` to the CMake arguments that build through ccache, when it is there.
 # ccache keeps compiled objects between builds and checkouts (paths are taken relative to the checkout).
 launcher=()
