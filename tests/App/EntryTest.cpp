@@ -3,6 +3,7 @@
 #include "Usage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -145,4 +146,20 @@ TEST(Entry, HelpAndVersionComeBeforeEveryModeWithOrWithoutADisplay) {
     }
     EXPECT_TRUE(english.contains(QStringLiteral("--dry-run")));
     EXPECT_NE(english, turkish);
+}
+
+// Standard output that does not take the text (a full disk) is a failure, said on standard error; not a silent 0.
+TEST(Entry, HelpAndVersionThatCannotBeWrittenEndWithOne) {
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    for (const char* flag : {"--help", "--version"}) {
+        SCOPED_TRACE(flag);
+        QProcess p;
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(TestSupport::installerBinary(), {QString::fromLatin1(flag)});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+                  QStringLiteral("orvantic-installer: cannot write to standard output\n"));
+    }
 }
