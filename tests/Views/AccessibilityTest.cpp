@@ -18,8 +18,6 @@
 #include <QToolButton>
 
 using namespace ViewTest;
-using Page = WizardModel::Page;
-using Outcome = Engine::Outcome;
 
 namespace {
 
@@ -78,71 +76,12 @@ protected:
     // Shows each state of each page in turn and checks every focusable control on it.
     void walk(Lang lang) {
         lang_ = lang;
-        openPlain(lang);
-        view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        const QString dir = path("orvantic");
-        const auto show = [&](const char* name, auto&& prepare) {
-            SCOPED_TRACE(name);
-            prepare();
-            settle();
-            checkControls(name);
-        };
-        show("welcome", [&] { model->setPage(Page::welcome); });
-        show("checks", [&] {
-            model->setPage(Page::checks);
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->checking(); }));
-            model->setDocker(Checks::DockerState::missing());
-        });
-        show("licence", [&] { model->setPage(Page::license); });
-        show("folder", [&] {
-            ModelTest::writeInstallation(dir, 8470, 8471, QStringLiteral("CODE-1"));
-            model->editConfig([&](InstallConfig& c) { c.dir = dir; });
-            model->setPage(Page::folder);
-            model->next(); // the folder holds an installation: the switch to maintenance is offered
-        });
-        show("settings", [&] {
-            model->editConfig([&](InstallConfig& c) {
-                c.dir = path("fresh");
-                c.tower = true;
+        walkEveryState(
+            lang, [this](const char* state) { checkControls(state); },
+            [this] {
+                view->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
             });
-            model->setPage(Page::settings);
-        });
-        show("admin", [&] { model->setPage(Page::admin); });
-        show("summary", [&] { model->setPage(Page::summary); });
-        show("progress", [&] {
-            model->setShowDetails(true);
-            model->setLines({QStringLiteral("==> [1/2] Pulling"), QStringLiteral("pulled")});
-            model->setPage(Page::progress);
-        });
-        show("ready", [&] {
-            model->setSetupCode(QStringLiteral("ABCD-EFGH"));
-            model->setInstallInfo(QStringLiteral("Open http://localhost:8470\n"));
-            model->setOutcome(Outcome::success());
-            model->setPage(Page::finish);
-        });
-        show("failure", [&] {
-            Report::Fields report;
-            report.code = QStringLiteral("OV-1");
-            model->setReport(report);
-            model->setReportFile(path("report.json"));
-            model->setOutcome(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."),
-                                                      QStringLiteral("Pick another."), QStringLiteral("OV-1")}));
-            model->setPage(Page::finish);
-            settle();
-            // The preview of the report, open.
-            for (auto* d : page()->findChildren<Disclosure*>(QStringLiteral("reportPreview")))
-                d->findChild<QToolButton*>()->click();
-        });
-        show("failure, its details closed", [&] { model->setShowDetails(false); });
-        show("removal", [&] {
-            model->setOutcome(Outcome::success());
-            model->editConfig([](InstallConfig& c) { c.action = Action::uninstall; });
-        });
-        show("maintenance", [&] {
-            model->enterMaintenance(*ExistingInstall::detect(dir));
-            model->editConfig([](InstallConfig& c) { c.action = Action::uninstall; });
-        });
     }
 
     void checkControls(const char* state) {

@@ -21,7 +21,6 @@
 
 using namespace ViewTest;
 using Page = WizardModel::Page;
-using Outcome = Engine::Outcome;
 
 namespace {
 
@@ -86,80 +85,10 @@ QList<QPushButton*> rowOf(QWidget* root, QPushButton* first) {
 
 } // namespace
 
-class LayoutTest : public Window {
-protected:
-    // Each state of each page the window shows, in turn, with what it then has to say.
-    void walk(Lang lang, const std::function<void(const char*)>& look) {
-        view.reset();
-        model.reset();
-        openPlain(lang);
-        const QString dir = path("orvantic");
-        const auto show = [&](const char* name, auto&& prepare) {
-            SCOPED_TRACE(name);
-            prepare();
-            settle();
-            look(name);
-        };
-        show("welcome", [&] { model->setPage(Page::welcome); });
-        show("checks without Docker", [&] {
-            model->setPage(Page::checks);
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->checking(); }));
-            model->setDocker(Checks::DockerState::missing());
-        });
-        show("licence", [&] { model->setPage(Page::license); });
-        show("folder", [&] {
-            ModelTest::writeInstallation(dir, 8470, 8471, QStringLiteral("CODE-1"));
-            model->editConfig([&](InstallConfig& c) { c.dir = dir; });
-            model->setPage(Page::folder);
-            model->next(); // the folder holds an installation: the switch to maintenance is offered
-            ASSERT_TRUE(ModelTest::settled(*model));
-        });
-        show("settings", [&] {
-            model->setProblems({});
-            model->editConfig([&](InstallConfig& c) {
-                c.dir = path("fresh");
-                c.tower = true;
-            });
-            model->setPage(Page::settings);
-        });
-        show("admin", [&] { model->setPage(Page::admin); });
-        show("summary", [&] { model->setPage(Page::summary); });
-        show("progress", [&] {
-            model->setShowDetails(true);
-            model->setLines({QStringLiteral("==> [1/2] Pulling"), QStringLiteral("pulled")});
-            model->setStepTitle(QStringLiteral("Pulling"));
-            model->setStepCount(LogParser::StepCount{1, 2});
-            model->setPage(Page::progress);
-        });
-        show("ready", [&] {
-            model->setSetupCode(QStringLiteral("ABCD-EFGH"));
-            model->setInstallInfo(QStringLiteral("Open http://localhost:8470\n"));
-            model->setOutcome(Outcome::success());
-            model->setPage(Page::finish);
-        });
-        show("failure", [&] {
-            Report::Fields report;
-            report.code = QStringLiteral("OV-1");
-            model->setReport(report);
-            model->setReportFile(path("report.json"));
-            model->setOutcome(Outcome::failed(Failure{QStringLiteral("Port 8470 is in use."),
-                                                      QStringLiteral("Pick another."), QStringLiteral("OV-1")}));
-            model->setPage(Page::finish);
-        });
-        show("removal", [&] {
-            model->setOutcome(Outcome::success());
-            model->editConfig([](InstallConfig& c) { c.action = Action::uninstall; });
-        });
-        show("maintenance", [&] {
-            model->setOutcome(std::nullopt);
-            model->enterMaintenance(*ExistingInstall::detect(dir));
-            model->editConfig([](InstallConfig& c) { c.action = Action::uninstall; });
-        });
-    }
-};
+class LayoutTest : public Window {};
 
 TEST_F(LayoutTest, EveryGapInsetAndMarginIsOnTheScale) {
-    walk(Lang::en, [this](const char*) {
+    walkEveryState(Lang::en, [this](const char*) {
         for (QLayout* layout : view->findChildren<QLayout*>())
             if (!layout->parent() || !qobject_cast<QLayout*>(layout->parent()))
                 checkLayouts(layout);
@@ -168,7 +97,7 @@ TEST_F(LayoutTest, EveryGapInsetAndMarginIsOnTheScale) {
 
 TEST_F(LayoutTest, NeighbouringButtonsAreARelatedSpacingApartAndEndAtTheWindowsMargin) {
     for (const Lang lang : {Lang::en, Lang::tr}) {
-        walk(lang, [this](const char*) {
+        walkEveryState(lang, [this](const char*) {
             // Every row of buttons: neighbours 8 apart, wherever they stand.
             QSet<QPushButton*> seen;
             for (QPushButton* b : view->findChildren<QPushButton*>()) {
@@ -249,7 +178,7 @@ TEST_F(LayoutTest, SettingsAdminAndSummaryShareOneValueColumnInEachLanguage) {
 }
 
 TEST_F(LayoutTest, TheDefaultButtonIsTheOneFilledButtonOfEveryPage) {
-    walk(Lang::en, [this](const char* state) {
+    walkEveryState(Lang::en, [this](const char* state) {
         QPushButton* forward = WizardWindow::forwardButton(*view);
         int tinted = 0;
         for (QPushButton* b : view->findChildren<QPushButton*>()) {

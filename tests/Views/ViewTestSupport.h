@@ -5,6 +5,8 @@
 // object names (findChild), like the ones WizardWindow reads.
 
 #include "../App/ModelTestSupport.h"
+#include "Installation/ExistingInstall.h"
+#include "Report/ReportContents.h"
 #include "Views/Disclosure.h"
 #include "Views/Field.h"
 #include "Views/PageView.h"
@@ -18,6 +20,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ViewTest {
 
@@ -142,6 +148,88 @@ protected:
         return qobject_cast<P*>(page());
     }
     PageView* page() const { return view->currentPageView(); }
+
+    // Opens a fresh window (after ready, when given) and shows each state of each page in turn: look(name) runs
+    // once the state has settled. The states: every page, Docker missing, a folder that holds an installation, the
+    // step count, a finished install, a failure with its report preview open and then its details closed, a removal
+    // and maintenance.
+    void walkEveryState(Lang lang, const std::function<void(const char*)>& look,
+                        const std::function<void()>& ready = {}) {
+        view.reset();
+        model.reset();
+        openPlain(lang);
+        if (ready)
+            ready();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const QString dir = path("orvantic");
+        const auto show = [&](const char* name, auto&& prepare) {
+            SCOPED_TRACE(name);
+            prepare();
+            settle();
+            look(name);
+        };
+        show("welcome", [&] { model->setPage(WizardModel::Page::welcome); });
+        show("checks without Docker", [&] {
+            model->setPage(WizardModel::Page::checks);
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return !model->checking(); }));
+            model->setDocker(Checks::DockerState::missing());
+        });
+        show("licence", [&] { model->setPage(WizardModel::Page::license); });
+        show("folder", [&] {
+            ModelTest::writeInstallation(dir, 8470, 8471, QStringLiteral("CODE-1"));
+            model->editConfig([&](InstallConfig& c) { c.dir = dir; });
+            model->setPage(WizardModel::Page::folder);
+            model->next(); // the folder holds an installation: the switch to maintenance is offered
+            ASSERT_TRUE(ModelTest::settled(*model));
+        });
+        show("settings", [&] {
+            model->setProblems({});
+            model->editConfig([&](InstallConfig& c) {
+                c.dir = path("fresh");
+                c.tower = true;
+            });
+            model->setPage(WizardModel::Page::settings);
+        });
+        show("admin", [&] { model->setPage(WizardModel::Page::admin); });
+        show("summary", [&] { model->setPage(WizardModel::Page::summary); });
+        show("progress", [&] {
+            model->setShowDetails(true);
+            model->setLines({QStringLiteral("==> [1/2] Pulling"), QStringLiteral("pulled")});
+            model->setStepTitle(QStringLiteral("Pulling"));
+            model->setStepCount(LogParser::StepCount{1, 2});
+            model->setPage(WizardModel::Page::progress);
+        });
+        show("ready", [&] {
+            model->setSetupCode(QStringLiteral("ABCD-EFGH"));
+            model->setInstallInfo(QStringLiteral("Open http://localhost:8470\n"));
+            model->setOutcome(Engine::Outcome::success());
+            model->setPage(WizardModel::Page::finish);
+        });
+        show("failure", [&] {
+            Report::Fields report;
+            report.code = QStringLiteral("OV-1");
+            model->setReport(report);
+            model->setReportFile(path("report.json"));
+            model->setOutcome(Engine::Outcome::failed(Failure{
+                QStringLiteral("Port 8470 is in use."), QStringLiteral("Pick another."), QStringLiteral("OV-1")}));
+            model->setPage(WizardModel::Page::finish);
+            settle();
+            // The preview of the report, open.
+            for (auto* d : page()->findChildren<Disclosure*>(QStringLiteral("reportPreview")))
+                d->findChild<QToolButton*>()->click();
+        });
+        show("failure, its details closed", [&] { model->setShowDetails(false); });
+        show("removal", [&] {
+            model->setOutcome(Engine::Outcome::success());
+            model->editConfig([](InstallConfig& c) { c.action = Action::uninstall; });
+        });
+        show("maintenance", [&] {
+            model->setOutcome(std::nullopt);
+            model->enterMaintenance(*ExistingInstall::detect(dir));
+            model->editConfig([](InstallConfig& c) { c.action = Action::uninstall; });
+        });
+    }
 
     std::unique_ptr<WizardModel> model;
     std::unique_ptr<WizardView> view;
